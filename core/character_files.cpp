@@ -1,0 +1,29 @@
+#include "core/character_files.h"
+
+namespace tabrinth {
+namespace fs = std::filesystem;
+
+fs::path DataFolder(const fs::path& eqDirectory) { return eqDirectory / kDataFolderName; }
+
+CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string& serverNumber,
+                                  const std::string& charName, const fs::path& logPath) {
+    CharacterFiles files;
+    files.log = logPath.empty() ? eqDirectory / ("eqlog_" + serverNumber + "_" + charName + ".txt") : logPath;
+    files.logBackup = files.log;
+    files.logBackup.replace_extension(".bak");
+    files.dataFolder = DataFolder(eqDirectory);
+    const std::string stem = "Skills_" + serverNumber + "_" + charName;
+    auto inData = [&](const char* extension) { return files.dataFolder / (stem + extension); };
+    files.sheetData = inData(".dat");
+    files.report = inData(".txt");
+    files.sheetBackup = inData(".bak");
+    files.kills = inData(".kll");
+    files.deaths = inData(".dth");
+    files.factions = inData(".fct");
+    files.zoneTimes = inData(".zon");
+    files.levelTimes = inData(".lvl");
+    files.options = inData(".cfg");
+    return files;
+}
+
+} // namespace tabrinth

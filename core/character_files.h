@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tabrinth {
+
+// Every per-character file, named from the server number and the character
+// name. The log and its backup sit in the folder where the log was found;
+// the others in the data folder under the game folder.
+struct CharacterFiles {
+    std::filesystem::path log;
+    std::filesystem::path logBackup;
+    std::filesystem::path dataFolder;
+    std::filesystem::path sheetData;   // .dat
+    std::filesystem::path report;      // .txt
+    std::filesystem::path sheetBackup; // .bak
+    std::filesystem::path kills;       // .kll
+    std::filesystem::path deaths;      // .dth
+    std::filesystem::path factions;    // .fct
+    std::filesystem::path zoneTimes;   // .zon
+    std::filesystem::path levelTimes;  // .lvl
+    std::filesystem::path options;     // .cfg
+};
+
+inline constexpr const char* kDataFolderName = "Tabrinth";
+
+std::filesystem::path DataFolder(const std::filesystem::path& eqDirectory);
+
+// logPath: the log the character was found by; empty means the name rebuilt
+// from the server number and the character name in the game folder.
+CharacterFiles MakeCharacterFiles(const std::filesystem::path& eqDirectory, const std::string& serverNumber,
+                                  const std::string& charName, const std::filesystem::path& logPath = {});
+
+} // namespace tabrinth

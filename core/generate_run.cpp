@@ -1,0 +1,324 @@
+#include "core/generate_run.h"
+
+#include "core/character_files.h"
+#include "core/line_handlers.h"
+#include "core/sheet_data.h"
+#include "core/statistics_files.h"
+#include "report/sheet_report.h"
+#include "text/error.h"
+#include "text/files.h"
+#include "text/numbers.h"
+#include "text/report_line.h"
+#include "text/stamps.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+namespace tabrinth {
+namespace fs = std::filesystem;
+
+std::string ProgressCaption(int percent) { return "LOADING, PLEASE WAIT... (" + TrimText(percent) + "%)"; }
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr OpenFile(const fs::path& path, const char* mode) {
+#ifdef _WIN32
+    std::wstring wideMode(mode, mode + std::strlen(mode));
+    return FilePtr(_wfopen(path.c_str(), wideMode.c_str()));
+#else
+    return FilePtr(std::fopen(path.c_str(), mode));
+#endif
+}
+
+std::string SystemReason() { return errno ? std::string(": ") + std::strerror(errno) : std::string(); }
+
+// "---------- 02/04/24 00:41:04 ----------"
+std::string BackupHeader(const Clock& clock) {
+    ClockTexts now = clock.Now();
+    return "---------- " + now.date + " " + now.time + " ----------\r\n";
+}
+
+std::string ReadIfPresent(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec) ? ReadWholeFile(path) : std::string();
+}
+
+// Appends the lines a run handled to the log backup, in large writes.
+class BackupWriter {
+public:
+    BackupWriter(const fs::path& path, const std::string& header) : path_(path) {
+        errno = 0;
+        file_ = OpenFile(path, "ab");
+        if (!file_)
+            throw Error(path, 0, "cannot be opened for appending" + SystemReason());
+        buffer_ = header;
+    }
+    void AddLine(std::string_view line) {
+        buffer_ += line;
+        buffer_ += "\r\n";
+        if (buffer_.size() >= kFlushAt)
+            Flush();
+    }
+    void Close() {
+        Flush();
+        if (std::fclose(file_.release()) != 0)
+            throw Error(path_, 0, "could not be written (is the disk full?)" + SystemReason());
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = 1 << 20;
+    void Flush() {
+        errno = 0;
+        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size())
+            throw Error(path_, 0, "could not be written (is the disk full?)" + SystemReason());
+        buffer_.clear();
+    }
+
+    fs::path path_;
+    FilePtr file_;
+    std::string buffer_;
+};
+
+// Every handler, in the order each line must see them.
+void HandleLine(std::string_view line, RunState& state) {
+    std::optional<std::string_view> stamp = Stamp(line);
+    if (stamp && state.FirstStamp.empty()) {
+        state.FirstStamp = *stamp;
+        state.LevelStart = *stamp;
+    }
+    OnLogin(line, state); // sees the stamp of the stamped line before this one
+    if (stamp)
+        state.LastStamp = *stamp;
+    OnKill(line, state);
+    OnSlainBy(line, state);
+    OnDied(line, state);
+    OnFaction(line, state);
+    OnSkillUp(line, state);
+    OnZoneEntered(line, state);
+    OnLevelGained(line, state);
+    OnLevelLost(line, state);
+    OnFish(line, state);
+}
+
+// Streams the first logSize bytes of the log line by line. Returns the offset
+// just after the last complete line: whatever follows it was not handled.
+std::uintmax_t StreamLog(const fs::path& logPath, RunState& state, RunObserver& observer, BackupWriter* backup) {
+    errno = 0;
+    FilePtr log = OpenFile(logPath, "rb");
+    if (!log)
+        throw Error(logPath, 0, "cannot be opened" + SystemReason());
+
+    std::vector<char> chunk(1 << 20);
+    std::string line;
+    bool pendingReturn = false;
+    std::uintmax_t offset = 0;
+    std::uintmax_t handled = 0;
+    long lineNumber = 0;
+    const double unitsPerByte = state.LogSize ? kProgressFull / static_cast<double>(state.LogSize) : 0;
+
+    auto completeLine = [&]() {
+        ++lineNumber;
+        handled = offset;
+        if (backup)
+            backup->AddLine(line);
+        int percent = -1;
+        if (!line.empty()) {
+            state.ProgressUnits += static_cast<double>(line.size()) * unitsPerByte;
+            percent = static_cast<int>(std::floor(state.ProgressUnits / 76.95));
+        }
+        observer.Progress(state.ProgressUnits, percent);
+        try {
+            HandleLine(line, state);
+        } catch (const std::out_of_range& e) {
+            throw Error(logPath, lineNumber, e.what());
+        }
+        line.clear();
+    };
+
+    while (offset < state.LogSize) {
+        std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(chunk.size(), state.LogSize - offset));
+        std::size_t got = std::fread(chunk.data(), 1, want, log.get());
+        if (got == 0) {
+            if (std::ferror(log.get()))
+                throw Error(logPath, 0, "could not be read" + SystemReason());
+            break; // the log shrank while we read it
+        }
+        const char* p = chunk.data();
+        const char* end = p + got;
+        while (p < end) {
+            if (pendingReturn) {
+                pendingReturn = false;
+                char c = *p++;
+                ++offset;
+                if (c == '\n') {
+                    completeLine();
+                } else if (c == '\r') {
+                    // CR CR: the first is dropped, the second may still end the line.
+                    pendingReturn = true;
+                } else {
+                    line += c; // a lone carriage return inside a line is dropped
+                }
+                continue;
+            }
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+            const char* stop = cr ? cr : end;
+            line.append(p, stop);
+            offset += static_cast<std::uintmax_t>(stop - p);
+            p = stop;
+            if (cr) {
+                pendingReturn = true;
+                ++p;
+                ++offset;
+            }
+        }
+    }
+    // A final fragment without its line end (even one ending in a carriage
+    // return) is neither handled nor copied: the game may still be writing it.
+    return handled;
+}
+
+// Empties the log up to the offset handled, keeping whatever follows it: the
+// last unfinished line and anything the game wrote while we were reading.
+// The log is changed in place, since the game may hold it open for appending.
+void TrimLog(const fs::path& logPath, std::uintmax_t handled) {
+    if (handled == 0)
+        return;
+    std::string tail;
+    {
+        errno = 0;
+        FilePtr log = OpenFile(logPath, "rb");
+        if (!log)
+            throw Error(logPath, 0, "cannot be opened" + SystemReason());
+#ifdef _WIN32
+        if (_fseeki64(log.get(), static_cast<long long>(handled), SEEK_SET) != 0)
+#else
+        if (fseeko(log.get(), static_cast<off_t>(handled), SEEK_SET) != 0)
+#endif
+            throw Error(logPath, 0, "could not be read" + SystemReason());
+        char buffer[1 << 16];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, log.get())) > 0)
+            tail.append(buffer, got);
+        if (std::ferror(log.get()))
+            throw Error(logPath, 0, "could not be read" + SystemReason());
+    }
+    errno = 0;
+    FilePtr log = OpenFile(logPath, "wb");
+    if (!log)
+        throw Error(logPath, 0, "cannot be emptied" + SystemReason());
+    if (!tail.empty() && std::fwrite(tail.data(), 1, tail.size(), log.get()) != tail.size())
+        throw Error(logPath, 0, "could not be rewritten" + SystemReason());
+    if (std::fclose(log.release()) != 0)
+        throw Error(logPath, 0, "could not be rewritten" + SystemReason());
+}
+
+} // namespace
+
+void GenerateRun(const RunInputs& inputs, RunObserver& observer) { GenerateRun(inputs, observer, SystemClock()); }
+
+void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& clock) {
+    observer.RunStarted();
+    const CharacterFiles files =
+        MakeCharacterFiles(inputs.EqDirectory, inputs.ServerNumber, inputs.CharName, inputs.LogPath);
+
+    std::error_code ec;
+    if (!fs::is_regular_file(files.log, ec))
+        throw Error(files.log, 0, "the log does not exist");
+    fs::create_directories(files.dataFolder, ec);
+    if (!fs::is_directory(files.dataFolder, ec))
+        throw Error(files.dataFolder, 0, "the data folder cannot be created");
+
+    // Everything is read and checked before anything is written, so a
+    // malformed file stops the run with every file as it was.
+    RunState state;
+    state.options = inputs.Options;
+    LoadTallyTable(ReadIfPresent(files.kills), files.kills, state.KillTable);
+    LoadTallyTable(ReadIfPresent(files.deaths), files.deaths, state.DeathTable);
+    LoadFactionTable(ReadIfPresent(files.factions), files.factions, state.FactionTable);
+    LoadTimeTable(ReadIfPresent(files.zoneTimes), files.zoneTimes, state.ZoneTimeTable);
+    LoadTimeTable(ReadIfPresent(files.levelTimes), files.levelTimes, state.LevelTimeTable);
+    if (!state.ZoneTimeTable.empty())
+        state.TimedZone = state.ZoneTimeTable.back().name;
+    const std::string sheetBytes = ReadIfPresent(files.sheetData);
+    ReadSheetData(sheetBytes, files.sheetData, state);
+
+    for (const auto& path : {files.deaths, files.kills, files.factions, files.zoneTimes, files.levelTimes,
+                             files.sheetData})
+        EnsureFileExists(path);
+    AppendToFile(files.sheetBackup, BackupHeader(clock) + sheetBytes + "\r\n");
+
+    state.LogSize = fs::file_size(files.log, ec);
+    if (ec)
+        throw Error(files.log, 0, "its size cannot be taken: " + ec.message());
+    std::uintmax_t handled = 0;
+    if (state.options.ClearLog) {
+        BackupWriter backup(files.logBackup, BackupHeader(clock));
+        handled = StreamLog(files.log, state, observer, &backup);
+        backup.Close();
+    } else {
+        StreamLog(files.log, state, observer, nullptr);
+    }
+
+    CloseZoneAtEnd(state);
+    CloseLevelAtEnd(state);
+    if (state.SheetZone.empty())
+        state.SheetZone = "Unknown Zone";
+    state.ProgressUnits = kProgressFull;
+    observer.Progress(state.ProgressUnits, 100);
+
+    // The sheet, then its optional sections in their fixed order.
+    std::ostringstream reportText;
+    ReportWriter report(reportText);
+    WriteSheetSkills(report, {inputs.CharName, inputs.ServerName, inputs.CommentText}, state);
+    const RunOptions& options = state.options;
+    const bool printKills = options.Kills && !state.KillTable.empty();
+    const bool printDeaths = options.Kills && !state.DeathTable.empty();
+    const bool printFaction = options.Faction && !state.FactionTable.empty();
+    const bool printZones = options.Time && !state.ZoneTimeTable.empty();
+    const bool printLevels = options.Time && !state.LevelTimeTable.empty();
+    if (printKills)
+        WriteTallySection(report, state.KillTable, TallyKind::Kills);
+    if (printDeaths)
+        WriteTallySection(report, state.DeathTable, TallyKind::Deaths);
+    if (printFaction)
+        WriteFactionSection(report, state.FactionTable);
+    if (printZones)
+        ZoneTimeSection(report, state.ZoneTimeTable);
+    if (printLevels)
+        LevelTimeSection(report, state.LevelTimeTable);
+    std::string sheet = std::move(reportText).str();
+
+    // With Clear Log on, what this run counted is in no log any more: every
+    // table goes back to its file, printed or not.
+    const bool clear = options.ClearLog;
+    FileBatch outputs;
+    outputs.Add(files.sheetData, SheetDataBytes(state, inputs.CommentText));
+    outputs.Add(files.report, sheet);
+    if (printKills || clear)
+        outputs.Add(files.kills, TallyFileBytes(state.KillTable));
+    if (printDeaths || clear)
+        outputs.Add(files.deaths, TallyFileBytes(state.DeathTable));
+    if (printFaction || clear)
+        outputs.Add(files.factions, FactionFileBytes(state.FactionTable));
+    if (printZones || clear)
+        outputs.Add(files.zoneTimes, TimeFileBytes(state.ZoneTimeTable));
+    if (printLevels || clear)
+        outputs.Add(files.levelTimes, TimeFileBytes(state.LevelTimeTable));
+    outputs.Commit();
+
+    if (clear)
+        TrimLog(files.log, handled);
+    observer.RunFinished(sheet);
+}
+
+} // namespace tabrinth

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "core/clock.h"
+#include "core/run_state.h"
+
+namespace tabrinth {
+
+struct RunInputs {
+    std::filesystem::path EqDirectory;
+    std::string CharName;
+    std::string ServerNumber;
+    std::string ServerName;
+    std::string CommentText;
+    RunOptions Options;
+    // The log the character was found by; empty rebuilds its name in the game folder.
+    std::filesystem::path LogPath;
+};
+
+inline constexpr double kProgressStart = 15;
+inline constexpr double kProgressFull = 7695;
+
+// What a run tells its front end. Progress comes after every complete line
+// (percent is -1 when the line was empty and the caption did not change);
+// front ends redraw only when what they show changes.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void RunStarted() {}
+    virtual void Progress(double units, int percent) {
+        (void)units;
+        (void)percent;
+    }
+    virtual void RunFinished(const std::string& sheetText) { (void)sheetText; }
+};
+
+// "LOADING, PLEASE WAIT... (42%)"
+std::string ProgressCaption(int percent);
+
+// Brings every file of the character up to date from its log and writes the
+// character sheet. Throws Error, naming the file and the cause, when the run
+// cannot go on; the log is never emptied after a failure.
+void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& clock);
+void GenerateRun(const RunInputs& inputs, RunObserver& observer);
+
+} // namespace tabrinth

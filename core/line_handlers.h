@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/run_state.h"
+
+namespace tabrinth {
+
+// Each handler looks at one complete log line and, when its message stands
+// right after the stamp, changes the run state. The run calls them in a fixed
+// order for every line.
+
+// Skills: "You have become better at <skill>! (<value>)".
+void OnSkillUp(std::string_view line, RunState& state);
+
+// Tallies, counted only with Clear Log on.
+void OnKill(std::string_view line, RunState& state);
+void OnSlainBy(std::string_view line, RunState& state);
+void OnDied(std::string_view line, RunState& state);
+void OnFaction(std::string_view line, RunState& state);
+void OnFish(std::string_view line, RunState& state);
+
+std::string NormalizeCreatureName(std::string_view text);
+void AddTally(TallyRows& table, const std::string& name, std::int16_t level);
+const char* FactionCode(std::string_view message);
+
+// Zones, levels and the time spent in them. Zone and level follow the log
+// whatever the options; time is measured only with Clear Log on.
+void OnLogin(std::string_view line, RunState& state);
+void OnZoneEntered(std::string_view line, RunState& state);
+void OnLevelGained(std::string_view line, RunState& state);
+void OnLevelLost(std::string_view line, RunState& state);
+void CloseLoginTimes(RunState& state);
+void CloseZoneAtEnd(RunState& state);
+void CloseLevelAtEnd(RunState& state);
+
+} // namespace tabrinth

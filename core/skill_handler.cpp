@@ -1,0 +1,27 @@
+#include "core/line_handlers.h"
+
+#include "text/numbers.h"
+#include "text/stamps.h"
+
+#include <stdexcept>
+
+namespace tabrinth {
+
+void OnSkillUp(std::string_view line, RunState& state) {
+    static constexpr std::string_view kPhrase = "You have become better at ";
+    std::size_t p = MessageAt(line, kPhrase);
+    if (p == 0)
+        return;
+    std::string_view rest = line.substr(p - 1 + kPhrase.size());
+    std::size_t bang = rest.find('!');
+    if (bang == std::string_view::npos)
+        return; // neither a name nor a value can be cut from it
+    // Skip the "!" and the " (" that follows it in the game's message.
+    std::string_view after = bang + 3 <= rest.size() ? rest.substr(bang + 3) : std::string_view();
+    std::int16_t value = ToInt16(ValOf(after));
+    std::string_view name = rest.substr(0, bang);
+    state.LongestSkillName = std::max(state.LongestSkillName, name.size());
+    state.skills.UpsertSkill(name, value);
+}
+
+} // namespace tabrinth

@@ -1,0 +1,117 @@
+#include "core/line_handlers.h"
+
+#include "text/numbers.h"
+#include "text/stamps.h"
+
+#include <array>
+#include <utility>
+
+namespace tabrinth {
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The text after a kill or death phrase, turned into a table key; empty when
+// nothing usable follows the phrase.
+void CountCreature(std::string_view line, std::string_view phrase, TallyRows& table, const RunState& state) {
+    if (!state.options.ClearLog)
+        return;
+    std::size_t p = MessageAt(line, phrase);
+    if (p == 0)
+        return;
+    std::string name = NormalizeCreatureName(line.substr(p - 1 + phrase.size()));
+    if (name.empty())
+        return;
+    AddTally(table, name, state.Level);
+}
+
+} // namespace
+
+std::string NormalizeCreatureName(std::string_view text) {
+    if (text.empty())
+        return {};
+    text.remove_suffix(1); // the "!" that ends the message
+    if (text.starts_with("a "))
+        text.remove_prefix(2);
+    if (text.starts_with("an "))
+        text.remove_prefix(3);
+    std::string name(text);
+    if (name.empty())
+        return name;
+    name[0] = Upper(name[0]);
+    for (std::size_t j = 0; j + 1 < name.size(); ++j)
+        if (name[j] == ' ')
+            name[j + 1] = Upper(name[j + 1]);
+    return name;
+}
+
+void AddTally(TallyRows& table, const std::string& name, std::int16_t level) {
+    for (auto& row : table) {
+        if (row.name == name) {
+            row.count = TrimText(ValOf(row.count) + 1);
+            return;
+        }
+    }
+    table.push_back({name, "1", level < 1 ? std::string("Unknown") : TrimText(level)});
+}
+
+const char* FactionCode(std::string_view message) {
+    static constexpr std::array<std::pair<std::string_view, const char*>, 6> kCodes{{
+        {"got better", "1"},
+        {"got better.", "1"},
+        {"got worse", "-1"},
+        {"got worse.", "-1"},
+        {"could not possibly get any better.", "2"},
+        {"could not possibly get any worse.", "-2"},
+    }};
+    for (const auto& [text, code] : kCodes)
+        if (message == text)
+            return code;
+    return "0";
+}
+
+void OnKill(std::string_view line, RunState& state) { CountCreature(line, "You have slain ", state.KillTable, state); }
+
+void OnSlainBy(std::string_view line, RunState& state) {
+    CountCreature(line, "You have been slain by ", state.DeathTable, state);
+}
+
+void OnDied(std::string_view line, RunState& state) {
+    if (state.options.ClearLog && MessageAt(line, "You died.") != 0)
+        AddTally(state.DeathTable, "General Death", state.Level);
+}
+
+void OnFaction(std::string_view line, RunState& state) {
+    static constexpr std::string_view kPhrase = "Your faction standing with ";
+    if (!state.options.ClearLog)
+        return;
+    std::size_t p = MessageAt(line, kPhrase);
+    if (p == 0)
+        return;
+    std::string_view rest = line.substr(p - 1 + kPhrase.size());
+    std::size_t q = rest.find(" got ");
+    if (q == std::string_view::npos)
+        q = rest.find(" could ");
+    if (q == std::string_view::npos)
+        return; // not a message we can read a group from
+    std::string_view message = rest.substr(q + 1);
+    std::string_view group = rest.substr(0, q);
+    std::string_view code = FactionCode(message);
+    for (auto& row : state.FactionTable) {
+        if (row.group == group) {
+            if (code == "1" || code == "-1")
+                row.factor = TrimText(ValOf(row.factor) + ValOf(code));
+            else if (code == "2" || code == "-2")
+                row.factor = PlainText(500 * ValOf(code));
+            return;
+        }
+    }
+    state.FactionTable.push_back({std::string(group), std::string(code)});
+}
+
+void OnFish(std::string_view line, RunState& state) {
+    if (state.options.ClearLog && MessageAt(line, "You caught a fish!") != 0)
+        ++state.FishCount;
+}
+
+} // namespace tabrinth

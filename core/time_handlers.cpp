@@ -1,0 +1,156 @@
+#include "core/line_handlers.h"
+
+#include "text/numbers.h"
+#include "text/stamps.h"
+
+namespace tabrinth {
+namespace {
+
+constexpr std::string_view kLogin = "Welcome to EverQuest!";
+constexpr std::string_view kEntered = "You have entered ";
+constexpr std::string_view kRaise = "You raise a level! Welcome to level ";
+constexpr std::string_view kGained = "You have gained a level! Welcome to level ";
+constexpr std::string_view kLost = "You LOST a level! You are now level ";
+
+// Adds seconds to the first row of the zone, or appends a row for it.
+void BookZone(TimeRows& table, const std::string& zone, double seconds) {
+    for (auto& row : table) {
+        if (row.name == zone) {
+            row.seconds = TrimText(ValOf(row.seconds) + seconds);
+            return;
+        }
+    }
+    table.push_back({zone, TrimText(seconds)});
+}
+
+// The seconds waiting since a level loss, taken once.
+double TakeCarry(RunState& state) {
+    if (!state.CarryPending)
+        return 0;
+    state.CarryPending = false;
+    return ValOf(state.CarriedLevelTime);
+}
+
+// Books seconds to a level, merged into the last row when that row is for the
+// same level; only the last row is looked at.
+void BookLevelAtLastRow(TimeRows& table, int level, double seconds) {
+    if (!table.empty() && ValOf(table.back().name) == level) {
+        seconds += ValOf(table.back().seconds);
+        table.pop_back();
+    }
+    table.push_back({TrimText(level), PlainText(seconds)});
+}
+
+std::int16_t LevelAfter(std::string_view line, std::size_t column, std::string_view phrase) {
+    return ToInt16(ValOf(line.substr(column - 1 + phrase.size())));
+}
+
+} // namespace
+
+void CloseLoginTimes(RunState& state) {
+    if (!state.ZoneStart.empty())
+        BookZone(state.ZoneTimeTable, state.TimedZone, SecondsBetween(state.ZoneStart, state.LastStamp));
+    double d = SecondsBetween(state.LevelStart, state.LastStamp);
+    for (auto& row : state.LevelTimeTable) {
+        if (ValOf(row.name) == state.Level) {
+            row.seconds = TrimText(ValOf(row.seconds) + d);
+            return;
+        }
+    }
+    state.LevelTimeTable.push_back({TrimText(state.Level), TrimText(d)});
+}
+
+void OnLogin(std::string_view line, RunState& state) {
+    if (!state.options.ClearLog || MessageAt(line, kLogin) == 0)
+        return;
+    std::string_view s = StampColumns(line);
+    // A login on the first stamped line, or in the same second as the line
+    // before it, has nothing to close.
+    if (state.LastStamp.empty() || state.LastStamp == s)
+        return;
+    CloseLoginTimes(state);
+    state.LevelStart = s;
+    state.ZoneStart = s;
+}
+
+void OnZoneEntered(std::string_view line, RunState& state) {
+    std::size_t p = MessageAt(line, kEntered);
+    if (p == 0)
+        return;
+    std::string_view zone = line.substr(p - 1 + kEntered.size());
+    if (!zone.empty())
+        zone.remove_suffix(1); // the full stop that ends the message
+    state.SheetZone = zone;
+    if (!state.options.ClearLog)
+        return;
+    std::string_view s = StampColumns(line);
+    if (!state.ZoneStart.empty()) {
+        state.ZoneEnd = s;
+        BookZone(state.ZoneTimeTable, state.TimedZone, SecondsBetween(state.ZoneStart, state.ZoneEnd));
+    }
+    state.TimedZone = state.SheetZone;
+    state.ZoneStart = s;
+    state.ZoneEnd.clear();
+}
+
+void OnLevelGained(std::string_view line, RunState& state) {
+    // The older wording wins when it occurs anywhere on the line, even where
+    // it does not count.
+    std::string_view phrase = kRaise;
+    std::size_t found = line.find(kRaise);
+    if (found == std::string_view::npos) {
+        phrase = kGained;
+        found = line.find(kGained);
+    }
+    if (found == std::string_view::npos)
+        return;
+    std::size_t p = found + 1;
+    if (p <= 20 || p >= 30)
+        return;
+    state.Level = LevelAfter(line, p, phrase);
+    if (!state.options.ClearLog)
+        return;
+    std::string_view s = StampColumns(line);
+    double d = SecondsBetween(state.LevelStart, s);
+    state.LevelStart = s;
+    d += TakeCarry(state);
+    BookLevelAtLastRow(state.LevelTimeTable, state.Level - 1, d);
+}
+
+void OnLevelLost(std::string_view line, RunState& state) {
+    std::size_t p = MessageAt(line, kLost);
+    if (p == 0)
+        return;
+    state.Level = LevelAfter(line, p, kLost);
+    if (!state.options.ClearLog)
+        return;
+    std::string_view s = StampColumns(line);
+    double carried = SecondsBetween(state.LevelStart, s);
+    state.LevelStart = s;
+    // Time still carried from an earlier loss, and the time on the level
+    // now reached again, wait together for the next gain: none is dropped.
+    carried += TakeCarry(state);
+    auto& table = state.LevelTimeTable;
+    if (!table.empty()) {
+        carried += ValOf(table.back().seconds);
+        table.pop_back();
+    }
+    state.CarriedLevelTime = PlainText(carried);
+    state.CarryPending = true;
+}
+
+void CloseZoneAtEnd(RunState& state) {
+    if (!state.options.ClearLog || state.ZoneStart.empty())
+        return;
+    state.ZoneEnd = state.LastStamp;
+    BookZone(state.ZoneTimeTable, state.TimedZone, SecondsBetween(state.ZoneStart, state.LastStamp));
+}
+
+void CloseLevelAtEnd(RunState& state) {
+    if (!state.options.ClearLog)
+        return;
+    double d = SecondsBetween(state.LevelStart, state.LastStamp) + TakeCarry(state);
+    BookLevelAtLastRow(state.LevelTimeTable, state.Level, d);
+}
+
+} // namespace tabrinth

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tabrinth {
+
+struct CatalogueRow {
+    std::string CharName;
+    std::string ServerNumber;
+    std::string ServerName;
+    std::filesystem::path LogPath; // the log the row was made from
+};
+
+// The characters the window offers, in the order they were found.
+class CharacterCatalogue {
+public:
+    void Clear() { rows_.clear(); }
+    void Append(CatalogueRow row) { rows_.push_back(std::move(row)); }
+    const CatalogueRow& Row(std::size_t index) const { return rows_.at(index); }
+    void Remove(std::size_t index);
+    // Every row of that server number gets the name.
+    void RenameServer(const std::string& serverNumber, const std::string& serverName);
+    std::size_t Count() const noexcept { return rows_.size(); }
+    const std::vector<CatalogueRow>& rows() const noexcept { return rows_; }
+
+    // The first row of that server number and name, or nullptr.
+    const CatalogueRow* Find(const std::string& serverNumber, const std::string& charName) const;
+
+private:
+    std::vector<CatalogueRow> rows_;
+};
+
+// Finds the characters from the names of the logs in the game folder. Throws
+// Error when the folder does not exist or cannot be listed.
+CharacterCatalogue ListCharacters(const std::filesystem::path& eqDirectory, const std::filesystem::path& programDir);
+
+// The orders of file names: letters folded to lower case, ties by exact bytes.
+bool FileNameLess(const std::string& a, const std::string& b);
+
+} // namespace tabrinth

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+
+#include "core/run_state.h"
+
+namespace tabrinth {
+
+// The six option boxes of a character in the order Clear Log, Spoiler,
+// Fishes, Kills, Faction, Time. A state is 0 (unticked), 1 (ticked) or 2
+// (greyed, which counts as ticked for a run).
+using OptionStates = std::array<int, 6>;
+
+// Reads the options file (created empty when missing). Missing records and
+// values other than 0, 1 and 2 give 0.
+OptionStates ReadCharacterOptions(const std::filesystem::path& optionsFile);
+void WriteCharacterOptions(const std::filesystem::path& optionsFile, const OptionStates& states);
+RunOptions ToRunOptions(const OptionStates& states);
+
+} // namespace tabrinth

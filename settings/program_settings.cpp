@@ -1,0 +1,54 @@
+#include "settings/program_settings.h"
+
+#include "text/files.h"
+#include "text/records.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace tabrinth {
+namespace fs = std::filesystem;
+
+std::optional<fs::path> LoadStoredDirectory(const fs::path& programDir) {
+    const fs::path file = programDir / kSettingsFileName;
+    EnsureFileExists(file);
+    const std::string bytes = ReadWholeFile(file);
+    FieldReader reader(bytes, file);
+    if (reader.AtEnd())
+        return std::nullopt;
+    std::string directory = reader.Text();
+    if (directory.empty())
+        return std::nullopt;
+    return fs::path(directory);
+}
+
+void WriteSettings(const fs::path& programDir, const fs::path& eqDirectory) {
+    RecordWriter records;
+    records.Text(eqDirectory.string()).EndRecord();
+    ReplaceFile(programDir / kSettingsFileName, records.bytes());
+}
+
+void WriteSettings(const fs::path& programDir, const fs::path& eqDirectory, int clearLogState, int spoilerState) {
+    RecordWriter records;
+    records.Text(eqDirectory.string()).EndRecord();
+    records.Number(clearLogState).EndRecord();
+    records.Number(spoilerState).EndRecord();
+    ReplaceFile(programDir / kSettingsFileName, records.bytes());
+}
+
+bool IsWritableFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec))
+        return false;
+    const fs::path probe = folder / ".tabrinth-write-test";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
+} // namespace tabrinth

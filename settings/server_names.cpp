@@ -1,0 +1,36 @@
+#include "settings/server_names.h"
+
+#include "settings/program_settings.h"
+#include "text/files.h"
+#include "text/records.h"
+
+namespace tabrinth {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::string_view kUnknownPrefix = "Unknown Server (";
+}
+
+std::string ResolveServerName(const fs::path& programDir, const std::string& serverNumber) {
+    const fs::path file = programDir / kServerNameFileName;
+    EnsureFileExists(file);
+    const std::string bytes = ReadWholeFile(file);
+    FieldReader reader(bytes, file);
+    // Fields are compared one at a time, not as pairs: whatever field follows
+    // a field equal to the number is the name.
+    while (!reader.AtEnd()) {
+        if (reader.Text() == serverNumber && !reader.AtEnd())
+            return reader.Text();
+    }
+    return std::string(kUnknownPrefix) + serverNumber + ")";
+}
+
+bool IsUnknownServerName(const std::string& serverName) { return serverName.starts_with(kUnknownPrefix); }
+
+void AppendServerName(const fs::path& programDir, const std::string& serverNumber, const std::string& serverName) {
+    RecordWriter records;
+    records.Text(serverNumber).Text(serverName).EndRecord();
+    AppendToFile(programDir / kServerNameFileName, records.bytes());
+}
+
+} // namespace tabrinth

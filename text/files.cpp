@@ -1,0 +1,126 @@
+#include "text/files.h"
+
+#include "text/error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace tabrinth {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Reason() {
+    int error = errno;
+    return error ? std::string(": ") + std::strerror(error) : std::string();
+}
+
+fs::path TemporaryBeside(const fs::path& target) {
+    fs::path temporary = target;
+    temporary += ".tmp";
+    return temporary;
+}
+
+void WriteNewFile(const fs::path& path, std::string_view bytes) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw Error(path, 0, "cannot be created" + Reason());
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out)
+        throw Error(path, 0, "could not be written (is the disk full?)" + Reason());
+    out.close();
+    if (!out)
+        throw Error(path, 0, "could not be written (is the disk full?)" + Reason());
+}
+
+void RenameOver(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec)
+        throw Error(to, 0, "could not be replaced: " + ec.message());
+}
+
+} // namespace
+
+std::string ReadWholeFile(const fs::path& path) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Error(path, 0, "cannot be opened" + Reason());
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad())
+        throw Error(path, 0, "could not be read" + Reason());
+    return bytes;
+}
+
+void EnsureFileExists(const fs::path& path) {
+    std::error_code ec;
+    if (fs::exists(path, ec))
+        return;
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out)
+        throw Error(path, 0, "cannot be created" + Reason());
+}
+
+void AppendToFile(const fs::path& path, std::string_view bytes) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out)
+        throw Error(path, 0, "cannot be opened for appending" + Reason());
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw Error(path, 0, "could not be written (is the disk full?)" + Reason());
+}
+
+void ReplaceFile(const fs::path& path, std::string_view bytes) {
+    fs::path temporary = TemporaryBeside(path);
+    try {
+        WriteNewFile(temporary, bytes);
+        RenameOver(temporary, path);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw;
+    }
+}
+
+FileBatch::~FileBatch() {
+    for (const auto& file : files_) {
+        if (!file.temporary.empty()) {
+            std::error_code ignored;
+            fs::remove(file.temporary, ignored);
+        }
+    }
+}
+
+void FileBatch::Add(fs::path target, std::string bytes) {
+    files_.push_back({std::move(target), std::move(bytes), {}});
+}
+
+void FileBatch::Commit() {
+    for (auto& file : files_) {
+        file.temporary = TemporaryBeside(file.target);
+        WriteNewFile(file.temporary, file.bytes);
+    }
+    for (auto& file : files_) {
+        RenameOver(file.temporary, file.target);
+        file.temporary.clear();
+    }
+    files_.clear();
+}
+
+} // namespace tabrinth

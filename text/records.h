@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tabrinth {
+
+// Builds the records of a data file: text fields in double quotes, number
+// fields bare, one comma between fields, CR LF after each record.
+class RecordWriter {
+public:
+    RecordWriter& Text(std::string_view text);
+    RecordWriter& Number(double value);
+    void EndRecord();
+
+    const std::string& bytes() const noexcept { return bytes_; }
+
+private:
+    void Separate();
+
+    std::string bytes_;
+    bool inRecord_ = false;
+};
+
+// Reads the fields of a data file as one stream, regardless of line ends. A
+// quoted field runs to the next quote, commas and line breaks included. Empty
+// lines between records are passed over, so a blank line left by a hand edit
+// does not shift every later field.
+class FieldReader {
+public:
+    // The reader keeps a view of bytes: they must outlive it. file names the
+    // file in error messages.
+    FieldReader(std::string_view bytes, std::filesystem::path file);
+
+    bool AtEnd();
+    std::string Text();
+    double Number();
+    std::int16_t Int16();
+    std::int32_t Int32();
+
+    // The line on which the last field read started, counting from 1.
+    long line() const noexcept { return fieldLine_; }
+    const std::filesystem::path& file() const noexcept { return file_; }
+
+private:
+    void SkipEmptyLines();
+    bool AtLineEnd() const;
+    void ConsumeLineEnd();
+
+    std::string_view bytes_;
+    std::filesystem::path file_;
+    std::size_t pos_ = 0;
+    long lineNumber_ = 1;
+    long fieldLine_ = 0;
+    bool atLineStart_ = true;
+};
+
+} // namespace tabrinth
