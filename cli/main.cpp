@@ -1,0 +1,22 @@
+#include "cli/run_cli.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <iostream>
+#ifdef _WIN32
+#include <io.h>
+#define TABRINTH_ISATTY(fd) _isatty(fd)
+#else
+#include <unistd.h>
+#define TABRINTH_ISATTY(fd) isatty(fd)
+#endif
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("tabrinth");
+    QCoreApplication::setOrganizationName("tabrinth");
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
+    std::ios::sync_with_stdio(true);
+    return tabrinth::RunCli(arguments, std::cout, std::cerr, TABRINTH_ISATTY(fileno(stderr)) != 0);
+}

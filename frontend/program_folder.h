@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+
+namespace tabrinth {
+
+// The folder of the settings file and the server name file: the one given on
+// the command line, else the executable's folder when it can be written,
+// else the per-user configuration folder.
+std::filesystem::path ProgramFolder(const QString& requested);
+
+// Qt strings carry the files' 8-bit bytes as Latin-1, so every byte
+// round-trips.
+std::filesystem::path ToPath(const QString& text);
+QString FromPath(const std::filesystem::path& path);
+
+} // namespace tabrinth
