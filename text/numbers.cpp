@@ -42,7 +42,9 @@ std::string PrintNumber(double value, Precision precision) { return StrText(valu
 
 std::string TwoDigits(double value) {
     double whole = RoundHalfEven(value);
-    std::string digits = Digits(std::fabs(whole), Precision::Double);
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(whole), std::chars_format::fixed, 0);
+    std::string digits(buffer, result.ptr);
     if (digits.size() < 2)
         digits.insert(0, 1, '0');
     return whole < 0 ? "-" + digits : digits;
