@@ -1,0 +1,186 @@
+#include "core/generate_run.h"
+#include "test_support.h"
+#include "text/error.h"
+
+#include <gtest/gtest.h>
+
+namespace tabrinth {
+namespace {
+using testing::CrLf;
+using testing::FixedClock;
+using testing::GameFolder;
+using testing::LogLine;
+using testing::ReadBytes;
+using testing::RecordingObserver;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+const std::string kHeader = "---------- 02/04/24 00:41:04 ----------\r\n";
+constexpr RunOptions kClearLog{.ClearLog = true};
+
+std::string Skill(std::string_view stamp, std::string_view skill, int value) {
+    return LogLine(stamp, "You have become better at " + std::string(skill) + "! (" + std::to_string(value) + ")");
+}
+
+TEST(GenerateRun, WithoutClearLogReadsTheLogAndLeavesIt) {
+    GameFolder game;
+    const std::string log = CrLf({Skill("24 20:00:00", "Offense", 20), LogLine("24 20:00:01", "You have entered Highpass Hold."),
+                                  LogLine("24 20:00:02", "You have slain a large rat!"),
+                                  LogLine("24 20:00:03", "You caught a fish!")});
+    WriteBytes(game.log(), log);
+    const std::string first = game.Run();
+    const std::string data = ReadBytes(game.data(".dat"));
+    EXPECT_EQ(data, "1,\"Highpass Hold\"\r\n\"\",0\r\n\"Offense\",20\r\n"); // no tallies, no fish
+    game.Run();
+    EXPECT_EQ(ReadBytes(game.data(".dat")), data);
+    EXPECT_EQ(ReadBytes(game.log()), log);
+    EXPECT_FALSE(fs::exists(game.eq() / "eqlog_48_Thornwick.bak"));
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "");
+    // The sheet backup grows by one block a run: the data file as it was before.
+    EXPECT_EQ(ReadBytes(game.data(".bak")), kHeader + "\r\n" + kHeader + data + "\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".txt")), first);
+}
+
+TEST(GenerateRun, ClearLogMovesHandledLinesToTheBackupAndKeepsTheFragment) {
+    GameFolder game;
+    const std::string lines = CrLf({Skill("24 20:00:00", "Offense", 20), "", Skill("24 20:00:05", "Defense", 7)});
+    const std::string fragment = "[Wed Apr 24 20:00:06 2002] You have become better at Dodge! (3)";
+    WriteBytes(game.log(), lines + fragment);
+    game.Run(kClearLog);
+    EXPECT_EQ(ReadBytes(game.log()), fragment);
+    EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak"), kHeader + lines);
+    EXPECT_EQ(ReadBytes(game.data(".dat")), "1,\"Unknown Zone\"\r\n\"\",0\r\n\"Offense\",20\r\n\"Defense\",7\r\n");
+
+    // The game finishes the line: the next run handles it once.
+    WriteBytes(game.log(), fragment + "\r\n");
+    game.Run(kClearLog);
+    EXPECT_EQ(ReadBytes(game.log()), "");
+    EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak"), kHeader + lines + kHeader + fragment + "\r\n");
+    EXPECT_NE(ReadBytes(game.data(".dat")).find("\"Dodge\",3"), std::string::npos);
+}
+
+TEST(GenerateRun, LineEnds) {
+    const struct {
+        const char* name;
+        std::string log;
+        std::vector<std::string> handled; // lines copied to the backup
+        std::string kept;                 // what stays in the log
+    } cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}, ""},
+        {"a lone CR inside a line is dropped", "a\rb\r\n", {"ab"}, ""},
+        {"CR CR LF ends the line", "a\r\r\nb\r\n", {"a", "b"}, ""},
+        {"a lone LF belongs to the line", "a\nb\r\n", {"a\nb"}, ""},
+        {"final fragment", "a\r\nbc", {"a"}, "bc"},
+        {"log ending in CR keeps it with the fragment", "a\r\nb\r", {"a"}, "b\r"},
+        {"log of a lone CR", "\r", {}, "\r"},
+        {"empty lines count as lines", "\r\n\r\n", {"", ""}, ""},
+        {"empty log", "", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game;
+        WriteBytes(game.log(), c.log);
+        game.Run(kClearLog);
+        EXPECT_EQ(ReadBytes(game.log()), c.kept);
+        EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak"), kHeader + CrLf(c.handled));
+    }
+}
+
+TEST(GenerateRun, ReportsProgressPerLine) {
+    GameFolder game;
+    std::string first(100, 'x');
+    std::string log = first + "\r\n" + std::string(3000, 'y') + "\r\n";
+    log += std::string(7695 - log.size() - 2, 'z') + "\r\n";
+    ASSERT_EQ(log.size(), 7695u);
+    WriteBytes(game.log(), log);
+    RecordingObserver observer;
+    GenerateRun(game.Inputs(), observer, FixedClock());
+    EXPECT_EQ(observer.started, 1);
+    // 15 + 100 units: floor(115 / 76.95) is 1; then 3115 units, 40; the last
+    // line reaches 7704 units (line ends do not count, the start of 15 does).
+    EXPECT_EQ(observer.percents, (std::vector<int>{1, 40, 100, 100}));
+    EXPECT_EQ(observer.lastUnits, kProgressFull);
+    EXPECT_EQ(ProgressCaption(1), "LOADING, PLEASE WAIT... (1%)");
+    EXPECT_EQ(observer.sheet, ReadBytes(game.data(".txt")));
+}
+
+TEST(GenerateRun, MissingSheetDataStartsACharacterAtLevelOne) {
+    GameFolder game;
+    WriteBytes(game.log(), "");
+    game.Run({}, "Bank alt");
+    EXPECT_EQ(ReadBytes(game.data(".dat")), "1,\"Unknown Zone\"\r\n\"Bank alt\",0\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".bak")), kHeader + "\r\n");
+}
+
+TEST(GenerateRun, KeepsMoreThanAHundredSkills) {
+    GameFolder game;
+    std::string data = "1,\"Zone\"\r\n\"\",0\r\n";
+    for (int i = 0; i < 150; ++i)
+        data += "\"Skill " + std::to_string(i) + "\"," + std::to_string(i + 1) + "\r\n";
+    WriteBytes(game.data(".dat"), data);
+    WriteBytes(game.log(), CrLf({Skill("24 20:00:00", "Brand New", 3)}));
+    game.Run();
+    EXPECT_EQ(ReadBytes(game.data(".dat")), data + "\"Brand New\",3\r\n");
+}
+
+TEST(GenerateRun, AFailureChangesNothing) {
+    const std::pair<const char*, const char*> badData[] = {
+        {"record 2 missing", "19,\"Highpass Hold\"\r\n"},
+        {"value out of range", "19,\"Highpass Hold\"\r\n\"\",0\r\n\"Offense\",99999\r\n"},
+    };
+    for (const auto& [name, data] : badData) {
+        SCOPED_TRACE(name);
+        GameFolder game;
+        const std::string log = CrLf({Skill("24 20:00:00", "Offense", 20), LogLine("24 20:00:02", "You have slain a rat!")});
+        WriteBytes(game.data(".dat"), data);
+        WriteBytes(game.data(".kll"), "\"Rat\",\"3\",\"1\"\r\n");
+        WriteBytes(game.log(), log);
+        RecordingObserver observer;
+        EXPECT_THROW(GenerateRun(game.Inputs(kClearLog), observer, FixedClock()), Error);
+        EXPECT_EQ(ReadBytes(game.data(".dat")), data);
+        EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Rat\",\"3\",\"1\"\r\n");
+        EXPECT_EQ(ReadBytes(game.log()), log);
+        EXPECT_FALSE(fs::exists(game.data(".bak")));
+        EXPECT_FALSE(fs::exists(game.data(".txt")));
+    }
+}
+
+TEST(GenerateRun, ASkillValueOutOfRangeInTheLogNamesTheLogLine) {
+    GameFolder game;
+    const std::string log = CrLf({Skill("24 20:00:00", "Offense", 20), Skill("24 20:00:01", "Offense", 40000)});
+    WriteBytes(game.log(), log);
+    try {
+        game.Run(kClearLog);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.file(), game.log());
+        EXPECT_EQ(e.line(), 2);
+    }
+    EXPECT_EQ(ReadBytes(game.log()), log);
+    EXPECT_FALSE(fs::exists(game.data(".dat.tmp")));
+}
+
+TEST(GenerateRun, AMissingLogIsAnError) {
+    GameFolder game;
+    RecordingObserver observer;
+    EXPECT_THROW(GenerateRun(game.Inputs(), observer, FixedClock()), Error);
+    EXPECT_FALSE(fs::exists(game.data(".dat")));
+}
+
+TEST(GenerateRun, ReadsTheLogItWasFoundBy) {
+    GameFolder game;
+    const fs::path log = game.eq() / "eqlog_5_Mira.txt";
+    WriteBytes(log, CrLf({Skill("24 20:00:00", "Alchemy", 12)}));
+    RunInputs inputs = game.Inputs(kClearLog);
+    inputs.CharName = "Mira";
+    inputs.ServerNumber = "05";
+    inputs.LogPath = log;
+    RecordingObserver observer;
+    GenerateRun(inputs, observer, FixedClock());
+    EXPECT_EQ(ReadBytes(log), "");
+    EXPECT_TRUE(fs::exists(game.eq() / "eqlog_5_Mira.bak"));
+    EXPECT_NE(ReadBytes(game.eq() / "Tabrinth" / "Skills_05_Mira.dat").find("Alchemy"), std::string::npos);
+}
+
+} // namespace
+} // namespace tabrinth
