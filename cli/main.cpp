@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #define TABRINTH_ISATTY(fd) _isatty(fd)
 #else
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName("tabrinth");
     QStringList arguments = app.arguments();
     arguments.removeFirst();
-    std::ios::sync_with_stdio(true);
+#ifdef _WIN32
+    // The sheet is printed byte for byte: its CR LF must not become CR CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     return tabrinth::RunCli(arguments, std::cout, std::cerr, TABRINTH_ISATTY(fileno(stderr)) != 0);
 }

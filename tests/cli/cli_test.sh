@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# End-to-end runs of tabrinth-cli on scratch copies of the sample game folder.
+# Usage: cli_test.sh path/to/tabrinth-cli path/to/tests/data
+set -u
+cli=$1
+data=$2
+failures=0
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
+fresh() {
+    rm -rf "$scratch/game" "$scratch/program"
+    cp -r "$data/sample-game" "$scratch/game"
+    cp -r "$data/sample-program" "$scratch/program"
+}
+cli() { "$cli" "$@" --eq-dir "$scratch/game" --program-dir "$scratch/program"; }
+gen() { cli generate --server 48 --name Thornwick "$@"; }
+
+# list: one row per log, in catalogue order, prelogin skipped.
+fresh
+out=$(cli list)
+expect_eq "$out" $'Thornwick\t48\tTarren Vale\nMira\t05\tUnknown Server (05)' "list"
+
+# Clear Log off, twice: the same sheet, the log untouched, stdout is the stored sheet.
+fresh
+log_before=$(md5sum < "$scratch/game/eqlog_48_Thornwick.txt")
+gen --options spoiler,fishes > "$scratch/first.out" || fail "generate exit status"
+cmp -s "$scratch/first.out" "$scratch/game/Tabrinth/Skills_48_Thornwick.txt" || fail "stdout differs from the stored sheet"
+cp "$scratch/game/Tabrinth/Skills_48_Thornwick.dat" "$scratch/first.dat"
+gen --options spoiler,fishes --quiet > "$scratch/second.out" || fail "second generate"
+[ -s "$scratch/second.out" ] && fail "--quiet printed something"
+cmp -s "$scratch/first.dat" "$scratch/game/Tabrinth/Skills_48_Thornwick.dat" || fail "second run changed the data file"
+expect_eq "$(md5sum < "$scratch/game/eqlog_48_Thornwick.txt")" "$log_before" "log untouched without clear-log"
+[ -e "$scratch/game/eqlog_48_Thornwick.bak" ] && fail "log backup written without clear-log"
+grep -q '^Level 12' "$scratch/first.out" || fail "sheet lacks the level line"
+
+# Clear Log on: the log is emptied but for its unfinished last line, which the next run sees.
+fresh
+lines=$(cat "$scratch/game/eqlog_48_Thornwick.txt")
+printf '[Thu Apr 25 09:31:00 2002] You caught a fish!' >> "$scratch/game/eqlog_48_Thornwick.txt"
+gen --options clear-log,fishes --quiet || fail "clear-log run"
+expect_eq "$(cat "$scratch/game/eqlog_48_Thornwick.txt")" '[Thu Apr 25 09:31:00 2002] You caught a fish!' "fragment kept"
+head -n 1 "$scratch/game/eqlog_48_Thornwick.bak" | grep -Eq '^---------- .+ .+ ----------'$'\r''$' || fail "log backup header"
+expect_eq "$(tail -n +2 "$scratch/game/eqlog_48_Thornwick.bak")" "$lines" "log backup holds the lines"
+printf '\r\n' >> "$scratch/game/eqlog_48_Thornwick.txt"
+gen --options clear-log,fishes > "$scratch/third.out" || fail "second clear-log run"
+grep -q 'fisherman (3 fishes)' "$scratch/third.out" || fail "fish of the finished line not counted once"
+expect_eq "$(stat -c %s "$scratch/game/eqlog_48_Thornwick.txt")" "0" "log empty"
+
+# The options file decides when --options is absent.
+fresh
+mkdir -p "$scratch/game/Tabrinth"
+printf '0\r\n0\r\n1\r\n' > "$scratch/game/Tabrinth/Skills_48_Thornwick.cfg"
+gen | grep -q 'fisherman' && fail "fishes counted without clear-log"
+printf '1\r\n0\r\n1\r\n' > "$scratch/game/Tabrinth/Skills_48_Thornwick.cfg"
+gen | grep -q 'Awful fisherman (2 fishes)' || fail "options file not used"
+
+# A one-digit server number: the log the list found is the one generated.
+fresh
+cli generate --server 05 --name Mira --options clear-log --quiet || fail "Mira"
+[ -s "$scratch/game/eqlog_5_Mira.txt" ] && fail "Mira's log not emptied"
+[ -e "$scratch/game/Tabrinth/Skills_05_Mira.dat" ] || fail "Mira's data file"
+
+# A malformed sheet data file: exit 1, one clear line, nothing changed.
+fresh
+mkdir -p "$scratch/game/Tabrinth"
+printf '19,"Highpass Hold"\r\n' > "$scratch/game/Tabrinth/Skills_48_Thornwick.dat"
+cp -r "$scratch/game" "$scratch/before"
+gen --options clear-log > "$scratch/out" 2> "$scratch/err"
+expect_eq "$?" "1" "malformed data file exit status"
+grep -q '^tabrinth-cli: error: .*Skills_48_Thornwick.dat, line [0-9]*: ' "$scratch/err" || fail "error line: $(cat "$scratch/err")"
+expect_eq "$(wc -l < "$scratch/err")" "1" "one error line"
+diff -r "$scratch/before" "$scratch/game" > /dev/null || fail "a failed run changed files"
+
+# Usage errors give 2; a missing game folder setting gives 1.
+fresh
+cli generate --server 48 --name Thornwick --options clear-log,bogus > /dev/null 2>&1
+expect_eq "$?" "2" "unknown option word"
+cli generate --name Thornwick > /dev/null 2>&1
+expect_eq "$?" "2" "missing --server"
+"$cli" frobnicate > /dev/null 2>&1
+expect_eq "$?" "2" "unknown command"
+"$cli" list --program-dir "$scratch/program" > /dev/null 2> "$scratch/err"
+expect_eq "$?" "1" "no stored game folder"
+"$cli" list --eq-dir "$scratch/nowhere" --program-dir "$scratch/program" > /dev/null 2>&1
+expect_eq "$?" "1" "missing game folder"
+"$cli" --version | grep -q '^tabrinth-cli ' || fail "--version"
+"$cli" --help | grep -q 'tabrinth-cli generate' || fail "--help"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "all command-line checks passed"
