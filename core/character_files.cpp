@@ -23,6 +23,8 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     files.zoneTimes = inData(".zon");
     files.levelTimes = inData(".lvl");
     files.options = inData(".cfg");
+    files.journal = inData(".jnl");
+    files.journalTail = inData(".jnt");
     return files;
 }
 

@@ -21,6 +21,10 @@ struct CharacterFiles {
     std::filesystem::path zoneTimes;   // .zon
     std::filesystem::path levelTimes;  // .lvl
     std::filesystem::path options;     // .cfg
+    // While a run commits its outputs: what it replaces and how far the log
+    // was handled, and the lines kept from the log while it is emptied.
+    std::filesystem::path journal;     // .jnl
+    std::filesystem::path journalTail; // .jnt
 };
 
 inline constexpr const char* kDataFolderName = "Tabrinth";

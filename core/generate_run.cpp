@@ -2,6 +2,7 @@
 
 #include "core/character_files.h"
 #include "core/line_handlers.h"
+#include "core/run_commit.h"
 #include "core/sheet_data.h"
 #include "core/statistics_files.h"
 #include "report/sheet_report.h"
@@ -25,20 +26,6 @@ namespace fs = std::filesystem;
 std::string ProgressCaption(int percent) { return "LOADING, PLEASE WAIT... (" + TrimText(percent) + "%)"; }
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr OpenFile(const fs::path& path, const char* mode) {
-#ifdef _WIN32
-    std::wstring wideMode(mode, mode + std::strlen(mode));
-    return FilePtr(_wfopen(path.c_str(), wideMode.c_str()));
-#else
-    return FilePtr(std::fopen(path.c_str(), mode));
-#endif
-}
 
 std::string SystemReason() { return errno ? std::string(": ") + std::strerror(errno) : std::string(); }
 
@@ -187,41 +174,6 @@ std::uintmax_t StreamLog(const fs::path& logPath, RunState& state, RunObserver& 
     return handled;
 }
 
-// Empties the log up to the offset handled, keeping whatever follows it: the
-// last unfinished line and anything the game wrote while we were reading.
-// The log is changed in place, since the game may hold it open for appending.
-void TrimLog(const fs::path& logPath, std::uintmax_t handled) {
-    if (handled == 0)
-        return;
-    std::string tail;
-    {
-        errno = 0;
-        FilePtr log = OpenFile(logPath, "rb");
-        if (!log)
-            throw Error(logPath, 0, "cannot be opened" + SystemReason());
-#ifdef _WIN32
-        if (_fseeki64(log.get(), static_cast<long long>(handled), SEEK_SET) != 0)
-#else
-        if (fseeko(log.get(), static_cast<off_t>(handled), SEEK_SET) != 0)
-#endif
-            throw Error(logPath, 0, "could not be read" + SystemReason());
-        char buffer[1 << 16];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, log.get())) > 0)
-            tail.append(buffer, got);
-        if (std::ferror(log.get()))
-            throw Error(logPath, 0, "could not be read" + SystemReason());
-    }
-    errno = 0;
-    FilePtr log = OpenFile(logPath, "wb");
-    if (!log)
-        throw Error(logPath, 0, "cannot be emptied" + SystemReason());
-    if (!tail.empty() && std::fwrite(tail.data(), 1, tail.size(), log.get()) != tail.size())
-        throw Error(logPath, 0, "could not be rewritten" + SystemReason());
-    if (std::fclose(log.release()) != 0)
-        throw Error(logPath, 0, "could not be rewritten" + SystemReason());
-}
-
 } // namespace
 
 void GenerateRun(const RunInputs& inputs, RunObserver& observer) { GenerateRun(inputs, observer, SystemClock()); }
@@ -230,6 +182,9 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     observer.RunStarted();
     const CharacterFiles files =
         MakeCharacterFiles(inputs.EqDirectory, inputs.ServerNumber, inputs.CharName, inputs.LogPath);
+
+    // A run a crash stopped half-way is completed before anything else.
+    FinishInterruptedRun(files);
 
     std::error_code ec;
     if (!fs::is_regular_file(files.log, ec))
@@ -301,23 +256,20 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     // With Clear Log on, what this run counted is in no log any more: every
     // table goes back to its file, printed or not.
     const bool clear = options.ClearLog;
-    FileBatch outputs;
-    outputs.Add(files.sheetData, SheetDataBytes(state, inputs.CommentText));
-    outputs.Add(files.report, sheet);
+    std::vector<RunOutput> outputs;
+    outputs.push_back({files.sheetData, SheetDataBytes(state, inputs.CommentText)});
+    outputs.push_back({files.report, sheet});
     if (printKills || clear)
-        outputs.Add(files.kills, TallyFileBytes(state.KillTable));
+        outputs.push_back({files.kills, TallyFileBytes(state.KillTable)});
     if (printDeaths || clear)
-        outputs.Add(files.deaths, TallyFileBytes(state.DeathTable));
+        outputs.push_back({files.deaths, TallyFileBytes(state.DeathTable)});
     if (printFaction || clear)
-        outputs.Add(files.factions, FactionFileBytes(state.FactionTable));
+        outputs.push_back({files.factions, FactionFileBytes(state.FactionTable)});
     if (printZones || clear)
-        outputs.Add(files.zoneTimes, TimeFileBytes(state.ZoneTimeTable));
+        outputs.push_back({files.zoneTimes, TimeFileBytes(state.ZoneTimeTable)});
     if (printLevels || clear)
-        outputs.Add(files.levelTimes, TimeFileBytes(state.LevelTimeTable));
-    outputs.Commit();
-
-    if (clear)
-        TrimLog(files.log, handled);
+        outputs.push_back({files.levelTimes, TimeFileBytes(state.LevelTimeTable)});
+    CommitRun(files, outputs, clear ? std::optional<std::uintmax_t>(handled) : std::nullopt);
     observer.RunFinished(sheet);
 }
 

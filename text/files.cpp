@@ -1,6 +1,7 @@
 #include "text/files.h"
 
 #include "text/error.h"
+#include "text/fault_points.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,13 +18,25 @@ std::string Reason() {
     return error ? std::string(": ") + std::strerror(error) : std::string();
 }
 
-fs::path TemporaryBeside(const fs::path& target) {
+} // namespace
+
+FilePtr OpenFile(const fs::path& path, const char* mode) {
+#ifdef _WIN32
+    std::wstring wideMode(mode, mode + std::strlen(mode));
+    return FilePtr(_wfopen(path.c_str(), wideMode.c_str()));
+#else
+    return FilePtr(std::fopen(path.c_str(), mode));
+#endif
+}
+
+fs::path TemporaryFor(const fs::path& target) {
     fs::path temporary = target;
     temporary += ".tmp";
     return temporary;
 }
 
-void WriteNewFile(const fs::path& path, std::string_view bytes) {
+void WriteWholeFile(const fs::path& path, std::string_view bytes) {
+    FaultPoint("writing a file");
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
@@ -38,13 +51,20 @@ void WriteNewFile(const fs::path& path, std::string_view bytes) {
 }
 
 void RenameOver(const fs::path& from, const fs::path& to) {
+    FaultPoint("replacing a file");
     std::error_code ec;
     fs::rename(from, to, ec);
     if (ec)
         throw Error(to, 0, "could not be replaced: " + ec.message());
 }
 
-} // namespace
+void RemoveFile(const fs::path& path) {
+    FaultPoint("removing a file");
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec)
+        throw Error(path, 0, "could not be removed: " + ec.message());
+}
 
 std::string ReadWholeFile(const fs::path& path) {
     errno = 0;
@@ -69,6 +89,7 @@ void EnsureFileExists(const fs::path& path) {
     std::error_code ec;
     if (fs::exists(path, ec))
         return;
+    FaultPoint("creating a file");
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out)
@@ -76,6 +97,7 @@ void EnsureFileExists(const fs::path& path) {
 }
 
 void AppendToFile(const fs::path& path, std::string_view bytes) {
+    FaultPoint("appending to a file");
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out)
@@ -87,40 +109,15 @@ void AppendToFile(const fs::path& path, std::string_view bytes) {
 }
 
 void ReplaceFile(const fs::path& path, std::string_view bytes) {
-    fs::path temporary = TemporaryBeside(path);
+    fs::path temporary = TemporaryFor(path);
     try {
-        WriteNewFile(temporary, bytes);
+        WriteWholeFile(temporary, bytes);
         RenameOver(temporary, path);
     } catch (...) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
         throw;
     }
-}
-
-FileBatch::~FileBatch() {
-    for (const auto& file : files_) {
-        if (!file.temporary.empty()) {
-            std::error_code ignored;
-            fs::remove(file.temporary, ignored);
-        }
-    }
-}
-
-void FileBatch::Add(fs::path target, std::string bytes) {
-    files_.push_back({std::move(target), std::move(bytes), {}});
-}
-
-void FileBatch::Commit() {
-    for (auto& file : files_) {
-        file.temporary = TemporaryBeside(file.target);
-        WriteNewFile(file.temporary, file.bytes);
-    }
-    for (auto& file : files_) {
-        RenameOver(file.temporary, file.target);
-        file.temporary.clear();
-    }
-    files_.clear();
 }
 
 } // namespace tabrinth

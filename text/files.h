@@ -1,11 +1,20 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tabrinth {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// fopen for any path, wide ones included.
+FilePtr OpenFile(const std::filesystem::path& path, const char* mode);
 
 // The whole content of a file as bytes; throws Error naming the file when it
 // cannot be read.
@@ -22,27 +31,13 @@ void AppendToFile(const std::filesystem::path& path, std::string_view bytes);
 // the target, flush it, then rename it over the target.
 void ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 
-// A set of files to replace together. Commit() writes every temporary file
-// first, so that a full disk is found before any target changes, then
-// renames them over their targets in the order they were added.
-class FileBatch {
-public:
-    FileBatch() = default;
-    FileBatch(const FileBatch&) = delete;
-    FileBatch& operator=(const FileBatch&) = delete;
-    ~FileBatch();
+// The pieces replacements are made of, for callers that replace several
+// files as one step: write a new file whole, rename it over another, remove one.
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+void RemoveFile(const std::filesystem::path& path); // a missing file is fine
 
-    void Add(std::filesystem::path target, std::string bytes);
-    void Commit();
-    bool empty() const noexcept { return files_.empty(); }
-
-private:
-    struct Pending {
-        std::filesystem::path target;
-        std::string bytes;
-        std::filesystem::path temporary;
-    };
-    std::vector<Pending> files_;
-};
+// The temporary file a replacement of target is written to first.
+std::filesystem::path TemporaryFor(const std::filesystem::path& target);
 
 } // namespace tabrinth

@@ -1,0 +1,207 @@
+#include "core/run_commit.h"
+
+#include "text/error.h"
+#include "text/fault_points.h"
+#include "text/files.h"
+#include "text/numbers.h"
+#include "text/records.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace tabrinth {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kJournalTag = "tabrinth-journal";
+constexpr std::size_t kFingerprintSpan = 4096;
+
+struct Journal {
+    std::vector<std::string> replaced; // file names in the data folder
+    std::uintmax_t handled = 0;        // 0: the log is left alone
+    std::string fingerprint;
+    bool tailSaved = false;
+};
+
+std::string Reason() { return errno ? std::string(": ") + std::strerror(errno) : std::string(); }
+
+// Bytes [from, from + count) of a file, fewer at its end.
+std::string ReadRange(const fs::path& path, std::uintmax_t from, std::uintmax_t count) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Error(path, 0, "cannot be opened" + Reason());
+    in.seekg(static_cast<std::streamoff>(from));
+    std::string bytes;
+    if (!in)
+        return bytes;
+    constexpr std::size_t kBlock = 1 << 16;
+    char buffer[kBlock];
+    while (count > 0 && in) {
+        in.read(buffer, static_cast<std::streamsize>(std::min<std::uintmax_t>(count, kBlock)));
+        auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+        count -= got;
+    }
+    if (in.bad())
+        throw Error(path, 0, "could not be read" + Reason());
+    return bytes;
+}
+
+std::uintmax_t SizeOf(const fs::path& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// Identifies the handled part of the log by its length, its first bytes and
+// its last bytes, so that a completed emptying is never done twice.
+std::string Fingerprint(const fs::path& log, std::uintmax_t handled) {
+    std::uint64_t hash = 14695981039346656037ull;
+    auto mix = [&](std::string_view bytes) {
+        for (unsigned char c : bytes) {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+    };
+    mix(std::to_string(handled));
+    mix(ReadRange(log, 0, std::min<std::uintmax_t>(handled, kFingerprintSpan)));
+    std::uintmax_t lastFrom = handled > kFingerprintSpan ? handled - kFingerprintSpan : 0;
+    mix(ReadRange(log, lastFrom, handled - lastFrom));
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+bool StillHoldsHandledLines(const fs::path& log, const Journal& journal) {
+    return SizeOf(log) >= journal.handled && Fingerprint(log, journal.handled) == journal.fingerprint;
+}
+
+void WriteJournal(const CharacterFiles& files, const Journal& journal) {
+    RecordWriter records;
+    records.Text(kJournalTag).Text("1").EndRecord();
+    for (const auto& name : journal.replaced)
+        records.Text("replace").Text(name).EndRecord();
+    if (journal.handled > 0)
+        records.Text("trim").Text(PlainText(static_cast<double>(journal.handled))).Text(journal.fingerprint).EndRecord();
+    if (journal.tailSaved)
+        records.Text("tail").Text("saved").EndRecord();
+    ReplaceFile(files.journal, records.bytes());
+}
+
+Journal ReadJournal(const fs::path& path) {
+    const std::string bytes = ReadWholeFile(path);
+    FieldReader reader(bytes, path);
+    if (reader.AtEnd() || reader.Text() != kJournalTag)
+        throw Error(path, 1, "is not a journal of this program");
+    reader.Text();
+    Journal journal;
+    while (!reader.AtEnd()) {
+        const std::string kind = reader.Text();
+        if (kind == "replace") {
+            journal.replaced.push_back(reader.Text());
+        } else if (kind == "trim") {
+            journal.handled = static_cast<std::uintmax_t>(ValOf(reader.Text()));
+            journal.fingerprint = reader.Text();
+        } else if (kind == "tail") {
+            reader.Text();
+            journal.tailSaved = true;
+        } else {
+            throw Error(path, reader.line(), "holds an unknown record \"" + kind + "\"");
+        }
+    }
+    return journal;
+}
+
+// Rewrites the log in place (the game may hold it open for appending): it
+// keeps only what follows the handled lines.
+void RewriteLog(const fs::path& log, std::string_view bytes) {
+    FaultPoint("emptying the log");
+    errno = 0;
+    FilePtr file = OpenFile(log, "wb");
+    if (!file)
+        throw Error(log, 0, "cannot be emptied" + Reason());
+    bool ok = true;
+    if (!bytes.empty()) {
+        FaultPoint("writing back the rest of the log");
+        ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    }
+    ok = std::fclose(file.release()) == 0 && ok;
+    if (!ok)
+        throw Error(log, 0, "could not be rewritten" + Reason());
+}
+
+void EmptyHandledLines(const CharacterFiles& files, Journal& journal) {
+    if (journal.handled == 0)
+        return;
+    if (StillHoldsHandledLines(files.log, journal)) {
+        // Keep the rest (an unfinished last line, lines the game wrote since)
+        // in a file of its own first, so a crash while the log is rewritten
+        // loses none of it.
+        const std::string rest = ReadRange(files.log, journal.handled, UINTMAX_MAX);
+        ReplaceFile(files.journalTail, rest);
+        journal.tailSaved = true;
+        WriteJournal(files, journal);
+        RewriteLog(files.log, rest);
+    } else if (journal.tailSaved) {
+        // Stopped while the log was rewritten: put the kept rest back before
+        // whatever the game has written since.
+        std::error_code ec;
+        if (fs::exists(files.journalTail, ec)) {
+            const std::string rest = ReadWholeFile(files.journalTail);
+            const std::string now = ReadWholeFile(files.log);
+            if (!std::string_view(now).starts_with(rest))
+                RewriteLog(files.log, rest + now);
+        }
+    }
+    // Otherwise the log was emptied already, or changed by someone else: leave it.
+}
+
+} // namespace
+
+bool FinishInterruptedRun(const CharacterFiles& files) {
+    std::error_code ec;
+    if (!fs::exists(files.journal, ec))
+        return false;
+    Journal journal = ReadJournal(files.journal);
+    for (const auto& name : journal.replaced) {
+        const fs::path target = files.dataFolder / name;
+        if (fs::exists(TemporaryFor(target), ec))
+            RenameOver(TemporaryFor(target), target);
+    }
+    EmptyHandledLines(files, journal);
+    RemoveFile(files.journalTail);
+    RemoveFile(files.journal);
+    return true;
+}
+
+void CommitRun(const CharacterFiles& files, const std::vector<RunOutput>& outputs,
+               std::optional<std::uintmax_t> handledLogBytes) {
+    Journal journal;
+    try {
+        for (const auto& output : outputs) {
+            WriteWholeFile(TemporaryFor(output.target), output.bytes);
+            journal.replaced.push_back(output.target.filename().string());
+        }
+    } catch (...) {
+        // A full disk: nothing was replaced yet; leave no temporary files behind.
+        std::error_code ignored;
+        for (const auto& output : outputs)
+            fs::remove(TemporaryFor(output.target), ignored);
+        throw;
+    }
+    if (handledLogBytes && *handledLogBytes > 0) {
+        journal.handled = *handledLogBytes;
+        journal.fingerprint = Fingerprint(files.log, journal.handled);
+    }
+    WriteJournal(files, journal);
+    FinishInterruptedRun(files);
+}
+
+} // namespace tabrinth
