@@ -7,6 +7,7 @@
 #include "core/statistics_files.h"
 #include "report/sheet_report.h"
 #include "text/error.h"
+#include "text/fault_points.h"
 #include "text/files.h"
 #include "text/numbers.h"
 #include "text/report_line.h"
@@ -65,6 +66,7 @@ public:
 private:
     static constexpr std::size_t kFlushAt = 1 << 20;
     void Flush() {
+        FaultPoint("appending to the log backup");
         errno = 0;
         if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size())
             throw Error(path_, 0, "could not be written (is the disk full?)" + SystemReason());
@@ -178,6 +180,107 @@ std::uintmax_t StreamLog(const fs::path& logPath, RunState& state, RunObserver& 
 
 void GenerateRun(const RunInputs& inputs, RunObserver& observer) { GenerateRun(inputs, observer, SystemClock()); }
 
+namespace {
+
+// Undoes what a run added before it committed: a failed run leaves every file
+// as it was, the backups included, and no empty file it created.
+class Rollback {
+public:
+    ~Rollback() {
+        if (done_)
+            return;
+        std::error_code ignored;
+        for (const auto& [path, size] : appended_)
+            fs::resize_file(path, size, ignored);
+        for (const auto& path : created_)
+            fs::remove(path, ignored);
+    }
+    void EnsureExists(const fs::path& path) {
+        std::error_code ec;
+        if (fs::exists(path, ec))
+            return;
+        created_.push_back(path);
+        EnsureFileExists(path);
+    }
+    void WillAppendTo(const fs::path& path) {
+        std::error_code ec;
+        if (fs::exists(path, ec))
+            appended_.emplace_back(path, fs::file_size(path, ec));
+        else
+            created_.push_back(path);
+    }
+    void Dismiss() { done_ = true; }
+
+private:
+    std::vector<std::pair<fs::path, std::uintmax_t>> appended_;
+    std::vector<fs::path> created_;
+    bool done_ = false;
+};
+
+void LoadCharacter(const CharacterFiles& files, const std::string& sheetBytes, RunState& state) {
+    LoadTallyTable(ReadIfPresent(files.kills), files.kills, state.KillTable);
+    LoadTallyTable(ReadIfPresent(files.deaths), files.deaths, state.DeathTable);
+    LoadFactionTable(ReadIfPresent(files.factions), files.factions, state.FactionTable);
+    LoadTimeTable(ReadIfPresent(files.zoneTimes), files.zoneTimes, state.ZoneTimeTable);
+    LoadTimeTable(ReadIfPresent(files.levelTimes), files.levelTimes, state.LevelTimeTable);
+    if (!state.ZoneTimeTable.empty())
+        state.TimedZone = state.ZoneTimeTable.back().name;
+    ReadSheetData(sheetBytes, files.sheetData, state);
+}
+
+struct Sections {
+    bool kills, deaths, faction, zones, levels;
+};
+
+Sections PrintedSections(const RunState& state) {
+    const RunOptions& options = state.options;
+    return {options.Kills && !state.KillTable.empty(), options.Kills && !state.DeathTable.empty(),
+            options.Faction && !state.FactionTable.empty(), options.Time && !state.ZoneTimeTable.empty(),
+            options.Time && !state.LevelTimeTable.empty()};
+}
+
+// The sheet, then its optional sections in their fixed order.
+std::string SheetText(const RunInputs& inputs, const RunState& state, const Sections& printed) {
+    std::ostringstream text;
+    ReportWriter report(text);
+    WriteSheetSkills(report, {inputs.CharName, inputs.ServerName, inputs.CommentText}, state);
+    if (printed.kills)
+        WriteTallySection(report, state.KillTable, TallyKind::Kills);
+    if (printed.deaths)
+        WriteTallySection(report, state.DeathTable, TallyKind::Deaths);
+    if (printed.faction)
+        WriteFactionSection(report, state.FactionTable);
+    if (printed.zones)
+        ZoneTimeSection(report, state.ZoneTimeTable);
+    if (printed.levels)
+        LevelTimeSection(report, state.LevelTimeTable);
+    return std::move(text).str();
+}
+
+// A statistics file is rewritten when its section prints; with Clear Log on,
+// what the run counted is in no log any more, so every table goes back to
+// its file, printed or not.
+std::vector<RunOutput> Outputs(const CharacterFiles& files, const RunInputs& inputs, const RunState& state,
+                               const Sections& printed, const std::string& sheet) {
+    const bool clear = state.options.ClearLog;
+    std::vector<RunOutput> outputs;
+    outputs.push_back({files.sheetData, SheetDataBytes(state, inputs.CommentText)});
+    outputs.push_back({files.report, sheet});
+    if (printed.kills || clear)
+        outputs.push_back({files.kills, TallyFileBytes(state.KillTable)});
+    if (printed.deaths || clear)
+        outputs.push_back({files.deaths, TallyFileBytes(state.DeathTable)});
+    if (printed.faction || clear)
+        outputs.push_back({files.factions, FactionFileBytes(state.FactionTable)});
+    if (printed.zones || clear)
+        outputs.push_back({files.zoneTimes, TimeFileBytes(state.ZoneTimeTable)});
+    if (printed.levels || clear)
+        outputs.push_back({files.levelTimes, TimeFileBytes(state.LevelTimeTable)});
+    return outputs;
+}
+
+} // namespace
+
 void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& clock) {
     observer.RunStarted();
     const CharacterFiles files =
@@ -197,19 +300,14 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     // malformed file stops the run with every file as it was.
     RunState state;
     state.options = inputs.Options;
-    LoadTallyTable(ReadIfPresent(files.kills), files.kills, state.KillTable);
-    LoadTallyTable(ReadIfPresent(files.deaths), files.deaths, state.DeathTable);
-    LoadFactionTable(ReadIfPresent(files.factions), files.factions, state.FactionTable);
-    LoadTimeTable(ReadIfPresent(files.zoneTimes), files.zoneTimes, state.ZoneTimeTable);
-    LoadTimeTable(ReadIfPresent(files.levelTimes), files.levelTimes, state.LevelTimeTable);
-    if (!state.ZoneTimeTable.empty())
-        state.TimedZone = state.ZoneTimeTable.back().name;
     const std::string sheetBytes = ReadIfPresent(files.sheetData);
-    ReadSheetData(sheetBytes, files.sheetData, state);
+    LoadCharacter(files, sheetBytes, state);
 
+    Rollback rollback;
     for (const auto& path : {files.deaths, files.kills, files.factions, files.zoneTimes, files.levelTimes,
                              files.sheetData})
-        EnsureFileExists(path);
+        rollback.EnsureExists(path);
+    rollback.WillAppendTo(files.sheetBackup);
     AppendToFile(files.sheetBackup, BackupHeader(clock) + sheetBytes + "\r\n");
 
     state.LogSize = fs::file_size(files.log, ec);
@@ -217,6 +315,7 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         throw Error(files.log, 0, "its size cannot be taken: " + ec.message());
     std::uintmax_t handled = 0;
     if (state.options.ClearLog) {
+        rollback.WillAppendTo(files.logBackup);
         BackupWriter backup(files.logBackup, BackupHeader(clock));
         handled = StreamLog(files.log, state, observer, &backup);
         backup.Close();
@@ -231,45 +330,12 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     state.ProgressUnits = kProgressFull;
     observer.Progress(state.ProgressUnits, 100);
 
-    // The sheet, then its optional sections in their fixed order.
-    std::ostringstream reportText;
-    ReportWriter report(reportText);
-    WriteSheetSkills(report, {inputs.CharName, inputs.ServerName, inputs.CommentText}, state);
-    const RunOptions& options = state.options;
-    const bool printKills = options.Kills && !state.KillTable.empty();
-    const bool printDeaths = options.Kills && !state.DeathTable.empty();
-    const bool printFaction = options.Faction && !state.FactionTable.empty();
-    const bool printZones = options.Time && !state.ZoneTimeTable.empty();
-    const bool printLevels = options.Time && !state.LevelTimeTable.empty();
-    if (printKills)
-        WriteTallySection(report, state.KillTable, TallyKind::Kills);
-    if (printDeaths)
-        WriteTallySection(report, state.DeathTable, TallyKind::Deaths);
-    if (printFaction)
-        WriteFactionSection(report, state.FactionTable);
-    if (printZones)
-        ZoneTimeSection(report, state.ZoneTimeTable);
-    if (printLevels)
-        LevelTimeSection(report, state.LevelTimeTable);
-    std::string sheet = std::move(reportText).str();
-
-    // With Clear Log on, what this run counted is in no log any more: every
-    // table goes back to its file, printed or not.
-    const bool clear = options.ClearLog;
-    std::vector<RunOutput> outputs;
-    outputs.push_back({files.sheetData, SheetDataBytes(state, inputs.CommentText)});
-    outputs.push_back({files.report, sheet});
-    if (printKills || clear)
-        outputs.push_back({files.kills, TallyFileBytes(state.KillTable)});
-    if (printDeaths || clear)
-        outputs.push_back({files.deaths, TallyFileBytes(state.DeathTable)});
-    if (printFaction || clear)
-        outputs.push_back({files.factions, FactionFileBytes(state.FactionTable)});
-    if (printZones || clear)
-        outputs.push_back({files.zoneTimes, TimeFileBytes(state.ZoneTimeTable)});
-    if (printLevels || clear)
-        outputs.push_back({files.levelTimes, TimeFileBytes(state.LevelTimeTable)});
-    CommitRun(files, outputs, clear ? std::optional<std::uintmax_t>(handled) : std::nullopt);
+    const Sections printed = PrintedSections(state);
+    const std::string sheet = SheetText(inputs, state, printed);
+    PrepareCommit(files, Outputs(files, inputs, state, printed, sheet),
+                  state.options.ClearLog ? std::optional<std::uintmax_t>(handled) : std::nullopt);
+    rollback.Dismiss();
+    FinishInterruptedRun(files);
     observer.RunFinished(sheet);
 }
 

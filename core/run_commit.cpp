@@ -119,20 +119,32 @@ Journal ReadJournal(const fs::path& path) {
     return journal;
 }
 
-// Rewrites the log in place (the game may hold it open for appending): it
-// keeps only what follows the handled lines.
-void RewriteLog(const fs::path& log, std::string_view bytes) {
-    FaultPoint("emptying the log");
+// Rewrites the log in place, since the game may hold it open for appending:
+// renaming another file over it would send the game's next lines to a file
+// nobody reads. Lines the game appends while we work must not be lost, so
+// the last read, the emptying and the writing back follow each other at once,
+// and our writes go to the end of the file, after any line the game got in.
+void RewriteLog(const fs::path& log, std::string rest, std::uintmax_t readUpTo) {
     errno = 0;
-    FilePtr file = OpenFile(log, "wb");
-    if (!file)
+    FilePtr appender = OpenFile(log, "ab");
+    std::ifstream reader(log, std::ios::binary);
+    if (!appender || !reader)
         throw Error(log, 0, "cannot be emptied" + Reason());
+    reader.seekg(static_cast<std::streamoff>(readUpTo));
+    char buffer[1 << 16];
+    while (reader.read(buffer, sizeof buffer) || reader.gcount() > 0)
+        rest.append(buffer, static_cast<std::size_t>(reader.gcount()));
+    FaultPoint("emptying the log");
+    std::error_code ec;
+    fs::resize_file(log, 0, ec);
+    if (ec)
+        throw Error(log, 0, "cannot be emptied: " + ec.message());
     bool ok = true;
-    if (!bytes.empty()) {
+    if (!rest.empty()) {
         FaultPoint("writing back the rest of the log");
-        ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+        ok = std::fwrite(rest.data(), 1, rest.size(), appender.get()) == rest.size();
     }
-    ok = std::fclose(file.release()) == 0 && ok;
+    ok = std::fclose(appender.release()) == 0 && ok;
     if (!ok)
         throw Error(log, 0, "could not be rewritten" + Reason());
 }
@@ -144,11 +156,12 @@ void EmptyHandledLines(const CharacterFiles& files, Journal& journal) {
         // Keep the rest (an unfinished last line, lines the game wrote since)
         // in a file of its own first, so a crash while the log is rewritten
         // loses none of it.
-        const std::string rest = ReadRange(files.log, journal.handled, UINTMAX_MAX);
+        std::string rest = ReadRange(files.log, journal.handled, UINTMAX_MAX);
         ReplaceFile(files.journalTail, rest);
         journal.tailSaved = true;
         WriteJournal(files, journal);
-        RewriteLog(files.log, rest);
+        const std::uintmax_t readUpTo = journal.handled + rest.size();
+        RewriteLog(files.log, std::move(rest), readUpTo);
     } else if (journal.tailSaved) {
         // Stopped while the log was rewritten: put the kept rest back before
         // whatever the game has written since.
@@ -157,7 +170,7 @@ void EmptyHandledLines(const CharacterFiles& files, Journal& journal) {
             const std::string rest = ReadWholeFile(files.journalTail);
             const std::string now = ReadWholeFile(files.log);
             if (!std::string_view(now).starts_with(rest))
-                RewriteLog(files.log, rest + now);
+                RewriteLog(files.log, rest + now, now.size());
         }
     }
     // Otherwise the log was emptied already, or changed by someone else: leave it.
@@ -183,6 +196,12 @@ bool FinishInterruptedRun(const CharacterFiles& files) {
 
 void CommitRun(const CharacterFiles& files, const std::vector<RunOutput>& outputs,
                std::optional<std::uintmax_t> handledLogBytes) {
+    PrepareCommit(files, outputs, handledLogBytes);
+    FinishInterruptedRun(files);
+}
+
+void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs,
+                   std::optional<std::uintmax_t> handledLogBytes) {
     Journal journal;
     try {
         for (const auto& output : outputs) {
@@ -201,7 +220,6 @@ void CommitRun(const CharacterFiles& files, const std::vector<RunOutput>& output
         journal.fingerprint = Fingerprint(files.log, journal.handled);
     }
     WriteJournal(files, journal);
-    FinishInterruptedRun(files);
 }
 
 } // namespace tabrinth

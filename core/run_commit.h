@@ -27,6 +27,11 @@ struct RunOutput {
 void CommitRun(const CharacterFiles& files, const std::vector<RunOutput>& outputs,
                std::optional<std::uintmax_t> handledLogBytes);
 
+// The first half of CommitRun: once it returns, the run is committed and
+// FinishInterruptedRun makes it take effect, now or after a crash.
+void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs,
+                   std::optional<std::uintmax_t> handledLogBytes);
+
 // Completes a commit that a crash interrupted; returns false when there was
 // none. Every run calls it first, and so does the window when a character is
 // selected.
