@@ -7,6 +7,8 @@
 #include "text/records.h"
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -130,12 +132,29 @@ void RewriteLog(const fs::path& log, std::string rest, std::uintmax_t readUpTo) 
     std::ifstream reader(log, std::ios::binary);
     if (!appender || !reader)
         throw Error(log, 0, "cannot be emptied" + Reason());
-    reader.seekg(static_cast<std::streamoff>(readUpTo));
-    char buffer[1 << 16];
-    while (reader.read(buffer, sizeof buffer) || reader.gcount() > 0)
-        rest.append(buffer, static_cast<std::size_t>(reader.gcount()));
-    FaultPoint("emptying the log");
+    // Shrinking a file another program appends to loses whatever it writes
+    // between our last read and the shrinking, and no portable call avoids
+    // that. The game writes a line now and then, so empty the log right after
+    // we have seen it write one (its next line is then furthest away), or once
+    // it has been quiet for a while.
+    constexpr auto kQuietEnough = std::chrono::milliseconds(50);
+    const auto start = std::chrono::steady_clock::now();
     std::error_code ec;
+    while (true) {
+        reader.clear();
+        reader.seekg(static_cast<std::streamoff>(readUpTo));
+        bool grew = false;
+        char buffer[1 << 16];
+        while (reader.read(buffer, sizeof buffer) || reader.gcount() > 0) {
+            rest.append(buffer, static_cast<std::size_t>(reader.gcount()));
+            readUpTo += static_cast<std::uintmax_t>(reader.gcount());
+            grew = true;
+        }
+        if (fs::file_size(log, ec) == readUpTo && (grew || std::chrono::steady_clock::now() - start >= kQuietEnough))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FaultPoint("emptying the log");
     fs::resize_file(log, 0, ec);
     if (ec)
         throw Error(log, 0, "cannot be emptied: " + ec.message());

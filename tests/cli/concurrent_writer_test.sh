@@ -27,7 +27,7 @@ gen() {
         i=$((i + 1))
         printf '[Thu Apr 25 10:00:00 2002] You caught a fish! #%d\r\n' "$i" >> "$log"
         echo "$i" > "$work/appended"
-        sleep "${PAUSE:-0.005}"
+        sleep "${PAUSE:-0.05}"
     done
 ) &
 writer=$!
