@@ -1,0 +1,240 @@
+#include "core/line_handlers.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tabrinth {
+namespace {
+
+using testing::LogLine;
+
+// A message as the game writes it: after the stamp, in column 28.
+std::string At28(std::string_view message) {
+    return LogLine("24 20:00:00", message);
+}
+
+RunState Collecting(std::int16_t level = 12) {
+    RunState state;
+    state.options.ClearLog = true;
+    state.Level = level;
+    return state;
+}
+
+// Every tally handler, in the order the run calls them.
+void AllTallyHandlers(std::string_view line, RunState& state) {
+    OnKill(line, state);
+    OnSlainBy(line, state);
+    OnDied(line, state);
+    OnFaction(line, state);
+    OnFish(line, state);
+}
+
+std::size_t Changes(const RunState& state) {
+    return state.KillTable.size() + state.DeathTable.size() + state.FactionTable.size() +
+           static_cast<std::size_t>(state.FishCount);
+}
+
+TEST(TallyHandlers, CountOnlyWithClearLogAndRightAfterTheStamp) {
+    const char* messages[] = {
+        "You have slain an orc pawn!",
+        "You have been slain by an orc pawn!",
+        "You died.",
+        "Your faction standing with Miners got better.",
+        "You caught a fish!",
+    };
+    for (const char* message : messages) {
+        SCOPED_TRACE(message);
+        struct Case {
+            std::string line;
+            bool clearLog;
+            bool counts;
+        };
+        const Case cases[] = {
+            {At28(message), true, true},
+            {At28(message), false, false},
+            {std::string(20, 'x') + message, true, true},     // column 21
+            {std::string(19, 'x') + message, true, false},    // column 20
+            {At28(std::string(" ") + message), true, true},   // column 29
+            {At28(std::string("  ") + message), true, false}, // column 30
+            {At28(std::string("Rorik tells you, '") + message + "'"), true, false},
+        };
+        for (const auto& c : cases) {
+            RunState state = Collecting();
+            state.options.ClearLog = c.clearLog;
+            AllTallyHandlers(c.line, state);
+            EXPECT_EQ(Changes(state), c.counts ? 1u : 0u) << c.line;
+        }
+    }
+}
+
+TEST(TallyHandlers, FirstOccurrenceDecidesEvenWhenALaterOneWouldCount) {
+    RunState state = Collecting();
+    // The phrase first occurs in column 2, so the one in column 28 is ignored.
+    std::string line = "[You have slain a rat!] 20 You have slain a rat!";
+    AllTallyHandlers(line, state);
+    EXPECT_TRUE(state.KillTable.empty());
+}
+
+TEST(NormalizeCreatureName, BuildsTheKey) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"an orc centurion!", "Orc Centurion"},
+        {"a large rat!", "Large Rat"},
+        {"Fippy Darkpaw!", "Fippy Darkpaw"},
+        {"MiXed cAse!", "MiXed CAse"},   // capitals are kept, never lowered
+        {"A large rat!", "A Large Rat"}, // only a lower-case article goes
+        {"the undead knight!", "The Undead Knight"},
+        {"a an elf!", "Elf"}, // "a " first, then "an "
+        {"an a elf!", "A Elf"},
+        {"a gnoll's pup!", "Gnoll's Pup"},
+        {"a 2nd rat 7!", "2nd Rat 7"},
+        {"an orc  pawn!", "Orc  Pawn"}, // further blanks stay
+        {"a rat.", "Rat"},              // the last character goes, whatever it is
+        {"a rat", "Ra"},
+        {"a rat !", "Rat "},
+        {"x!", "X"},
+        // Nothing usable remains: the message is ignored.
+        {"!", ""},
+        {"a !", ""},
+        {"an !", ""},
+        {"", ""},
+    };
+    for (const auto& [text, name] : cases)
+        EXPECT_EQ(NormalizeCreatureName(text), name) << '"' << text << '"';
+}
+
+TEST(FactionCode, MatchesTheWholeMessageExactly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"got better", "1"},
+        {"got better.", "1"},
+        {"got worse", "-1"},
+        {"got worse.", "-1"},
+        {"could not possibly get any better.", "2"},
+        {"could not possibly get any worse.", "-2"},
+        {"could not possibly get any better", "0"},
+        {"could not possibly get any worse", "0"},
+        {"got better!", "0"},
+        {"Got better.", "0"},
+        {"got better. ", "0"},
+        {"got a lot better.", "0"},
+        {"", "0"},
+    };
+    for (const auto& [message, code] : cases)
+        EXPECT_STREQ(FactionCode(message), code) << '"' << message << '"';
+}
+
+TEST(AddTally, NewRowThenCountsUpKeepingTheFirstLevel) {
+    TallyRows table;
+    AddTally(table, "Orc Centurion", 12);
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].name, "Orc Centurion");
+    EXPECT_EQ(table[0].count, "1");
+    EXPECT_EQ(table[0].firstLevel, "12");
+
+    AddTally(table, "Orc Centurion", 15);
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].count, "2");
+    EXPECT_EQ(table[0].firstLevel, "12");
+
+    AddTally(table, "Large Rat", 0);
+    AddTally(table, "Skeleton", -1);
+    AddTally(table, "Wisp", 1);
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[1].firstLevel, "Unknown");
+    EXPECT_EQ(table[2].firstLevel, "Unknown");
+    EXPECT_EQ(table[3].firstLevel, "1");
+}
+
+TEST(AddTally, FirstExactlyEqualRowCounts) {
+    // Loaded from a file: a near-duplicate key and a true duplicate.
+    TallyRows table = {{"Orc centurion", "5", "3"}, {"Orc", "abc", "2"}, {"Orc", "7", "4"}, {"Bat", "32767", "1"}};
+    AddTally(table, "Orc Centurion", 12);
+    AddTally(table, "Orc", 12);
+    AddTally(table, "Bat", 12);
+    ASSERT_EQ(table.size(), 5u);
+    EXPECT_EQ(table[0].count, "5");
+    EXPECT_EQ(table[1].count, "1"); // no number counts as 0
+    EXPECT_EQ(table[1].firstLevel, "2");
+    EXPECT_EQ(table[2].count, "7");
+    EXPECT_EQ(table[3].count, "32768");
+    EXPECT_EQ(table[4].name, "Orc Centurion");
+    EXPECT_EQ(table[4].count, "1");
+}
+
+TEST(TallyHandlers, KillsAndDeathsGoToTheirTables) {
+    RunState state = Collecting(12);
+    AllTallyHandlers(At28("You have slain a large rat!"), state);
+    AllTallyHandlers(At28("You have been slain by an orc centurion!"), state);
+    AllTallyHandlers(At28("You died."), state);
+    // A creature whose key is "General Death" shares the row of deaths
+    // without a named killer.
+    AllTallyHandlers(At28("You have been slain by general death!"), state);
+    // Nothing after the phrase: ignored.
+    AllTallyHandlers(At28("You have slain !"), state);
+    AllTallyHandlers(At28("You have been slain by "), state);
+
+    ASSERT_EQ(state.KillTable.size(), 1u);
+    EXPECT_EQ(state.KillTable[0].name, "Large Rat");
+    EXPECT_EQ(state.KillTable[0].count, "1");
+    EXPECT_EQ(state.KillTable[0].firstLevel, "12");
+    ASSERT_EQ(state.DeathTable.size(), 2u);
+    EXPECT_EQ(state.DeathTable[0].name, "Orc Centurion");
+    EXPECT_EQ(state.DeathTable[0].count, "1");
+    EXPECT_EQ(state.DeathTable[1].name, "General Death");
+    EXPECT_EQ(state.DeathTable[1].count, "2");
+    EXPECT_EQ(state.DeathTable[1].firstLevel, "12");
+}
+
+TEST(OnFaction, MovesTheFactor) {
+    struct Case {
+        FactionRows before;
+        const char* message; // after "Your faction standing with "
+        FactionRows after;
+    };
+    const Case cases[] = {
+        {{{"Miners", "1000"}}, "Miners got better.", {{"Miners", "1001"}}},
+        {{{"Miners", "5"}}, "Miners got worse", {{"Miners", "4"}}},
+        {{{"Miners", "5"}}, "Miners could not possibly get any worse.", {{"Miners", "-1000"}}},
+        {{{"Miners", "-3"}}, "Miners could not possibly get any better.", {{"Miners", "1000"}}},
+        {{{"Miners", "7"}}, "Miners got a lot better.", {{"Miners", "7"}}},
+        {{{"Miners", "abc"}}, "Miners got better", {{"Miners", "1"}}},
+        // A new group starts with the code itself.
+        {{}, "Miners could not possibly get any worse.", {{"Miners", "-2"}}},
+        {{}, "Miners could not possibly get any better.", {{"Miners", "2"}}},
+        {{}, "Miners got better.", {{"Miners", "1"}}},
+        {{}, "Miners got worse.", {{"Miners", "-1"}}},
+        {{}, "Miners got a lot better.", {{"Miners", "0"}}},
+        // Group names are taken as the log spells them and compared exactly.
+        {{{"miners", "3"}}, "Miners got better.", {{"miners", "3"}, {"Miners", "1"}}},
+        {{}, "the Kromzek got worse.", {{"the Kromzek", "-1"}}},
+        // The group ends at the first " got ", even inside its name, and
+        // " could " is looked for only when there is no " got ".
+        {{}, "Rogues got Rich got better.", {{"Rogues", "0"}}},
+        {{}, "Those who could got better.", {{"Those who could", "1"}}},
+        // The first equal row is the one that moves.
+        {{{"Miners", "1"}, {"Miners", "9"}}, "Miners got better.", {{"Miners", "2"}, {"Miners", "9"}}},
+        // No group can be cut from the line: ignored.
+        {{{"Miners", "3"}}, "Miners is steady.", {{"Miners", "3"}}},
+    };
+    for (const auto& c : cases) {
+        RunState state = Collecting();
+        state.FactionTable = c.before;
+        OnFaction(At28(std::string("Your faction standing with ") + c.message), state);
+        ASSERT_EQ(state.FactionTable.size(), c.after.size()) << c.message;
+        for (std::size_t i = 0; i < c.after.size(); ++i) {
+            EXPECT_EQ(state.FactionTable[i].group, c.after[i].group) << c.message;
+            EXPECT_EQ(state.FactionTable[i].factor, c.after[i].factor) << c.message;
+        }
+    }
+}
+
+TEST(OnFish, CountsEachFish) {
+    RunState state = Collecting();
+    state.FishCount = 32767;
+    OnFish(At28("You caught a fish!"), state);
+    OnFish(At28("You caught a fish!"), state);
+    EXPECT_EQ(state.FishCount, 32769);
+}
+
+} // namespace
+} // namespace tabrinth
