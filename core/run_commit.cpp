@@ -6,6 +6,7 @@
 #include "text/numbers.h"
 #include "text/records.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <thread>
@@ -202,8 +203,16 @@ bool FinishInterruptedRun(const CharacterFiles& files) {
     if (!fs::exists(files.journal, ec))
         return false;
     Journal journal = ReadJournal(files.journal);
+    // Only the character's own outputs are ever replaced, whatever a damaged
+    // or foreign journal may name.
+    const fs::path known[] = {files.sheetData, files.report,     files.kills,     files.deaths,
+                              files.factions,  files.zoneTimes, files.levelTimes};
     for (const auto& name : journal.replaced) {
-        const fs::path target = files.dataFolder / name;
+        const fs::path* match = std::find_if(std::begin(known), std::end(known),
+                                             [&](const fs::path& path) { return path.filename() == name; });
+        if (match == std::end(known))
+            throw Error(files.journal, 0, "names a file that is not this character's: \"" + name + "\"");
+        const fs::path& target = *match;
         if (fs::exists(TemporaryFor(target), ec))
             RenameOver(TemporaryFor(target), target);
     }

@@ -8,7 +8,10 @@ namespace tabrinth {
 
 OptionStates ReadCharacterOptions(const std::filesystem::path& optionsFile) {
     EnsureFileExists(optionsFile);
-    const std::string bytes = ReadWholeFile(optionsFile);
+    return ParseCharacterOptions(ReadWholeFile(optionsFile), optionsFile);
+}
+
+OptionStates ParseCharacterOptions(std::string_view bytes, const std::filesystem::path& optionsFile) {
     FieldReader reader(bytes, optionsFile);
     OptionStates states{};
     for (int& state : states) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <string_view>
 
 #include "core/run_state.h"
 
@@ -15,6 +16,7 @@ using OptionStates = std::array<int, 6>;
 // Reads the options file (created empty when missing). Missing records and
 // values other than 0, 1 and 2 give 0.
 OptionStates ReadCharacterOptions(const std::filesystem::path& optionsFile);
+OptionStates ParseCharacterOptions(std::string_view bytes, const std::filesystem::path& optionsFile);
 void WriteCharacterOptions(const std::filesystem::path& optionsFile, const OptionStates& states);
 RunOptions ToRunOptions(const OptionStates& states);
 

@@ -12,7 +12,10 @@ namespace fs = std::filesystem;
 std::optional<fs::path> LoadStoredDirectory(const fs::path& programDir) {
     const fs::path file = programDir / kSettingsFileName;
     EnsureFileExists(file);
-    const std::string bytes = ReadWholeFile(file);
+    return ParseStoredDirectory(ReadWholeFile(file), file);
+}
+
+std::optional<fs::path> ParseStoredDirectory(std::string_view bytes, const fs::path& file) {
     FieldReader reader(bytes, file);
     if (reader.AtEnd())
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tabrinth {
 
@@ -12,6 +13,7 @@ inline constexpr const char* kServerNameFileName = "server.dat";
 // The game folder stored in the settings file of the program folder, or none
 // when the file is empty. A missing file is created empty first.
 std::optional<std::filesystem::path> LoadStoredDirectory(const std::filesystem::path& programDir);
+std::optional<std::filesystem::path> ParseStoredDirectory(std::string_view bytes, const std::filesystem::path& file);
 
 // The directory dialog's OK stores the folder and the Clear Log and Spoiler
 // boxes; closing the main window stores the folder alone.

@@ -14,7 +14,10 @@ constexpr std::string_view kUnknownPrefix = "Unknown Server (";
 std::string ResolveServerName(const fs::path& programDir, const std::string& serverNumber) {
     const fs::path file = programDir / kServerNameFileName;
     EnsureFileExists(file);
-    const std::string bytes = ReadWholeFile(file);
+    return FindServerName(ReadWholeFile(file), file, serverNumber);
+}
+
+std::string FindServerName(std::string_view bytes, const fs::path& file, const std::string& serverNumber) {
     FieldReader reader(bytes, file);
     // Fields are compared one at a time, not as pairs: whatever field follows
     // a field equal to the number is the name.

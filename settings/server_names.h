@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace tabrinth {
 
 // The display name of a server number from the server name file, or
 // "Unknown Server (48)" when the file does not map it.
 std::string ResolveServerName(const std::filesystem::path& programDir, const std::string& serverNumber);
+std::string FindServerName(std::string_view bytes, const std::filesystem::path& file, const std::string& serverNumber);
 
 // True for the name ResolveServerName gives when the server is not known.
 bool IsUnknownServerName(const std::string& serverName);
