@@ -99,6 +99,10 @@ std::string FieldReader::Text() {
         while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !AtLineEnd())
             ++pos_;
         std::string_view raw = bytes_.substr(start, pos_ - start);
+        // A quote inside a field that does not start with one cannot be
+        // written back: say where it is rather than fail later.
+        if (raw.find('"') != std::string_view::npos)
+            throw Error(file_, fieldLine_, "a field holds a double quote after its start");
         while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t'))
             raw.remove_suffix(1);
         field.assign(raw);

@@ -64,6 +64,19 @@ TEST(FieldReader, ReadingPastTheEndNamesTheFileAndLine) {
     }
 }
 
+TEST(FieldReader, AQuoteInsideAnUnquotedFieldIsAnError) {
+    const std::string bytes = "1,\"Zone\"\r\n\"\",0\r\nOff\"ense,5\r\n";
+    FieldReader reader(bytes, "x.dat");
+    for (int i = 0; i < 4; ++i)
+        reader.Text();
+    try {
+        reader.Text();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.line(), 3);
+    }
+}
+
 TEST(FieldReader, SixteenBitFieldsOutOfRangeFailWithTheirLine) {
     const std::string bytes = "1,\"Zone\"\r\n\"\",0\r\n\"Fishing\",40000\r\n";
     FieldReader reader(bytes, "x.dat");
