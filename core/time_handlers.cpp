@@ -31,6 +31,13 @@ double TakeCarry(RunState& state) {
     return ValOf(state.CarriedLevelTime);
 }
 
+// Ends the level interval at s: its seconds, with any carried from a loss.
+double CloseLevelInterval(RunState& state, std::string_view s) {
+    double seconds = SecondsBetween(state.LevelStart, s) + TakeCarry(state);
+    state.LevelStart = s;
+    return seconds;
+}
+
 // Books seconds to a level, merged into the last row when that row is for the
 // same level; only the last row is looked at.
 void BookLevelAtLastRow(TimeRows& table, int level, double seconds) {
@@ -110,11 +117,7 @@ void OnLevelGained(std::string_view line, RunState& state) {
     state.Level = LevelAfter(line, p, phrase);
     if (!state.options.ClearLog)
         return;
-    std::string_view s = StampColumns(line);
-    double d = SecondsBetween(state.LevelStart, s);
-    state.LevelStart = s;
-    d += TakeCarry(state);
-    BookLevelAtLastRow(state.LevelTimeTable, state.Level - 1, d);
+    BookLevelAtLastRow(state.LevelTimeTable, state.Level - 1, CloseLevelInterval(state, StampColumns(line)));
 }
 
 void OnLevelLost(std::string_view line, RunState& state) {
@@ -124,12 +127,9 @@ void OnLevelLost(std::string_view line, RunState& state) {
     state.Level = LevelAfter(line, p, kLost);
     if (!state.options.ClearLog)
         return;
-    std::string_view s = StampColumns(line);
-    double carried = SecondsBetween(state.LevelStart, s);
-    state.LevelStart = s;
     // Time still carried from an earlier loss, and the time on the level
     // now reached again, wait together for the next gain: none is dropped.
-    carried += TakeCarry(state);
+    double carried = CloseLevelInterval(state, StampColumns(line));
     auto& table = state.LevelTimeTable;
     if (!table.empty()) {
         carried += ValOf(table.back().seconds);
@@ -149,8 +149,7 @@ void CloseZoneAtEnd(RunState& state) {
 void CloseLevelAtEnd(RunState& state) {
     if (!state.options.ClearLog)
         return;
-    double d = SecondsBetween(state.LevelStart, state.LastStamp) + TakeCarry(state);
-    BookLevelAtLastRow(state.LevelTimeTable, state.Level, d);
+    BookLevelAtLastRow(state.LevelTimeTable, state.Level, CloseLevelInterval(state, state.LastStamp));
 }
 
 } // namespace tabrinth

@@ -30,9 +30,7 @@ void WriteTallySection(ReportWriter& out, const TallyRows& table, TallyKind kind
     const std::size_t countWidth = Widest(table, &TallyRow::count);
     const std::size_t lineWidth = std::max(header.size(), nameWidth + countWidth + 1) + 5;
 
-    out.EmptyLine();
-    out.Line(header);
-    out.Dashes(lineWidth).EndLine();
+    out.Heading(header, lineWidth);
     double total = 0;
     int counted = 0;
     for (const auto& row : table) {
@@ -59,9 +57,7 @@ void WriteFactionSection(ReportWriter& out, const FactionRows& table) {
     const std::size_t valueWidth = Widest(table, &FactionRow::factor);
     const std::size_t lineWidth = std::max(kHeader.size(), nameWidth + valueWidth + 1);
 
-    out.EmptyLine();
-    out.Line(kHeader);
-    out.Dashes(lineWidth).EndLine();
+    out.Heading(kHeader, lineWidth);
     double total = 0;
     int counted = 0;
     for (const auto& row : table) {

@@ -30,9 +30,7 @@ void TimeSection(ReportWriter& out, const TimeRows& table, std::string_view head
     const std::size_t durationWidth = DurationWidth(largest);
     const std::size_t lineWidth = std::max(header.size(), nameWidth + durationWidth + 1);
 
-    out.EmptyLine();
-    out.Line(header);
-    out.Dashes(lineWidth).EndLine();
+    out.Heading(header, lineWidth);
     double total = 0;
     int counted = 0;
     for (const auto& row : table) {

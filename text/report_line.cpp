@@ -31,6 +31,12 @@ void ReportWriter::EndLine() {
     column_ = 1;
 }
 
+void ReportWriter::Heading(std::string_view header, std::size_t dashes) {
+    EmptyLine();
+    Line(header);
+    Dashes(dashes).EndLine();
+}
+
 void ReportWriter::Line(std::string_view text) {
     Text(text);
     EndLine();

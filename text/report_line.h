@@ -26,6 +26,8 @@ public:
     // A whole line of text (which may hold line breaks of its own), then CR LF.
     void Line(std::string_view text);
     void EmptyLine() { EndLine(); }
+    // A section's top: an empty line, its header, a line of dashes.
+    void Heading(std::string_view header, std::size_t dashes);
 
 private:
     std::ostream& out_;
