@@ -32,7 +32,7 @@ Commands:
 Options:
   --eq-dir DIR        The game folder (default: the one stored in the settings file).
   --program-dir DIR   The folder of the settings file and the server name file.
-  --server SS         The character's server number, as the list shows it.
+  --server SS         The character's server number or short name, as the list shows it.
   --name NAME         The character's name.
   --options LIST      Comma-separated: clear-log,spoiler,fishes,kills,faction,time
                       ("" turns all off; default: the character's options file).
@@ -140,9 +140,13 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
     const CatalogueRow* row = catalogue.Find(server, name);
     if (!row && IsNumeric(server))
         row = catalogue.Find(TwoDigits(ValOf(server)), name);
+    std::optional<std::string> listedServerName;
     if (row) {
         inputs.ServerNumber = row->ServerNumber;
         inputs.LogPath = row->LogPath;
+        // The name the list shows: for a server's short name that is the
+        // short name itself when the server name file does not map it.
+        listedServerName = row->ServerName;
     }
 
     const CharacterFiles files = MakeCharacterFiles(inputs.EqDirectory, inputs.ServerNumber, name, inputs.LogPath);
@@ -152,8 +156,10 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
     else if (std::filesystem::exists(files.options, ec))
         inputs.Options = ToRunOptions(ReadCharacterOptions(files.options));
     inputs.CommentText = parser.isSet("comment") ? Latin1(parser.value("comment")) : ReadSheetComment(files.sheetData);
-    inputs.ServerName = parser.isSet("server-name") ? Latin1(parser.value("server-name"))
-                                                    : ResolveServerName(programDir, inputs.ServerNumber);
+    if (parser.isSet("server-name"))
+        inputs.ServerName = Latin1(parser.value("server-name"));
+    else
+        inputs.ServerName = listedServerName ? *listedServerName : ResolveServerName(programDir, inputs.ServerNumber);
 
     TerminalProgress progress(err, progressToTerminal);
     std::string sheet;

@@ -25,6 +25,16 @@ void CountCreature(std::string_view line, std::string_view phrase, TallyRows& ta
     AddTally(table, name, state.Level);
 }
 
+// Today's game names what was caught, "You caught Tattered Cloth Sandal!",
+// and says "You caught, something..." for a catch it does not name.
+bool IsTodaysCatch(std::string_view line) {
+    static constexpr std::string_view kCaught = "You caught ";
+    if (MessageAt(line, "You caught, something...") != 0)
+        return true;
+    std::size_t p = MessageAt(line, kCaught);
+    return p != 0 && line.size() > p - 1 + kCaught.size() + 1 && line.ends_with('!');
+}
+
 } // namespace
 
 std::string NormalizeCreatureName(std::string_view text) {
@@ -67,6 +77,20 @@ const char* FactionCode(std::string_view message) {
     for (const auto& [text, code] : kCodes)
         if (message == text)
             return code;
+    // Today's game tells how far the standing moved; one message is still
+    // one step, in the direction of its sign.
+    static constexpr std::string_view kAdjusted = "has been adjusted by ";
+    if (message.starts_with(kAdjusted) && message.ends_with('.')) {
+        std::string_view n = message.substr(kAdjusted.size(), message.size() - kAdjusted.size() - 1);
+        const bool negative = n.starts_with('-');
+        if (negative || n.starts_with('+'))
+            n.remove_prefix(1);
+        if (n.empty() || n.find_first_not_of("0123456789") != std::string_view::npos)
+            return "0";
+        if (n.find_first_not_of('0') == std::string_view::npos)
+            return "0"; // adjusted by 0: no step either way
+        return negative ? "-1" : "1";
+    }
     return "0";
 }
 
@@ -93,6 +117,8 @@ void OnFaction(std::string_view line, RunState& state) {
     if (q == std::string_view::npos)
         q = rest.find(" could ");
     if (q == std::string_view::npos)
+        q = rest.find(" has been adjusted by ");
+    if (q == std::string_view::npos)
         return; // not a message we can read a group from
     std::string_view message = rest.substr(q + 1);
     std::string_view group = rest.substr(0, q);
@@ -110,7 +136,7 @@ void OnFaction(std::string_view line, RunState& state) {
 }
 
 void OnFish(std::string_view line, RunState& state) {
-    if (state.options.ClearLog && MessageAt(line, "You caught a fish!") != 0)
+    if (state.options.ClearLog && (MessageAt(line, "You caught a fish!") != 0 || IsTodaysCatch(line)))
         ++state.FishCount;
 }
 

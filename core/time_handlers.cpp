@@ -3,6 +3,9 @@
 #include "text/numbers.h"
 #include "text/stamps.h"
 
+#include <algorithm>
+#include <array>
+
 namespace tabrinth {
 namespace {
 
@@ -11,6 +14,16 @@ constexpr std::string_view kEntered = "You have entered ";
 constexpr std::string_view kRaise = "You raise a level! Welcome to level ";
 constexpr std::string_view kGained = "You have gained a level! Welcome to level ";
 constexpr std::string_view kLost = "You LOST a level! You are now level ";
+
+// Today's game also says "You have entered ..." when the character steps into
+// an area of a zone or a stance; those are no zone change.
+constexpr std::array<std::string_view, 5> kAreaMessages{
+    "an area where levitation effects do not function",
+    "an Arena (PvP) area",
+    "an area where Bind Affinity is allowed",
+    "an area where Bind Affinity is not allowed",
+    "the Drunken Monkey stance adequately",
+};
 
 // Adds seconds to the first row of the zone, or appends a row for it.
 void BookZone(TimeRows& table, const std::string& zone, double seconds) {
@@ -87,6 +100,8 @@ void OnZoneEntered(std::string_view line, RunState& state) {
     std::string_view zone = line.substr(p - 1 + kEntered.size());
     if (!zone.empty())
         zone.remove_suffix(1); // the full stop that ends the message
+    if (std::find(kAreaMessages.begin(), kAreaMessages.end(), zone) != kAreaMessages.end())
+        return;
     state.SheetZone = zone;
     if (!state.options.ClearLog)
         return;

@@ -5,6 +5,7 @@
 #include "text/numbers.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace tabrinth {
@@ -31,6 +32,7 @@ const CatalogueRow* CharacterCatalogue::Find(const std::string& serverNumber, co
 namespace {
 
 char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string Folded(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), Fold);
@@ -43,6 +45,92 @@ bool IsLogName(const std::string& name) {
         return false;
     std::string folded = Folded(name);
     return folded.starts_with("eqlog") && folded.ends_with(".txt");
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text after "eqlog_" starts with a digit: the server number comes first.
+bool IsOldKind(const std::string& name) {
+    return name.size() > 6 && Folded(name.substr(0, 6)) == "eqlog_" && IsDigit(name[6]);
+}
+
+// "eqlog_48_Thornwick.txt": the server number, "_", the character name.
+// Every other name of the game folder is cut the same way, as it always was.
+CatalogueRow OldKindRow(const std::string& name, const fs::path& programDir) {
+    // Positions count from 1 in the file name: the server number starts at
+    // 7, the name after the first "_" from there on.
+    std::size_t underscore = name.find('_', 6);
+    std::string charName = underscore == std::string::npos
+                               ? name.substr(0, name.size() - 4)
+                               : name.substr(underscore + 1, name.size() - 4 - underscore - 1);
+    std::string serverNumber = TwoDigits(ValOf(std::string_view(name).substr(6)));
+    std::string serverName = ResolveServerName(programDir, serverNumber);
+    return {std::move(charName), std::move(serverNumber), std::move(serverName), {}};
+}
+
+// "eqlog_Kizant_xegony.txt", as the game names its logs today: the character
+// name in letters, "_", the server's short name in letters and digits. The
+// short name stands where the old kind has the number, in every file name.
+std::optional<CatalogueRow> NewKindRow(const std::string& name, const fs::path& programDir) {
+    if (name.size() < 10 || Folded(name.substr(0, 6)) != "eqlog_")
+        return std::nullopt;
+    const std::string_view stem = std::string_view(name).substr(6, name.size() - 10);
+    const std::size_t underscore = stem.find('_');
+    if (underscore == std::string_view::npos || underscore == 0 || underscore + 1 == stem.size())
+        return std::nullopt;
+    const std::string_view charName = stem.substr(0, underscore);
+    const std::string_view server = stem.substr(underscore + 1);
+    if (!std::all_of(charName.begin(), charName.end(), IsLetter) ||
+        !std::all_of(server.begin(), server.end(), [](char c) { return IsLetter(c) || IsDigit(c); }))
+        return std::nullopt;
+    CatalogueRow row{std::string(charName), std::string(server), {}, {}};
+    // A short name is readable already: it never needs naming by hand.
+    std::optional<std::string> known = LookUpServerName(programDir, row.ServerNumber);
+    if (known) {
+        row.ServerName = std::move(*known);
+    } else {
+        row.ServerName = row.ServerNumber;
+        row.ServerName[0] = Upper(row.ServerName[0]);
+    }
+    return row;
+}
+
+CatalogueRow WithLog(CatalogueRow row, fs::path log) {
+    row.LogPath = std::move(log);
+    return row;
+}
+
+struct FolderListing {
+    std::vector<std::string> logNames; // "eqlog*.txt", in file name order
+    std::vector<fs::path> logsFolders; // subfolders named "Logs" in any letter case
+};
+
+// Hidden files are not listed. Throws Error when the folder cannot be listed.
+FolderListing ListFolder(const fs::path& folder, const std::string& what) {
+    FolderListing listing;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        throw Error(folder, 0, what + " cannot be listed: " + ec.message());
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            throw Error(folder, 0, what + " cannot be listed: " + ec.message());
+        std::string name = it->path().filename().string();
+        if (name.starts_with('.'))
+            continue;
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && IsLogName(name))
+            listing.logNames.push_back(std::move(name));
+        else if (it->is_directory(typeError) && Folded(name) == "logs")
+            listing.logsFolders.push_back(it->path());
+    }
+    std::sort(listing.logNames.begin(), listing.logNames.end(), FileNameLess);
+    // A case-sensitive file system may hold both "Logs" and "logs".
+    std::sort(listing.logsFolders.begin(), listing.logsFolders.end(), [](const fs::path& a, const fs::path& b) {
+        return FileNameLess(a.filename().string(), b.filename().string());
+    });
+    return listing;
 }
 
 } // namespace
@@ -66,35 +154,30 @@ CharacterCatalogue ListCharacters(const fs::path& eqDirectory, const fs::path& p
     std::error_code ec;
     if (!fs::is_directory(eqDirectory, ec))
         throw Error(eqDirectory, 0, "the game folder does not exist or is not a folder");
-    std::vector<std::string> names;
-    fs::directory_iterator it(eqDirectory, ec);
-    if (ec)
-        throw Error(eqDirectory, 0, "the game folder cannot be listed: " + ec.message());
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            throw Error(eqDirectory, 0, "the game folder cannot be listed: " + ec.message());
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError))
-            continue;
-        std::string name = it->path().filename().string();
-        // Hidden files are not listed.
-        if (name.starts_with('.') || !IsLogName(name))
-            continue;
-        names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end(), FileNameLess);
+    const FolderListing game = ListFolder(eqDirectory, "the game folder");
 
+    // The game folder's logs come first, in the order they always had; the
+    // logs today's game writes into its Logs folder follow.
     CharacterCatalogue catalogue;
-    for (const auto& name : names) {
+    for (const auto& name : game.logNames) {
         if (name.ends_with("prelogin.txt"))
             continue;
-        // Positions count from 1 in the file name: the server number starts
-        // at 7, the name after the first "_" from there on.
-        std::size_t underscore = name.find('_', 6);
-        std::string charName = underscore == std::string::npos ? name.substr(0, name.size() - 4)
-                                                                : name.substr(underscore + 1, name.size() - 4 - underscore - 1);
-        std::string serverNumber = TwoDigits(ValOf(std::string_view(name).substr(6)));
-        catalogue.Append({charName, serverNumber, ResolveServerName(programDir, serverNumber), eqDirectory / name});
+        if (std::optional<CatalogueRow> row = NewKindRow(name, programDir))
+            catalogue.Append(WithLog(std::move(*row), eqDirectory / name));
+        else
+            catalogue.Append(WithLog(OldKindRow(name, programDir), eqDirectory / name));
+    }
+    for (const auto& logs : game.logsFolders) {
+        for (const auto& name : ListFolder(logs, "the Logs folder").logNames) {
+            if (name.ends_with("prelogin.txt"))
+                continue;
+            if (std::optional<CatalogueRow> row = NewKindRow(name, programDir))
+                catalogue.Append(WithLog(std::move(*row), logs / name));
+            else if (IsOldKind(name))
+                catalogue.Append(WithLog(OldKindRow(name, programDir), logs / name));
+            // Anything else there (archived copies such as
+            // eqlog_Kizant_xegony-09-20-25.txt) is not a character's log.
+        }
     }
     return catalogue;
 }

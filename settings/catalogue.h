@@ -32,8 +32,11 @@ private:
     std::vector<CatalogueRow> rows_;
 };
 
-// Finds the characters from the names of the logs in the game folder. Throws
-// Error when the folder does not exist or cannot be listed.
+// Finds the characters from the names of the logs in the game folder and in
+// its Logs folder (any letter case), where today's game writes them as
+// eqlog_<Name>_<server>.txt. The game folder's rows come first, each folder's
+// in file name order. Throws Error when a folder does not exist or cannot be
+// listed.
 CharacterCatalogue ListCharacters(const std::filesystem::path& eqDirectory, const std::filesystem::path& programDir);
 
 // The orders of file names: letters folded to lower case, ties by exact bytes.

@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kUnknownPrefix = "Unknown Server (";
 }
 
-std::string ResolveServerName(const fs::path& programDir, const std::string& serverNumber) {
+std::optional<std::string> LookUpServerName(const fs::path& programDir, const std::string& serverNumber) {
     const fs::path file = programDir / kServerNameFileName;
     EnsureFileExists(file);
     return FindServerName(ReadWholeFile(file), file, serverNumber);
@@ -25,7 +25,11 @@ std::string FindServerName(std::string_view bytes, const fs::path& file, const s
         if (reader.Text() == serverNumber && !reader.AtEnd())
             return reader.Text();
     }
-    return std::string(kUnknownPrefix) + serverNumber + ")";
+    return std::nullopt;
+}
+
+std::string ResolveServerName(const fs::path& programDir, const std::string& serverNumber) {
+    return LookUpServerName(programDir, serverNumber).value_or(std::string(kUnknownPrefix) + serverNumber + ")");
 }
 
 bool IsUnknownServerName(const std::string& serverName) { return serverName.starts_with(kUnknownPrefix); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace tabrinth {
 // "Unknown Server (48)" when the file does not map it.
 std::string ResolveServerName(const std::filesystem::path& programDir, const std::string& serverNumber);
 std::string FindServerName(std::string_view bytes, const std::filesystem::path& file, const std::string& serverNumber);
+
+// The display name the server name file gives the server, or nothing when it
+// does not map it.
+std::optional<std::string> LookUpServerName(const std::filesystem::path& programDir, const std::string& serverNumber);
 
 // True for the name ResolveServerName gives when the server is not known.
 bool IsUnknownServerName(const std::string& serverName);

@@ -18,10 +18,12 @@ fresh() {
 cli() { "$cli" "$@" --eq-dir "$scratch/game" --program-dir "$scratch/program"; }
 gen() { cli generate --server 48 --name Thornwick "$@"; }
 
-# list: one row per log, in catalogue order, prelogin skipped.
+# list: one row per log, in catalogue order, prelogin skipped; the game
+# folder's logs first, then the Logs folder's, where the archived copy is
+# skipped.
 fresh
 out=$(cli list)
-expect_eq "$out" $'Thornwick\t48\tTarren Vale\nMira\t05\tUnknown Server (05)' "list"
+expect_eq "$out" $'Thornwick\t48\tTarren Vale\nMira\t05\tUnknown Server (05)\nKizant\txegony\tXegony' "list"
 
 # Clear Log off, twice: the same sheet, the log untouched, stdout is the stored sheet.
 fresh
@@ -62,6 +64,30 @@ fresh
 cli generate --server 05 --name Mira --options clear-log --quiet || fail "Mira"
 [ -s "$scratch/game/eqlog_5_Mira.txt" ] && fail "Mira's log not emptied"
 [ -e "$scratch/game/Tabrinth/Skills_05_Mira.dat" ] || fail "Mira's data file"
+
+# A character of today's Logs folder, by the server's short name: its files
+# carry the short name, its log is emptied and backed up in the Logs folder,
+# and today's wordings count.
+fresh
+logs="$scratch/game/Logs"
+kizant_lines=$(cat "$logs/eqlog_Kizant_xegony.txt")
+archived_before=$(md5sum < "$logs/eqlog_Kizant_xegony-09-20-25.txt")
+cli generate --server xegony --name Kizant --options clear-log,fishes,kills,faction,time > "$scratch/kizant.out" \
+    || fail "Kizant"
+expect_eq "$(sed -n 3p "$scratch/kizant.out")" $'Xegony\r' "Kizant's server on the sheet"
+grep -q 'fisherman (3 fishes)' "$scratch/kizant.out" || fail "Kizant's catches"
+expect_eq "$(stat -c %s "$logs/eqlog_Kizant_xegony.txt")" "0" "Kizant's log emptied"
+expect_eq "$(tail -n +2 "$logs/eqlog_Kizant_xegony.bak")" "$kizant_lines" "Kizant's log backup in the Logs folder"
+expect_eq "$(md5sum < "$logs/eqlog_Kizant_xegony-09-20-25.txt")" "$archived_before" "archived log untouched"
+ls "$scratch/game" | grep -q '^eqlog_.*Kizant' && fail "a Kizant file in the game folder"
+data_dir="$scratch/game/Tabrinth"
+expect_eq "$(head -n 2 "$data_dir/Skills_xegony_Kizant.dat")" $'8,"Grobb"\r\n"",3\r' "Kizant's data file"
+expect_eq "$(cat "$data_dir/Skills_xegony_Kizant.fct")" \
+    $'"Frogloks of Guk","-1"\r\n"Guktan Elders","-1"\r\n"Da Bashers","1000"\r' "Kizant's factions"
+expect_eq "$(cat "$data_dir/Skills_xegony_Kizant.zon")" \
+    $'"The Plane of Knowledge","300"\r\n"Innothule Swamp","2700"\r\n"Grobb","120"\r' "Kizant's zone times"
+expect_eq "$(cat "$data_dir/Skills_xegony_Kizant.lvl")" $'"7","750"\r\n"8","2370"\r' "Kizant's level times"
+cmp -s "$scratch/kizant.out" "$data_dir/Skills_xegony_Kizant.txt" || fail "Kizant's stdout differs from the sheet"
 
 # A malformed sheet data file: exit 1, one clear line, nothing changed.
 fresh

@@ -123,6 +123,34 @@ TEST(FactionCode, MatchesTheWholeMessageExactly) {
         EXPECT_STREQ(FactionCode(message), code) << '"' << message << '"';
 }
 
+TEST(FactionCode, TodaysAdjustedMessageIsOneStepInTheDirectionOfItsSign) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"has been adjusted by 1.", "1"},
+        {"has been adjusted by 25.", "1"},
+        {"has been adjusted by 10.", "1"},
+        {"has been adjusted by +3.", "1"},
+        {"has been adjusted by 99999999999999999999999.", "1"},
+        {"has been adjusted by -1.", "-1"},
+        {"has been adjusted by -250.", "-1"},
+        {"has been adjusted by 0.", "0"},
+        {"has been adjusted by -0.", "0"},
+        {"has been adjusted by 000.", "0"},
+        // Not the message: no step.
+        {"has been adjusted by 5", "0"},
+        {"has been adjusted by 5..", "0"},
+        {"has been adjusted by 5 .", "0"},
+        {"has been adjusted by  5.", "0"},
+        {"has been adjusted by --5.", "0"},
+        {"has been adjusted by five.", "0"},
+        {"has been adjusted by .", "0"},
+        {"has been adjusted by -.", "0"},
+        {"Has been adjusted by 5.", "0"},
+        {"has been adjusted to 5.", "0"},
+    };
+    for (const auto& [message, code] : cases)
+        EXPECT_STREQ(FactionCode(message), code) << '"' << message << '"';
+}
+
 TEST(AddTally, NewRowThenCountsUpKeepingTheFirstLevel) {
     TallyRows table;
     AddTally(table, "Orc Centurion", 12);
@@ -225,6 +253,75 @@ TEST(OnFaction, MovesTheFactor) {
             EXPECT_EQ(state.FactionTable[i].group, c.after[i].group) << c.message;
             EXPECT_EQ(state.FactionTable[i].factor, c.after[i].factor) << c.message;
         }
+    }
+}
+
+TEST(OnFaction, TodaysAdjustedMessageMovesTheFactorByOne) {
+    struct Case {
+        FactionRows before;
+        const char* message; // after "Your faction standing with "
+        FactionRows after;
+    };
+    const Case cases[] = {
+        {{{"Miners", "1000"}}, "Miners has been adjusted by 25.", {{"Miners", "1001"}}},
+        {{{"Miners", "5"}}, "Miners has been adjusted by -3.", {{"Miners", "4"}}},
+        {{{"Miners", "5"}}, "Miners has been adjusted by 0.", {{"Miners", "5"}}},
+        {{}, "Miners has been adjusted by -100.", {{"Miners", "-1"}}},
+        {{}, "Miners has been adjusted by 7.", {{"Miners", "1"}}},
+        {{}, "Miners has been adjusted by 0.", {{"Miners", "0"}}},
+        {{}, "Guards of the Gate has been adjusted by 2.", {{"Guards of the Gate", "1"}}},
+        // Old and new wordings move the same row.
+        {{{"Miners", "5"}}, "Miners has been adjusted by 1.", {{"Miners", "6"}}},
+        // " got " and " could " are looked for first, as ever, so a group
+        // name holding one of them is cut there.
+        {{}, "Those who got lucky has been adjusted by 1.", {{"Those who", "0"}}},
+        {{}, "Those who could has been adjusted by 1.", {{"Those who", "0"}}},
+        {{}, "Miners has been adjusted by 5", {{"Miners", "0"}}},
+    };
+    for (const auto& c : cases) {
+        RunState state = Collecting();
+        state.FactionTable = c.before;
+        OnFaction(At28(std::string("Your faction standing with ") + c.message), state);
+        ASSERT_EQ(state.FactionTable.size(), c.after.size()) << c.message;
+        for (std::size_t i = 0; i < c.after.size(); ++i) {
+            EXPECT_EQ(state.FactionTable[i].group, c.after[i].group) << c.message;
+            EXPECT_EQ(state.FactionTable[i].factor, c.after[i].factor) << c.message;
+        }
+    }
+}
+
+TEST(OnFish, TodaysCatchMessages) {
+    const std::pair<std::string, bool> cases[] = {
+        {At28("You caught a fish!"), true},
+        {At28("You caught a Fresh Fish!"), true},
+        {At28("You caught Tattered Cloth Sandal!"), true},
+        {At28("You caught, something..."), true},
+        {At28("You didn't catch anything."), false},
+        {At28("Your fishing pole broke!"), false},
+        {At28("You lost your bait!"), false},
+        {At28("You caught !"), false},
+        {At28("You caught a Fresh Fish"), false},
+        {At28("You caught"), false},
+        // Only right after the stamp: columns 21 to 29.
+        {std::string(20, 'x') + "You caught a Fresh Fish!", true},
+        {std::string(19, 'x') + "You caught a Fresh Fish!", false},
+        {At28(" You caught a Fresh Fish!"), true},
+        {At28("  You caught a Fresh Fish!"), false},
+        {At28(" You caught, something..."), true},
+        {At28("  You caught, something..."), false},
+        {At28("Rorik tells you, 'You caught a boot!'"), false},
+        // The first "You caught " decides for today's wordings; the old one
+        // still counts wherever its own first occurrence stands.
+        {"[You caught x] xxxxxxxxxxxxYou caught a boot!", false},
+        {"[You caught x] xxxxxxxxxxxxYou caught a fish!", true},
+    };
+    for (const auto& [line, counts] : cases) {
+        RunState state = Collecting();
+        OnFish(line, state);
+        EXPECT_EQ(state.FishCount, counts ? 1 : 0) << line;
+        state = RunState();
+        OnFish(line, state); // Clear Log off
+        EXPECT_EQ(state.FishCount, 0) << line;
     }
 }
 

@@ -213,6 +213,48 @@ TEST(Timekeeping, BooksZoneAndLevelTimeAcrossTheEdgeCases) {
     }
 }
 
+TEST(Timekeeping, TodaysAreaMessagesAreNoZoneChange) {
+    const std::string areas[] = {
+        "an area where levitation effects do not function",
+        "an Arena (PvP) area",
+        "an area where Bind Affinity is allowed",
+        "an area where Bind Affinity is not allowed",
+        "the Drunken Monkey stance adequately",
+    };
+    for (const auto& area : areas) {
+        SCOPED_TRACE(area);
+        // The area message comes while the first zone interval is open and
+        // again right at the start, before any zone was entered.
+        Character character(20, {}, {},
+                            {LogLine("24 20:00:00", Entered(area)), LogLine("24 20:00:05", Entered("Iron Steppes")),
+                             LogLine("24 20:10:05", Entered(area)), LogLine("24 20:20:05", Entered("Salt Mere")),
+                             LogLine("24 20:25:05", Entered(area)), LogLine("24 20:30:05", kOther)});
+        character.Run(ClearLogAndTime());
+        EXPECT_EQ(ReadBytes(character.data(".zon")), TimeFile({{"Iron Steppes", "1200"}, {"Salt Mere", "600"}}));
+        EXPECT_EQ(ReadBytes(character.data(".lvl")), TimeFile({{"20", "1805"}}));
+        EXPECT_EQ(character.SheetLine(), "20,\"Salt Mere\"");
+    }
+}
+
+TEST(ZoneAndLevelMessages, OnlyTheExactAreaMessagesAreLeftOut) {
+    const std::pair<std::string, std::string> cases[] = {
+        // The zone the sheet shows after the line; it was Amber Flats.
+        {"the Drunken Monkey stance adequately.", "Amber Flats"},
+        {"an Arena (PvP) area.", "Amber Flats"},
+        {"An Arena (PvP) area.", "An Arena (PvP) area"},
+        {"an Arena (PvP) area now.", "an Arena (PvP) area now"},
+        {"an area where Bind Affinity is allowed here.", "an area where Bind Affinity is allowed here"},
+        {"an area.", "an area"},
+        {"Salt Mere.", "Salt Mere"},
+    };
+    for (const auto& [text, zone] : cases) {
+        RunState state;
+        state.SheetZone = "Amber Flats";
+        OnZoneEntered(LogLine("24 20:00:00", "You have entered " + text), state);
+        EXPECT_EQ(state.SheetZone, zone) << text;
+    }
+}
+
 // --- Whole sessions, end to end ------------------------------------------
 
 TEST(Timekeeping, LevelGainLossAndZoneChangesInOneSession) {

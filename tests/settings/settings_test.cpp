@@ -65,6 +65,72 @@ TEST(ListCharacters, MissingFolderIsAClearError) {
     EXPECT_TRUE(ListCharacters(program.path(), program.path()).rows().empty());
 }
 
+TEST(ListCharacters, FindsTodaysLogsInTheLogsFolderAfterTheGameFolder) {
+    TempDir game, program;
+    for (const char* name : {"eqlog_48_Thornwick.txt", "eqlog_Kizant_xegony.txt", "eqlog_Kizant_xegony-09-20-25.txt"})
+        WriteBytes(game / name, "");
+    for (const char* name : {
+             "eqlog_Kizant_xegony.txt",
+             "eqlog_Zyra_project1999.txt",
+             "eqlog_aldor_Bertox.txt",
+             "eqlog_5_Mira.txt",       // the old kind, wherever it is
+             "EQLOG_Bree_Luclin.TXT",
+             // Not a character's log: skipped here, unlike in the game folder.
+             "eqlog_Kizant_xegony-09-20-25.txt",
+             "eqlog_prelogin.txt",
+             "eqlog_Kizant.txt",
+             "eqlog_Kiz4nt_xegony.txt",
+             "eqlog_Kizant_xeg_ony.txt",
+             "eqlog__xegony.txt",
+             "eqlog_Kizant_.txt",
+             "eqlog.txt",
+             "eqlogKizant_xegony.txt",
+             "eqlog_Kizant_xegony.bak",
+             ".eqlog_Hidden_xegony.txt",
+         })
+        WriteBytes(game / "Logs" / name, "");
+    // Subfolders of Logs are not looked into.
+    WriteBytes(game / "Logs" / "Archive" / "eqlog_Old_xegony.txt", "");
+    WriteBytes(program / "server.dat", "\"48\",\"Tarren Vale\"\r\n\"project1999\",\"Project 1999\"\r\n");
+
+    const auto catalogue = ListCharacters(game.path(), program.path());
+    const std::vector<Row> expected = {
+        // The game folder first, as before: a name of neither kind is cut the
+        // old way there.
+        {"Thornwick", "48", "Tarren Vale"},
+        {"xegony-09-20-25", "00", "Unknown Server (00)"},
+        {"Kizant", "xegony", "Xegony"},
+        // Then the Logs folder, letters folded for the order. A mapped short
+        // name gives the server name file's name; any other is shown with its
+        // first letter raised, never as an unknown server.
+        {"Mira", "05", "Unknown Server (05)"},
+        {"aldor", "Bertox", "Bertox"},
+        {"Bree", "Luclin", "Luclin"},
+        {"Kizant", "xegony", "Xegony"},
+        {"Zyra", "project1999", "Project 1999"},
+    };
+    ASSERT_EQ(Rows(catalogue), expected);
+    // Each row keeps the log it came from: the same character in both
+    // places gives two rows with two logs.
+    EXPECT_EQ(catalogue.Row(2).LogPath, game / "eqlog_Kizant_xegony.txt");
+    EXPECT_EQ(catalogue.Row(3).LogPath, game / "Logs" / "eqlog_5_Mira.txt");
+    EXPECT_EQ(catalogue.Row(5).LogPath, game / "Logs" / "EQLOG_Bree_Luclin.TXT");
+    EXPECT_EQ(catalogue.Row(6).LogPath, game / "Logs" / "eqlog_Kizant_xegony.txt");
+    EXPECT_EQ(catalogue.Find("xegony", "Kizant"), &catalogue.Row(2));
+}
+
+TEST(ListCharacters, TheLogsFolderNameIsFoundInAnyLetterCase) {
+    TempDir game, program;
+    WriteBytes(game / "LOGS" / "eqlog_Kizant_xegony.txt", "");
+    WriteBytes(game / "logs" / "eqlog_Zyra_xegony.txt", "");
+    WriteBytes(game / "Logsx" / "eqlog_Nope_xegony.txt", "");
+    WriteBytes(game / "Logs.txt", "");
+    const auto catalogue = ListCharacters(game.path(), program.path());
+    const std::vector<Row> expected = {{"Kizant", "xegony", "Xegony"}, {"Zyra", "xegony", "Xegony"}};
+    EXPECT_EQ(Rows(catalogue), expected);
+    EXPECT_EQ(catalogue.Row(0).LogPath, game / "LOGS" / "eqlog_Kizant_xegony.txt");
+}
+
 TEST(FileNameLess, FoldsLettersThenComparesBytes) {
     EXPECT_TRUE(FileNameLess("eqlog.txt", "eqlog_112_Ash_Fall.txt"));
     EXPECT_TRUE(FileNameLess("Ash_Fall", "Ashb"));
