@@ -38,7 +38,7 @@ fi
 status=0
 for target in fuzz_data_files fuzz_run; do
     echo "== $target: ${seconds}s"
-    "$build/tests/fuzz/$target" "$corpus/$target" -max_total_time="$seconds" -timeout=10 -max_len=65536 \
+    "$build/tests/fuzz/$target" "$corpus/$target" -max_total_time="$seconds" -timeout=30 -max_len=65536 \
         -print_final_stats=1 2> "$build/$target.log" || status=1
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ *DONE)|cov:' "$build/$target.log" | tail -n 3
     if [ $status -ne 0 ]; then

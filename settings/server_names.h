@@ -10,7 +10,9 @@ namespace tabrinth {
 // The display name of a server number from the server name file, or
 // "Unknown Server (48)" when the file does not map it.
 std::string ResolveServerName(const std::filesystem::path& programDir, const std::string& serverNumber);
-std::string FindServerName(std::string_view bytes, const std::filesystem::path& file, const std::string& serverNumber);
+// The name the bytes of a server name file give the number, if any.
+std::optional<std::string> FindServerName(std::string_view bytes, const std::filesystem::path& file,
+                                          const std::string& serverNumber);
 
 // The display name the server name file gives the server, or nothing when it
 // does not map it.
