@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("tabrinth");
     QApplication::setOrganizationName("tabrinth");
     QApplication::setApplicationDisplayName("EverQuest Tabrinth");
+    QApplication::setWindowIcon(QIcon(":/tabrinth/tabrinth.png"));
     // The directory dialog and the help window hide the main window while
     // they are open: the program ends when the main window says so, not when
     // no window happens to be visible.
