@@ -11,7 +11,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("tabrinth");
     QApplication::setOrganizationName("tabrinth");
-    QApplication::setApplicationDisplayName("EverQuest Tabrinth");
     QApplication::setWindowIcon(QIcon(":/tabrinth/tabrinth.png"));
     // The directory dialog and the help window hide the main window while
     // they are open: the program ends when the main window says so, not when

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 namespace tabrinth {
 namespace {
@@ -63,7 +64,12 @@ std::vector<QWidget*> CreateControls(std::span<const ControlSpec> specs, QWidget
     for (const ControlSpec& spec : specs) {
         QWidget* control = Create(spec, parent);
         control->setObjectName(QString::fromLatin1(spec.name));
-        control->setGeometry(TwipsToPixels(parent, spec.place));
+        QRect place = TwipsToPixels(parent, spec.place);
+        // A stand-in font may be a little wider than the one the layout was
+        // made for: a check box's caption is never cut off.
+        if (spec.kind == ControlKind::CheckBox)
+            place.setWidth(std::max(place.width(), control->sizeHint().width()));
+        control->setGeometry(place);
         if (control->focusPolicy() != Qt::NoFocus) {
             if (previousFocus)
                 QWidget::setTabOrder(previousFocus, control);
