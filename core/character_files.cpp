@@ -1,5 +1,7 @@
 #include "core/character_files.h"
 
+#include <system_error>
+
 namespace tabrinth {
 namespace fs = std::filesystem;
 
@@ -24,6 +26,21 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     files.levelTimes = inData(".lvl");
     files.options = inData(".cfg");
     return files;
+}
+
+std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
+    std::vector<fs::path> kept;
+    for (const fs::path* file : {&files.sheetData, &files.report, &files.sheetBackup, &files.kills, &files.deaths,
+                                 &files.factions, &files.options, &files.levelTimes, &files.zoneTimes}) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(*file, ec);
+        if (!fs::exists(status))
+            continue;
+        fs::remove(*file, ec);
+        if (ec || fs::exists(fs::symlink_status(*file, ec)))
+            kept.push_back(*file);
+    }
+    return kept;
 }
 
 } // namespace tabrinth
