@@ -24,7 +24,7 @@ QFont Named(const char* family, double points, QFont::StyleHint hint) {
 void InstallFontSubstitutes() {
     Substitute("Courier New", {"Liberation Mono", "Cousine", "Nimbus Mono PS", "DejaVu Sans Mono"});
     Substitute("MS Sans Serif", {"Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"});
-    Substitute("Garamond", {"EB Garamond", "EB Garamond 12", "Liberation Serif", "DejaVu Serif"});
+    Substitute("Garamond", {"EB Garamond 12", "EB Garamond", "Liberation Serif", "DejaVu Serif"});
 }
 
 QFont CourierNew(double points) {

@@ -1,8 +1,7 @@
 #include "core/character_files.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
-
-#include "test_support.h"
 
 namespace tabrinth {
 namespace {
