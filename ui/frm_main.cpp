@@ -187,7 +187,13 @@ void frmMain::Connect() {
                 SaveCharacterOptions();
         });
     }
+    connect(cmdDisplay, &QPushButton::clicked, this, [this] { Display(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { Print(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { Delete(); });
+    connect(cmdSetServer, &QPushButton::clicked, this, [this] { SetServer(); });
     connect(mnuSet, &QAction::triggered, this, [this] { SetDirectory(); });
+    connect(mnuHelp, &QAction::triggered, this, [this] { ShowHelp(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { ShowAbout(); });
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });
 }
 

@@ -22,6 +22,7 @@ class FilledRect;
 class GenerateJob;
 class OptionBox;
 class frmSetDir;
+class frmHelp;
 struct CharacterFiles;
 
 // The working window: the characters, the selected one's server, comment and
@@ -86,6 +87,15 @@ private:
     void DirectoryChosen(const QString& directory);
     void DirectoryCancelled();
 
+    // The commands on the selected character, and the help and about boxes.
+    void Display();
+    void Print();
+    void Delete();
+    void SetServer();
+    void ShowHelp();
+    void ShowAbout();
+    bool LoadSheetIntoDisplay();
+
     void ShowMainWindow();
     void EndProgram(bool storeDirectory);
 
@@ -125,6 +135,7 @@ private:
     bool ending_ = false;
     bool shownOnce_ = false;
     QPointer<frmSetDir> setDir_;
+    QPointer<frmHelp> help_;
 };
 
 // Text from the files is 8-bit; the boxes show it as Latin-1, with their own

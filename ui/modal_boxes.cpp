@@ -1,6 +1,10 @@
 #include "ui/modal_boxes.h"
 
+#include "ui/sheet_printer.h"
+
 #include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <deque>
 
 namespace tabrinth::ModalBoxes {
@@ -78,16 +82,21 @@ QString AskText(QWidget* parent, const QString& title, const QString& prompt) {
     return accepted ? text : QString();
 }
 
-std::optional<QString> TakeQueuedPrintFile() {
+bool ChoosePrinter(QWidget* parent, QPrinter& printer) {
     Seam& s = seam();
     if (!s.printFiles.empty()) {
-        QString file = s.printFiles.front();
+        const QString file = s.printFiles.front();
         s.printFiles.pop_front();
-        return file;
+        if (file.isEmpty())
+            return false;
+        PrintToPdfFile(printer, file);
+        return true;
     }
     if (s.unattended)
-        return QString();
-    return std::nullopt;
+        return false;
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void SetNextAnswer(QMessageBox::StandardButton answer) {

@@ -2,8 +2,8 @@
 
 #include <QMessageBox>
 #include <QString>
-#include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace tabrinth {
@@ -23,9 +23,10 @@ bool Confirm(QWidget* parent, const QString& title, const QString& text);
 // A one-line input box with an empty default; an empty text when cancelled.
 QString AskText(QWidget* parent, const QString& title, const QString& prompt);
 
-// The printer dialog seam: a queued PDF file name prints there; a queued
-// empty name is a cancelled dialog.
-std::optional<QString> TakeQueuedPrintFile();
+// The standard print dialog, where the user picks a printer or a PDF file.
+// False when cancelled. A queued PDF file name stands for a person choosing
+// that file; a queued empty name for a person cancelling.
+bool ChoosePrinter(QWidget* parent, QPrinter& printer);
 
 // Test seam.
 void SetNextAnswer(QMessageBox::StandardButton answer);
