@@ -98,6 +98,7 @@ private slots:
     void exitStoresTheFolderAlone();
     void closingDuringRunWaitsForIt();
     void missingGameFolderGivesEmptyCatalogue();
+    void failedStepsOfOkAreToldOnceAndTheDialogCloses();
 };
 
 void FrmMainTest::firstStartCancelEndsWithoutWriting() {
@@ -497,6 +498,27 @@ void FrmMainTest::missingGameFolderGivesEmptyCatalogue() {
     frmSetDir* dialog = OpenDirectoryDialog(*window);
     QVERIFY(dialog);
     QCOMPARE(dialog->Path(), ToQString(folders.root.path()));
+}
+
+void FrmMainTest::failedStepsOfOkAreToldOnceAndTheDialogCloses() {
+    Folders folders;
+    // The settings file cannot be replaced and the data folder cannot be made.
+    fs::create_directories(folders.settings() / "in the way");
+    WriteBytes(folders.game() / "Tabrinth", "a file where the data folder goes");
+    frmMain window(folders.program());
+    window.Start();
+    frmSetDir* dialog = OpenDirectoryDialog(window);
+    QVERIFY(dialog);
+    QVERIFY(OpenDirectory(dialog, ToQString(folders.game())));
+    QTest::mouseClick(Find<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+
+    QVERIFY(!OpenDirectoryDialog(window));
+    QVERIFY(window.isVisible());
+    const QString told = ModalBoxes::LastText();
+    QVERIFY2(told.contains("tabrinth.cfg") && told.contains("data folder"), qPrintable(told));
+    // The chosen folder still serves for this session.
+    QCOMPARE(window.EqDirectory, folders.game());
+    QCOMPARE(window.catalogue().Count(), std::size_t{2});
 }
 
 QTEST_MAIN(FrmMainTest)
