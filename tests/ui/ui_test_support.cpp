@@ -14,10 +14,12 @@ namespace fs = std::filesystem;
 
 Folders::Folders(bool withSampleGame) {
     fs::create_directories(program());
+    fs::create_directories(game());
+    // The sample's two characters and its prelogin log, whatever else the
+    // sample folder may gain.
     if (withSampleGame)
-        fs::copy(fs::path(TABRINTH_TEST_DATA) / "sample-game", game(), fs::copy_options::recursive);
-    else
-        fs::create_directories(game());
+        for (const char* log : {"eqlog_48_Thornwick.txt", "eqlog_5_Mira.txt", "eqlog_prelogin.txt"})
+            fs::copy_file(fs::path(TABRINTH_TEST_DATA) / "sample-game" / log, game() / log);
     fs::copy_file(fs::path(TABRINTH_TEST_DATA) / "sample-program" / "server.dat", program() / "server.dat");
 }
 

@@ -19,7 +19,7 @@ class frmSetDir;
 namespace tabrinth::uitest {
 
 // A program folder and a game folder of their own for each test; the game
-// folder starts as a copy of the sample game folder unless asked otherwise.
+// folder starts with the sample game folder's logs unless asked otherwise.
 struct Folders {
     explicit Folders(bool withSampleGame = true);
 
