@@ -1,8 +1,12 @@
 #include "cli/run_cli.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -13,7 +17,15 @@
 #endif
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Printing draws text with fonts, which takes a GUI application; it needs
+    // no display, so it runs on the offscreen platform.
+    const bool printing =
+        std::any_of(argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "print") == 0; });
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName("tabrinth");
     QCoreApplication::setOrganizationName("tabrinth");
     QStringList arguments = app.arguments();

@@ -1,6 +1,7 @@
 #include "cli/run_cli.h"
 
 #include "core/character_files.h"
+#include "core/clock.h"
 #include "core/generate_run.h"
 #include "core/sheet_data.h"
 #include "frontend/program_folder.h"
@@ -9,10 +10,14 @@
 #include "settings/program_settings.h"
 #include "settings/server_names.h"
 #include "text/error.h"
+#include "text/files.h"
 #include "text/numbers.h"
+#include "ui/sheet_printer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPrinter>
 #include <array>
 #include <optional>
 
@@ -23,11 +28,19 @@ constexpr const char* kUsage = R"(Usage:
   tabrinth-cli generate --server SS --name NAME [--eq-dir DIR] [--program-dir DIR]
                         [--options LIST] [--comment TEXT] [--server-name TEXT] [--quiet]
   tabrinth-cli list [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli display --server SS --name NAME [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli print --server SS --name NAME --pdf FILE [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli delete --server SS --name NAME --yes [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli set-server --server SS --server-name TEXT [--program-dir DIR]
   tabrinth-cli --help | --version
 
 Commands:
   generate   Bring a character's files up to date from its log and print its sheet.
   list       List the characters that have logs: name, server number, server name.
+  display    Print the character's stored sheet.
+  print      Write the stored sheet as the window prints it, to a PDF file.
+  delete     Erase the character's files in the data folder (never its log).
+  set-server Give a server number a name in the server name file.
 
 Options:
   --eq-dir DIR        The game folder (default: the one stored in the settings file).
@@ -39,6 +52,8 @@ Options:
   --comment TEXT      The comment for the sheet (default: the stored comment).
   --server-name TEXT  The server name for the sheet (default: from the server name file).
   --quiet             Print no sheet.
+  --pdf FILE          The PDF file print writes.
+  --yes               Confirms delete.
 )";
 
 constexpr std::array<const char*, 6> kOptionWords = {"clear-log", "spoiler", "fishes", "kills", "faction", "time"};
@@ -184,6 +199,102 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
     return 0;
 }
 
+// The stored character as the window would find it: server number as the
+// list gives it, and the log the list found.
+struct Character {
+    std::filesystem::path programDir;
+    CharacterFiles files;
+    std::string name;
+    std::string server;
+};
+
+Character FindCharacter(const QCommandLineParser& parser) {
+    Character character;
+    character.server = Required(parser, "server");
+    character.name = Required(parser, "name");
+    character.programDir = ProgramFolder(parser.value("program-dir"));
+    const std::filesystem::path eqDirectory = GameFolder(parser, character.programDir);
+    std::filesystem::path logPath;
+    try {
+        const CharacterCatalogue catalogue = ListCharacters(eqDirectory, character.programDir);
+        const CatalogueRow* row = catalogue.Find(character.server, character.name);
+        if (!row && IsNumeric(character.server))
+            row = catalogue.Find(TwoDigits(ValOf(character.server)), character.name);
+        if (row) {
+            character.server = row->ServerNumber;
+            logPath = row->LogPath;
+        }
+    } catch (const Error&) {
+        // A character whose log is gone still has its files.
+    }
+    character.files = MakeCharacterFiles(eqDirectory, character.server, character.name, logPath);
+    return character;
+}
+
+std::string StoredSheet(const CharacterFiles& files) {
+    std::error_code ec;
+    if (!std::filesystem::exists(files.report, ec))
+        throw Error("No character sheet yet: press Generate first.");
+    return ReadWholeFile(files.report);
+}
+
+int Display(const QCommandLineParser& parser, std::ostream& out) {
+    out << StoredSheet(FindCharacter(parser).files) << std::flush;
+    return 0;
+}
+
+int Print(const QCommandLineParser& parser, std::ostream& out) {
+    if (!parser.isSet("pdf") || parser.value("pdf").isEmpty())
+        throw UsageError{"--pdf is required"};
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw Error("printing needs the graphical libraries, which were not started");
+    const Character character = FindCharacter(parser);
+    const std::string sheet = StoredSheet(character.files);
+    QPrinter printer(QPrinter::HighResolution);
+    PrintToPdfFile(printer, parser.value("pdf"));
+    printer.setDocName("Character sheet of " + QString::fromLatin1(character.name.c_str()));
+    const QString failure =
+        PrintSheet(printer, PrintHeaderLine(QString::fromLatin1(character.name.c_str()), SystemClock().Now()),
+                   QString::fromLatin1(sheet.data(), static_cast<qsizetype>(sheet.size())));
+    if (!failure.isEmpty())
+        throw Error(failure.toStdString());
+    out << "Printed the sheet of " << character.name << " to " << parser.value("pdf").toStdString() << "\n";
+    return 0;
+}
+
+int Delete(const QCommandLineParser& parser, std::ostream& out) {
+    const Character character = FindCharacter(parser);
+    if (!parser.isSet("yes"))
+        throw UsageError{"delete erases the character's files; add --yes to confirm"};
+    const std::vector<std::filesystem::path> kept = DeleteCharacterFiles(character.files);
+    if (!kept.empty()) {
+        std::string names;
+        for (const auto& file : kept)
+            names += (names.empty() ? "" : ", ") + file.string();
+        throw Error("these files cannot be deleted (the others were): " + names);
+    }
+    out << "Deleted the files of " << character.name << " (server " << character.server << ")\n";
+    return 0;
+}
+
+int SetServer(const QCommandLineParser& parser, std::ostream& out) {
+    std::string server = Required(parser, "server");
+    if (IsNumeric(server))
+        server = TwoDigits(ValOf(server)); // as the list writes server numbers
+    const QString name = parser.value("server-name");
+    if (name.isEmpty())
+        throw UsageError{"--server-name is required"};
+    if (name.contains(u'"'))
+        throw Error("a server name cannot hold a double quote");
+    for (QChar c : name)
+        if (c.unicode() > 0xFF)
+            throw Error("a server name can only hold Western European (Latin-1) letters");
+    const std::filesystem::path programDir = ProgramFolder(parser.value("program-dir"));
+    AppendServerName(programDir, server, Latin1(name));
+    out << "Server " << server << " is " << Latin1(name) << "\n";
+    return 0;
+}
+
 } // namespace
 
 int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, bool progressToTerminal) {
@@ -198,6 +309,8 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
         {"comment", "", "TEXT"},
         {"server-name", "", "TEXT"},
         {"quiet", ""},
+        {"pdf", "", "FILE"},
+        {"yes", ""},
         {{"h", "help"}, ""},
         {"version", ""},
     });
@@ -228,6 +341,14 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
             return List(parser, out);
         if (command == "generate")
             return Generate(parser, out, err, progressToTerminal);
+        if (command == "display")
+            return Display(parser, out);
+        if (command == "print")
+            return Print(parser, out);
+        if (command == "delete")
+            return Delete(parser, out);
+        if (command == "set-server")
+            return SetServer(parser, out);
         throw UsageError{"unknown command '" + command.toStdString() + "'"};
     } catch (const UsageError& e) {
         err << "tabrinth-cli: " << e.message << "\n" << kUsage;

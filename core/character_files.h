@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tabrinth {
 
@@ -35,5 +36,11 @@ std::filesystem::path DataFolder(const std::filesystem::path& eqDirectory);
 // from the server number and the character name in the game folder.
 CharacterFiles MakeCharacterFiles(const std::filesystem::path& eqDirectory, const std::string& serverNumber,
                                   const std::string& charName, const std::filesystem::path& logPath = {});
+
+// Deletes the character's own files in the data folder, in the order .dat,
+// .txt, .bak, .kll, .dth, .fct, .cfg, .lvl, .zon; the game's log and its
+// backup are never touched. A file that is not there is passed over; one that
+// is there but cannot be deleted is kept in the list returned.
+std::vector<std::filesystem::path> DeleteCharacterFiles(const CharacterFiles& files);
 
 } // namespace tabrinth

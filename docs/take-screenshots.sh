@@ -1,0 +1,54 @@
+#!/bin/bash
+# Takes the screenshots in docs/ from a build: runs the window under Xvfb
+# with a window manager, on a scratch copy of the sample game folder.
+#   docs/take-screenshots.sh [build-dir]
+# Needs xvfb, openbox, xdotool and imagemagick.
+set -e
+HERE=$(cd "$(dirname "$0")" && pwd)
+ROOT=$(dirname "$HERE")
+BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+if [ -z "$INSIDE_XVFB" ]; then
+    INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$BUILD"
+fi
+
+BIN=$BUILD/app/tabrinth
+SCRATCH=$(mktemp -d)
+trap 'rm -rf "$SCRATCH"' EXIT
+cp -r "$ROOT/tests/data/sample-game" "$SCRATCH/game"
+mkdir "$SCRATCH/program"
+cp "$ROOT/tests/data/sample-program/server.dat" "$SCRATCH/program/"
+openbox 2>/dev/null &
+sleep 1
+
+# First start: the directory dialog opens at the current directory.
+(cd "$SCRATCH/game" && "$BIN" --program-dir "$SCRATCH/program" 2>/dev/null &)
+sleep 2
+DIALOG=$(xdotool search --onlyvisible --name "Set EverQuest Directory" | head -1)
+import -frame -window "$DIALOG" "$HERE/directory-dialog.png"
+xdotool windowactivate --sync "$DIALOG" key Return
+sleep 1
+
+# Thornwick (server 48): Clear Log, Kills, Faction and Time, a comment, Generate.
+MAIN=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" | head -1)
+xdotool windowactivate --sync "$MAIN"
+for key in alt+c alt+k alt+f alt+t; do xdotool key $key; sleep 0.2; done
+eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+xdotool mousemove $((X + 420)) $((Y + 60)) click 1
+sleep 0.3
+xdotool type --delay 30 "Bank: 12 pp"
+xdotool key Return
+xdotool type --delay 30 "Guild: Wardens of the Pass"
+xdotool key alt+g
+sleep 3
+import -frame -window "$MAIN" "$HERE/main-window.png"
+
+if [ -n "$SHOOT_HELP" ]; then
+    xdotool key alt+h
+    sleep 1
+    HELP=$(xdotool search --onlyvisible --name "^Help$" | head -1)
+    import -frame -window "$HELP" "$HERE/help-window.png"
+    xdotool windowactivate --sync "$HELP" key alt+F4
+    sleep 1
+fi
+xdotool key alt+x
+sleep 1

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# End-to-end runs of tabrinth-cli display, print, delete and set-server on
+# scratch copies of the sample game folder.
+# Usage: commands_test.sh path/to/tabrinth-cli path/to/tests/data
+set -u
+cli=$1
+data=$2
+failures=0
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
+fresh() {
+    rm -rf "$scratch/game" "$scratch/program"
+    cp -r "$data/sample-game" "$scratch/game"
+    cp -r "$data/sample-program" "$scratch/program"
+}
+cli() { "$cli" "$@" --eq-dir "$scratch/game" --program-dir "$scratch/program"; }
+stem="$scratch/game/Tabrinth/Skills_48_Thornwick"
+nine=(dat txt bak kll dth fct cfg lvl zon)
+
+# display: nothing before the first run; afterwards the stored sheet, byte for byte.
+fresh
+cli display --server 48 --name Thornwick > "$scratch/out" 2> "$scratch/err"
+expect_eq "$?" "1" "display without a sheet"
+expect_eq "$(cat "$scratch/err")" "tabrinth-cli: error: No character sheet yet: press Generate first." "no-sheet message"
+[ -s "$scratch/out" ] && fail "display without a sheet printed something"
+cli generate --server 48 --name Thornwick --options kills --quiet || fail "generate"
+printf 'Edited by hand\r\n' >> "$stem.txt"
+cli display --server 48 --name Thornwick > "$scratch/out" || fail "display exit status"
+cmp -s "$scratch/out" "$stem.txt" || fail "display differs from the stored sheet"
+# A one-digit server number finds the character the list shows as 05.
+cli generate --server 05 --name Mira --quiet || fail "generate Mira"
+cli display --server 5 --name Mira | grep -q '^Mira' || fail "display --server 5"
+
+# print: the header line, an empty line and the stored sheet, in the printout's fonts.
+if command -v pdftotext > /dev/null; then
+    cli print --server 48 --name Thornwick --pdf "$scratch/sheet.pdf" > /dev/null 2>&1 || fail "print exit status"
+    pdftotext -layout "$scratch/sheet.pdf" "$scratch/sheet.txt" || fail "pdftotext"
+    head -n 1 "$scratch/sheet.txt" | grep -Eq '^EverQuest Tabrinth v1\.4 Character -- Thornwick -- .+ .+' ||
+        fail "header line: $(head -n 1 "$scratch/sheet.txt")"
+    expect_eq "$(sed -n 2,3p "$scratch/sheet.txt" | tr -s '\n')" $'Thornwick\nLevel 12' "sheet under the header"
+    # The empty line: the sheet starts two 14-point lines below the header's top,
+    # where it would start one line below without it.
+    gap=$(pdftotext -bbox "$scratch/sheet.pdf" - |
+        awk -F'"' '/<word/ && !h { h = $4 } /<word.*>Thornwick</ && !s && $4 > h { s = $4 } END { print int(s - h) }')
+    [ "$gap" -ge 24 ] || fail "no empty line under the header (sheet $gap pt below it)"
+    grep -q '^Edited by hand' "$scratch/sheet.txt" || fail "printout is not the stored sheet"
+    fonts=$(pdffonts "$scratch/sheet.pdf")
+    grep -qi 'garamond' <<< "$fonts" || fail "no Garamond in the printout: $fonts"
+    grep -qiE 'mono|courier' <<< "$fonts" || fail "no Courier New stand-in in the printout: $fonts"
+
+    # A long sheet goes over several pages, each line printed once.
+    for i in $(seq 1 150); do printf 'Line %03d\r\n' "$i"; done > "$stem.txt"
+    cli print --server 48 --name Thornwick --pdf "$scratch/long.pdf" > /dev/null 2>&1 || fail "print long sheet"
+    pages=$(pdfinfo "$scratch/long.pdf" | awk '/^Pages:/ { print $2 }')
+    [ "$pages" -ge 3 ] || fail "150 lines on $pages page(s)"
+    expect_eq "$(pdftotext "$scratch/long.pdf" - | grep -o 'Line [0-9]*' | sort -u | wc -l)" "150" "every line printed"
+    expect_eq "$(pdftotext "$scratch/long.pdf" - | grep -c 'Line [0-9]')" "150" "no line printed twice"
+    # Every page starts at the same top and left margin.
+    margins=$(pdftotext -bbox "$scratch/long.pdf" - |
+        awk -F'"' '/<page/ { first = 1 } /<word/ && first { print int($2) "," int($4); first = 0 }' | sort -u)
+    expect_eq "$(wc -l <<< "$margins")" "1" "same margins on every page: $margins"
+else
+    echo "SKIP: pdftotext not installed, print not checked"
+fi
+cli print --server 48 --name Thornwick > /dev/null 2>&1
+expect_eq "$?" "2" "print without --pdf"
+cli print --server 48 --name Nobody --pdf "$scratch/none.pdf" > /dev/null 2> "$scratch/err"
+expect_eq "$?" "1" "print without a sheet"
+grep -q 'No character sheet yet: press Generate first.' "$scratch/err" || fail "print no-sheet message"
+[ -e "$scratch/none.pdf" ] && fail "a PDF written without a sheet"
+
+# delete: refused without --yes; with it the nine files go, the log stays,
+# and the character is still listed from its log.
+fresh
+cli generate --server 48 --name Thornwick --options clear-log,kills,faction,time --quiet || fail "generate"
+printf '1\r\n' > "$stem.cfg"
+cli delete --server 48 --name Thornwick > /dev/null 2> "$scratch/err"
+expect_eq "$?" "2" "delete without --yes"
+[ -e "$stem.dat" ] || fail "delete without --yes deleted files"
+cli delete --server 48 --name Thornwick --yes > /dev/null || fail "delete exit status"
+for ext in "${nine[@]}"; do [ -e "$stem.$ext" ] && fail "$ext left after delete"; done
+[ -e "$scratch/game/eqlog_48_Thornwick.txt" ] || fail "delete removed the log"
+[ -e "$scratch/game/eqlog_48_Thornwick.bak" ] || fail "delete removed the log backup"
+cli list | grep -q '^Thornwick' || fail "a character with a log is listed after delete"
+# Some of the nine only, and a file that cannot be deleted.
+mkdir -p "$stem.txt" && touch "$stem.txt/inside" "$stem.kll"
+cli delete --server 48 --name Thornwick --yes > /dev/null 2> "$scratch/err"
+expect_eq "$?" "1" "delete with a file that cannot go"
+grep -q 'Skills_48_Thornwick.txt' "$scratch/err" || fail "undeletable file not named: $(cat "$scratch/err")"
+[ -e "$stem.kll" ] && fail "the deletable file was kept"
+
+# set-server: appends one record; the list names the server from it.
+fresh
+cli set-server --server 5 --server-name "Mira Shore" > /dev/null || fail "set-server exit status"
+expect_eq "$(tail -c 19 "$scratch/program/server.dat" | od -An -c | tr -s ' ')" \
+    "$(printf '"05","Mira Shore"\r\n' | od -An -c | tr -s ' ')" "record appended"
+cli list | grep -q $'^Mira\t05\tMira Shore$' || fail "list after set-server"
+before=$(md5sum < "$scratch/program/server.dat")
+cli set-server --server 05 --server-name 'Say "hi"' > /dev/null 2>&1
+expect_eq "$?" "1" "server name with a double quote"
+cli set-server --server 05 --server-name "" > /dev/null 2>&1
+expect_eq "$?" "2" "empty server name"
+expect_eq "$(md5sum < "$scratch/program/server.dat")" "$before" "refused names leave the file alone"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "all command checks passed"

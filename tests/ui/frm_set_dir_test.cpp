@@ -1,0 +1,145 @@
+#include "ui/directory_list.h"
+#include "ui/frm_set_dir.h"
+#include "ui/modal_boxes.h"
+#include "ui_test_support.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStorageInfo>
+#include <QTest>
+
+using namespace tabrinth;
+using namespace tabrinth::uitest;
+namespace fs = std::filesystem;
+
+class FrmSetDirTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ModalBoxes::SetUnattended(true); }
+    void init() { ModalBoxes::Reset(); }
+
+    void opensAtTheStoredFolderOrWhatIsLeftOfIt();
+    void openedDirectoryNotHighlightedOneIsChosen();
+    void enterIsOkUnlessOnCancelAndEscapeIsNothing();
+    void onlyTheButtonsClose();
+    void unreadableDirectoryIsToldAndListStays();
+};
+
+void FrmSetDirTest::opensAtTheStoredFolderOrWhatIsLeftOfIt() {
+    Folders folders(false);
+    const fs::path deep = folders.game() / "a" / "b";
+    fs::create_directories(deep);
+
+    frmSetDir atStored(ToQString(deep));
+    QCOMPARE(atStored.Path(), ToQString(deep));
+    // The drive list shows the drive of the folder.
+    auto* drives = Find<QComboBox>(&atStored, "drv");
+    QCOMPARE(drives->currentData().toString(), QDir::cleanPath(QStorageInfo(ToQString(deep)).rootPath()));
+
+    frmSetDir atGone(ToQString(folders.game() / "gone" / "deeper"));
+    QCOMPARE(atGone.Path(), ToQString(folders.game()));
+
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(ToQString(deep));
+    frmSetDir atCurrent{QString()};
+    QDir::setCurrent(previous);
+    QCOMPARE(atCurrent.Path(), ToQString(deep));
+}
+
+void FrmSetDirTest::openedDirectoryNotHighlightedOneIsChosen() {
+    Folders folders(false);
+    fs::create_directories(folders.game() / "alpha");
+    fs::create_directories(folders.game() / "beta");
+    frmSetDir dialog(ToQString(folders.game()));
+    dialog.Open();
+    auto* list = Find<DirectoryList>(&dialog, "file");
+    QSignalSpy ok(&dialog, &frmSetDir::okPressed);
+
+    // The opened directory's children sit below it; highlighting one chooses nothing.
+    QTreeWidgetItem* opened = list->currentItem();
+    QCOMPARE(opened->childCount(), 2);
+    QTreeWidgetItem* beta = opened->child(1);
+    QCOMPARE(beta->text(0), QString("beta"));
+    list->setCurrentItem(beta);
+    QCOMPARE(dialog.Path(), ToQString(folders.game()));
+
+    // A double click opens it.
+    DoubleClick(list, list->visualItemRect(beta));
+    QCOMPARE(dialog.Path(), ToQString(folders.game() / "beta"));
+
+    // Enter on a highlighted ancestor opens it rather than pressing OK.
+    list->setFocus();
+    QTreeWidgetItem* parent = list->currentItem()->parent();
+    list->setCurrentItem(parent);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(dialog.Path(), ToQString(folders.game()));
+    QCOMPARE(ok.count(), 0);
+
+    // Enter on the opened directory itself is OK, with the opened path.
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(ok.count(), 1);
+    QCOMPARE(ok.at(0).at(0).toString(), ToQString(folders.game()));
+}
+
+void FrmSetDirTest::enterIsOkUnlessOnCancelAndEscapeIsNothing() {
+    Folders folders(false);
+    {
+        frmSetDir dialog(ToQString(folders.game()));
+        dialog.Open();
+        QSignalSpy ok(&dialog, &frmSetDir::okPressed);
+        QSignalSpy cancel(&dialog, &frmSetDir::cancelPressed);
+        auto* cancelButton = Find<QPushButton>(&dialog, "cmdCancel");
+        cancelButton->setFocus();
+        QTest::keyClick(cancelButton, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QTest::keyClick(cancelButton, Qt::Key_Return);
+        QCOMPARE(cancel.count(), 1);
+        QCOMPARE(ok.count(), 0);
+    }
+    {
+        frmSetDir dialog(ToQString(folders.game()));
+        dialog.Open();
+        QSignalSpy ok(&dialog, &frmSetDir::okPressed);
+        QSignalSpy cancel(&dialog, &frmSetDir::cancelPressed);
+        auto* drives = Find<QComboBox>(&dialog, "drv");
+        drives->setFocus();
+        QTest::keyClick(drives, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QTest::keyClick(drives, Qt::Key_Return);
+        QCOMPARE(ok.count(), 1);
+        QCOMPARE(cancel.count(), 0);
+    }
+}
+
+void FrmSetDirTest::onlyTheButtonsClose() {
+    Folders folders(false);
+    frmSetDir dialog(ToQString(folders.game()));
+    dialog.Open();
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowSystemMenuHint));
+    QVERIFY(!dialog.close());
+    QVERIFY(dialog.isVisible());
+}
+
+void FrmSetDirTest::unreadableDirectoryIsToldAndListStays() {
+    Folders folders(false);
+    const fs::path vanishing = folders.game() / "vanishing";
+    fs::create_directories(vanishing);
+    frmSetDir dialog(ToQString(folders.game()));
+    dialog.Open();
+    auto* list = Find<DirectoryList>(&dialog, "file");
+    QTreeWidgetItem* child = list->currentItem()->child(0);
+    QCOMPARE(child->text(0), QString("vanishing"));
+    fs::remove(vanishing);
+
+    DoubleClick(list, list->visualItemRect(child));
+    QCOMPARE(dialog.Path(), ToQString(folders.game()));
+    QCOMPARE(list->currentItem(), child); // the same list, not rebuilt
+    QCOMPARE(ModalBoxes::Count(), 1);
+    QVERIFY(ModalBoxes::LastText().contains("vanishing"));
+}
+
+QTEST_MAIN(FrmSetDirTest)
+#include "frm_set_dir_test.moc"

@@ -1,0 +1,102 @@
+#include "ui/controls.h"
+
+#include "ui/directory_list.h"
+#include "ui/filled_rect.h"
+#include "ui/text_boxes.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+
+namespace tabrinth {
+namespace {
+
+QWidget* Create(const ControlSpec& spec, QWidget* parent) {
+    const QString caption = QString::fromLatin1(spec.caption);
+    switch (spec.kind) {
+    case ControlKind::Label:
+        return new QLabel(caption, parent);
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(parent);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSortingEnabled(false);
+        return list;
+    }
+    case ControlKind::Button: {
+        auto* button = new QPushButton(caption, parent);
+        button->setAutoDefault(false);
+        return button;
+    }
+    case ControlKind::CheckBox:
+        return new OptionBox(caption, parent);
+    case ControlKind::TextBox: {
+        auto* box = new QPlainTextEdit(parent);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return box;
+    }
+    case ControlKind::CommentBox: {
+        auto* box = new CommentBox(parent);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return box;
+    }
+    case ControlKind::SealedTextBox: {
+        auto* box = new SealedTextBox(parent);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return box;
+    }
+    case ControlKind::Rectangle:
+        return new FilledRect(Qt::gray, parent);
+    case ControlKind::DriveList:
+        return new QComboBox(parent);
+    case ControlKind::DirectoryList:
+        return new DirectoryList(parent);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<QWidget*> CreateControls(std::span<const ControlSpec> specs, QWidget* parent) {
+    std::vector<QWidget*> controls;
+    QWidget* previousFocus = nullptr;
+    for (const ControlSpec& spec : specs) {
+        QWidget* control = Create(spec, parent);
+        control->setObjectName(QString::fromLatin1(spec.name));
+        QRect place = TwipsToPixels(parent, spec.place);
+        // A stand-in font may be a little wider than the one the layout was
+        // made for: a check box's caption is never cut off.
+        if (spec.kind == ControlKind::CheckBox)
+            place.setWidth(std::max(place.width(), control->sizeHint().width()));
+        control->setGeometry(place);
+        if (control->focusPolicy() != Qt::NoFocus) {
+            if (previousFocus)
+                QWidget::setTabOrder(previousFocus, control);
+            previousFocus = control;
+        }
+        controls.push_back(control);
+    }
+    return controls;
+}
+
+int OptionBox::State() const {
+    switch (checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void OptionBox::SetState(int state) {
+    setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void OptionBox::nextCheckState() {
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+} // namespace tabrinth

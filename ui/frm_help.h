@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tabrinth {
+
+// The help text, lines ending in CR LF and indented with tabs.
+const char* HelpText();
+
+// The help window: the help text, to read and scroll, not to change or copy.
+// It deletes itself when closed.
+class frmHelp : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmHelp(QWidget* parent = nullptr);
+    void Open();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+} // namespace tabrinth

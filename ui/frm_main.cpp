@@ -1,0 +1,540 @@
+#include "ui/frm_main.h"
+
+#include "core/character_files.h"
+#include "core/generate_run.h"
+#include "core/run_commit.h"
+#include "core/sheet_data.h"
+#include "frontend/program_folder.h"
+#include "settings/program_settings.h"
+#include "settings/server_names.h"
+#include "text/error.h"
+#include "text/files.h"
+#include "ui/controls.h"
+#include "ui/filled_rect.h"
+#include "ui/fonts.h"
+#include "ui/frm_set_dir.h"
+#include "ui/generate_job.h"
+#include "ui/modal_boxes.h"
+#include "ui/text_boxes.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextDocument>
+#include <algorithm>
+#include <system_error>
+
+namespace tabrinth {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr TwipsRect kClientArea{0, 0, 7950, 6375};
+
+const ControlSpec kMainControls[] = {
+    {"Label1", ControlKind::Label, "Character:", {120, 120, 1215, 255}},
+    {"Label2", ControlKind::Label, "Server:", {2400, 120, 1215, 255}},
+    {"Label3", ControlKind::Label, "Extra Comments:", {4800, 120, 1215, 255}},
+    {"lstChar", ControlKind::ListBox, "", {360, 360, 1935, 1425}},
+    {"lblServer", ControlKind::Label, "", {2520, 480, 2295, 375}},
+    {"cmdSetServer", ControlKind::Button, "Set &Server", {2520, 840, 2175, 375}},
+    {"txtExtra", ControlKind::CommentBox, "", {5040, 360, 2775, 2295}},
+    {"chkClear", ControlKind::CheckBox, "&Clear Log", {360, 1920, 975, 255}},
+    {"chkSpoiler", ControlKind::CheckBox, "S&poiler", {360, 2160, 975, 255}},
+    {"chkFish", ControlKind::CheckBox, "F&ishes", {360, 2400, 855, 255}},
+    {"chkKills", ControlKind::CheckBox, "&Kills", {1440, 1920, 855, 255}},
+    {"chkFact", ControlKind::CheckBox, "&Faction", {1440, 2160, 855, 255}},
+    {"chkTime", ControlKind::CheckBox, "&Time", {1440, 2400, 855, 255}},
+    {"cmdGenerate", ControlKind::Button, "&Generate", {2520, 1320, 2175, 375}},
+    {"cmdDelete", ControlKind::Button, "D&elete", {2520, 1800, 2175, 375}},
+    {"cmdDisplay", ControlKind::Button, "Displa&y", {2520, 2280, 1335, 375}},
+    {"cmdPrint", ControlKind::Button, "&Print", {3960, 2280, 735, 375}},
+    {"txtDisp", ControlKind::TextBox, "", {120, 2880, 7695, 3015}},
+    {"shpBarBkg", ControlKind::Rectangle, "", {120, 6000, 7695, 255}},
+    {"shpBar", ControlKind::Rectangle, "", {120, 6000, 15, 255}},
+    {"lblLoad", ControlKind::Label, "LOADING, PLEASE WAIT...", {120, 6025, 7695, 255}},
+};
+
+const char* const kLoadingCaption = "LOADING, PLEASE WAIT...";
+const char* const kWindowTitle = "EverQuest Tabrinth";
+
+QString Latin1(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString Describe(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+void SetEnabled(QObject* control, bool enabled) {
+    if (auto* widget = qobject_cast<QWidget*>(control))
+        widget->setEnabled(enabled);
+    else if (auto* action = qobject_cast<QAction*>(control))
+        action->setEnabled(enabled);
+}
+
+} // namespace
+
+QString FromFileText(const std::string& bytes) {
+    QString text = Latin1(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::string ToFileText(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return lines.toLatin1().toStdString();
+}
+
+frmMain::frmMain(fs::path programDir, QWidget* parent) : QMainWindow(parent), programDir_(std::move(programDir)) {
+    setObjectName("frmMain");
+    setWindowTitle(kWindowTitle);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(MsSansSerif(8.25));
+    BuildMenu();
+    BuildControls();
+    Connect();
+}
+
+frmMain::~frmMain() {
+    // A run still going must not outlive the window it reports to.
+    if (job_)
+        job_->Wait();
+}
+
+void frmMain::BuildMenu() {
+    auto add = [this](const char* name, const char* caption) {
+        QAction* action = menuBar()->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    mnuSet = add("mnuSet", "Set &Directory");
+    mnuHelp = add("mnuHelp", "&Help");
+    mnuAbout = add("mnuAbout", "&About");
+    mnuExit = add("mnuExit", "E&xit");
+}
+
+void frmMain::BuildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    const QRect area = TwipsToPixels(this, kClientArea);
+    client->setFixedSize(area.size());
+    setCentralWidget(client);
+    CreateControls(kMainControls, client);
+
+    auto find = [client]<typename T>(T*& member, const char* name) {
+        member = client->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(member);
+    };
+    find(lstChar, "lstChar");
+    find(lblServer, "lblServer");
+    find(cmdSetServer, "cmdSetServer");
+    find(txtExtra, "txtExtra");
+    find(chkClear, "chkClear");
+    find(chkSpoiler, "chkSpoiler");
+    find(chkFish, "chkFish");
+    find(chkKills, "chkKills");
+    find(chkFact, "chkFact");
+    find(chkTime, "chkTime");
+    find(cmdGenerate, "cmdGenerate");
+    find(cmdDelete, "cmdDelete");
+    find(cmdDisplay, "cmdDisplay");
+    find(cmdPrint, "cmdPrint");
+    find(txtDisp, "txtDisp");
+    find(shpBarBkg, "shpBarBkg");
+    find(shpBar, "shpBar");
+    find(lblLoad, "lblLoad");
+    optionBoxes_ = {chkClear, chkSpoiler, chkFish, chkKills, chkFact, chkTime};
+
+    lblServer->setAlignment(Qt::AlignCenter);
+    lblServer->setFont(MsSansSerif(9.75));
+    txtExtra->setFont(CourierNew(8.25));
+    // The sheet can be selected and copied, never typed into.
+    txtDisp->setReadOnly(true);
+    txtDisp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtDisp->setFont(CourierNew(8.25));
+
+    shpBarBkg->SetFill(QColor(128, 128, 128));
+    shpBarBkg->SetBorder(palette().color(QPalette::WindowText));
+    shpBar->SetFill(QColor(64, 64, 64));
+    QPalette red = lblLoad->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    lblLoad->setPalette(red);
+    lblLoad->setAlignment(Qt::AlignCenter);
+    lblLoad->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblLoad->hide();
+
+    // Fixed size: the client area as laid out, under the menu bar.
+    const int menuHeight = menuBar()->heightForWidth(area.width()) > 0 ? menuBar()->heightForWidth(area.width())
+                                                                       : menuBar()->sizeHint().height();
+    setFixedSize(area.width(), area.height() + menuHeight);
+}
+
+void frmMain::Connect() {
+    connect(lstChar, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            SelectCharacter(row);
+    });
+    connect(lstChar, &QListWidget::itemDoubleClicked, this, [this] { Generate(); });
+    connect(cmdGenerate, &QPushButton::clicked, this, [this] { Generate(); });
+    for (OptionBox* box : optionBoxes_) {
+        connect(box, &QCheckBox::stateChanged, this, [this] {
+            if (!SuppressOptionSave)
+                SaveCharacterOptions();
+        });
+    }
+    connect(cmdDisplay, &QPushButton::clicked, this, [this] { Display(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { Print(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { Delete(); });
+    connect(cmdSetServer, &QPushButton::clicked, this, [this] { SetServer(); });
+    connect(mnuSet, &QAction::triggered, this, [this] { SetDirectory(); });
+    connect(mnuHelp, &QAction::triggered, this, [this] { ShowHelp(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { ShowAbout(); });
+    connect(mnuExit, &QAction::triggered, this, [this] { close(); });
+}
+
+void frmMain::Start() {
+    LoadSettings();
+    if (!setDir_)
+        ShowMainWindow();
+}
+
+void frmMain::ShowMainWindow() {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        CentreOnScreen(this);
+    }
+    show();
+}
+
+int frmMain::ClearLogState() const {
+    return chkClear->State();
+}
+int frmMain::SpoilerState() const {
+    return chkSpoiler->State();
+}
+
+// ---- Settings and the catalogue
+
+void frmMain::LoadSettings() {
+    std::optional<fs::path> stored;
+    try {
+        stored = LoadStoredDirectory(programDir_);
+    } catch (const std::exception& e) {
+        ModalBoxes::Warn(this, kWindowTitle, "The settings file cannot be read:\n" + Describe(e));
+    }
+    if (!stored) {
+        OpenDirectoryDialog();
+        return;
+    }
+    EqDirectory = *stored;
+    ListCharacters();
+}
+
+void frmMain::ListCharacters() {
+    try {
+        catalogue_ = ::tabrinth::ListCharacters(EqDirectory, programDir_);
+    } catch (const std::exception& e) {
+        catalogue_.Clear();
+        ModalBoxes::Warn(this, kWindowTitle,
+                         "The characters of the game folder cannot be listed:\n" + Describe(e) +
+                             "\n\nChoose the game folder with Set Directory.");
+    }
+    {
+        const QSignalBlocker blocker(lstChar);
+        lstChar->clear();
+        for (const auto& row : catalogue_.rows())
+            lstChar->addItem(Latin1(row.CharName));
+    }
+    RefreshCharacterSelection();
+}
+
+void frmMain::RefreshCharacterSelection() {
+    if (catalogue_.Count() > 0) {
+        {
+            const QSignalBlocker blocker(lstChar);
+            lstChar->setCurrentRow(0);
+        }
+        SelectCharacter(0);
+        return;
+    }
+    selectedRow_ = -1;
+    SuppressOptionSave = true;
+    for (OptionBox* box : optionBoxes_)
+        box->SetState(0);
+    SuppressOptionSave = false;
+    SwitchControls(ControlStep::EmptyCatalogue);
+    lblServer->clear();
+    txtDisp->clear();
+    txtExtra->clear();
+}
+
+CharacterFiles frmMain::SelectedFiles() const {
+    fs::path logPath;
+    if (selectedRow_ >= 0 && static_cast<std::size_t>(selectedRow_) < catalogue_.Count())
+        logPath = catalogue_.Row(static_cast<std::size_t>(selectedRow_)).LogPath;
+    return MakeCharacterFiles(EqDirectory, ServerNumber, CharName, logPath);
+}
+
+void frmMain::SelectCharacter(int row) {
+    SwitchControls(ControlStep::Selection);
+    lblServer->clear();
+    txtDisp->clear();
+    txtExtra->clear();
+
+    selectedRow_ = row;
+    const CatalogueRow& selected = catalogue_.Row(static_cast<std::size_t>(row));
+    CharName = selected.CharName;
+    ServerNumber = selected.ServerNumber;
+    ServerName = selected.ServerName;
+    lblServer->setText(Latin1(ServerName));
+    cmdSetServer->setVisible(IsUnknownServerName(ServerName));
+
+    const CharacterFiles files = SelectedFiles();
+    QStringList problems;
+    try {
+        // A data folder removed by hand is made again rather than failing every file below.
+        std::error_code ec;
+        fs::create_directories(files.dataFolder, ec);
+        // A run a crash interrupted takes effect before its files are shown.
+        FinishInterruptedRun(files);
+        EnsureFileExists(files.sheetData);
+        txtExtra->setPlainText(FromFileText(ReadSheetComment(files.sheetData)));
+    } catch (const std::exception& e) {
+        problems << Describe(e);
+    }
+
+    SuppressOptionSave = true;
+    for (OptionBox* box : optionBoxes_)
+        box->SetState(0);
+    try {
+        const OptionStates states = ReadCharacterOptions(files.options);
+        for (std::size_t i = 0; i < optionBoxes_.size(); ++i)
+            optionBoxes_[i]->SetState(states[i]);
+    } catch (const std::exception& e) {
+        problems << Describe(e);
+    }
+    SuppressOptionSave = false;
+
+    if (!problems.isEmpty())
+        ModalBoxes::Warn(this, kWindowTitle, "The character's files cannot be read:\n" + problems.join("\n"));
+}
+
+OptionStates frmMain::BoxStates() const {
+    OptionStates states{};
+    for (std::size_t i = 0; i < optionBoxes_.size(); ++i)
+        states[i] = optionBoxes_[i]->State();
+    return states;
+}
+
+void frmMain::SaveCharacterOptions() {
+    if (selectedRow_ < 0)
+        return;
+    try {
+        WriteCharacterOptions(SelectedFiles().options, BoxStates());
+    } catch (const std::exception& e) {
+        ModalBoxes::Warn(this, kWindowTitle, "The options cannot be saved:\n" + Describe(e));
+    }
+}
+
+// ---- Which controls each step switches
+
+void frmMain::SwitchControls(ControlStep step) {
+    struct Member {
+        QObject* control;
+        bool emptyDisables;
+        bool runLocks;
+    };
+    const Member controls[] = {
+        {lstChar, true, true},     {chkClear, true, true},  {chkSpoiler, true, true}, {chkFish, true, true},
+        {chkKills, true, true},    {chkFact, true, true},   {chkTime, true, true},    {cmdSetServer, true, true},
+        {cmdGenerate, true, true}, {cmdDelete, true, true}, {cmdDisplay, true, true}, {cmdPrint, true, true},
+        {txtExtra, true, true},    {txtDisp, true, false},  {mnuAbout, true, true},   {mnuHelp, true, true},
+        {mnuSet, false, true},     {mnuExit, false, true},
+    };
+    for (const Member& member : controls) {
+        switch (step) {
+        case ControlStep::EmptyCatalogue:
+            if (member.emptyDisables)
+                SetEnabled(member.control, false);
+            break;
+        case ControlStep::Selection:
+            SetEnabled(member.control, true);
+            break;
+        case ControlStep::RunStart:
+        case ControlStep::RunEnd:
+            if (member.runLocks)
+                SetEnabled(member.control, step == ControlStep::RunEnd);
+            break;
+        }
+    }
+}
+
+// ---- Generate
+
+void frmMain::Generate() {
+    if (job_ || selectedRow_ < 0)
+        return;
+    RunInputs inputs;
+    inputs.EqDirectory = EqDirectory;
+    inputs.CharName = CharName;
+    inputs.ServerNumber = ServerNumber;
+    inputs.ServerName = ServerName;
+    // The document's raw text keeps non-breaking spaces, which are Latin-1 too.
+    QString comment = txtExtra->document()->toRawText();
+    comment.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    inputs.CommentText = ToFileText(comment);
+    inputs.Options = ToRunOptions(BoxStates());
+    inputs.LogPath = catalogue_.Row(static_cast<std::size_t>(selectedRow_)).LogPath;
+
+    const double twipsPerPixel = kProgressFull / std::max(1, TwipsToPixelsX(this, kProgressFull));
+    job_ = new GenerateJob(std::move(inputs), twipsPerPixel, this);
+    connect(job_, &GenerateJob::progress, this, &frmMain::OnRunProgress);
+    connect(job_, &GenerateJob::finished, this, &frmMain::OnRunFinished);
+    connect(job_, &GenerateJob::failed, this, &frmMain::OnRunFailed);
+    // The window locks at once, before a second click can start another run.
+    OnRunStarted();
+    job_->Start();
+}
+
+void frmMain::OnRunStarted() {
+    SwitchControls(ControlStep::RunStart);
+    lblLoad->setText(kLoadingCaption);
+    lblLoad->show();
+    lblLoad->raise();
+    txtDisp->clear();
+}
+
+void frmMain::OnRunProgress(double units, int percent) {
+    const int width = TwipsToPixelsX(this, units);
+    if (width != shpBar->width())
+        shpBar->resize(width, shpBar->height());
+    if (percent >= 0) {
+        const QString caption = QString::fromStdString(ProgressCaption(percent));
+        if (caption != lblLoad->text())
+            lblLoad->setText(caption);
+    }
+}
+
+void frmMain::OnRunFinished(const QByteArray& sheet) {
+    txtDisp->setPlainText(FromFileText(sheet.toStdString()));
+    OnRunEnded();
+    if (closeAfterRun_)
+        close();
+}
+
+void frmMain::OnRunFailed(const QString& message) {
+    OnRunEnded();
+    ModalBoxes::Warn(this, kWindowTitle, "The character sheet could not be generated:\n" + message);
+    if (closeAfterRun_)
+        close();
+}
+
+void frmMain::OnRunEnded() {
+    lblLoad->hide();
+    shpBar->resize(0, shpBar->height());
+    SwitchControls(ControlStep::RunEnd);
+    job_->deleteLater();
+    job_ = nullptr;
+}
+
+// ---- Set Directory and the directory dialog
+
+void frmMain::SetDirectory() {
+    ChangingDirectory = true;
+    catalogue_.Clear();
+    {
+        const QSignalBlocker blocker(lstChar);
+        lstChar->clear();
+    }
+    selectedRow_ = -1;
+    txtExtra->clear();
+    lblServer->clear();
+    OpenDirectoryDialog();
+}
+
+void frmMain::OpenDirectoryDialog() {
+    setDir_ = new frmSetDir(EqDirectory.empty() ? QString() : FromPath(EqDirectory), this);
+    connect(setDir_, &frmSetDir::okPressed, this, &frmMain::DirectoryChosen);
+    connect(setDir_, &frmSetDir::cancelPressed, this, &frmMain::DirectoryCancelled);
+    hide();
+    setDir_->Open();
+}
+
+void frmMain::DirectoryChosen(const QString& directory) {
+    EqDirectory = ToPath(directory);
+    // Every step is tried; what failed is told once, after the others ran.
+    QStringList failures;
+    bool stored = true;
+    try {
+        WriteSettings(programDir_, EqDirectory, ClearLogState(), SpoilerState());
+    } catch (const std::exception& e) {
+        stored = false;
+        failures << Describe(e);
+    }
+    std::error_code ec;
+    const fs::path dataFolder = DataFolder(EqDirectory);
+    fs::create_directory(dataFolder, ec);
+    if (!fs::is_directory(dataFolder))
+        failures << FromPath(dataFolder) + ": the data folder cannot be created" +
+                        (ec ? ": " + QString::fromStdString(ec.message()) : QString());
+    ShowMainWindow();
+    if (stored)
+        LoadSettings();
+    else
+        ListCharacters(); // the chosen folder still serves for this session
+    if (!failures.isEmpty())
+        ModalBoxes::Warn(this, kWindowTitle, "The game folder was chosen, but:\n" + failures.join("\n"));
+}
+
+void frmMain::DirectoryCancelled() {
+    if (!ChangingDirectory) {
+        EndProgram(false);
+        return;
+    }
+    ShowMainWindow();
+    LoadSettings();
+}
+
+// ---- The end of the program
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    if (job_) {
+        // The run finishes first, so that no file is left half-written.
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    EndProgram(true);
+}
+
+void frmMain::EndProgram(bool storeDirectory) {
+    if (ending_)
+        return;
+    ending_ = true;
+    if (storeDirectory) {
+        try {
+            WriteSettings(programDir_, EqDirectory);
+        } catch (const std::exception& e) {
+            ModalBoxes::Warn(this, kWindowTitle, "The settings file cannot be written:\n" + Describe(e));
+        }
+    }
+    // Every other window goes without further reactions.
+    for (QWidget* window : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (window->isWindow())
+            window->hide();
+    hide();
+    emit programEnded();
+}
+
+} // namespace tabrinth

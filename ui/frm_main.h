@@ -1,0 +1,146 @@
+#pragma once
+
+#include "settings/catalogue.h"
+#include "settings/character_options.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tabrinth {
+
+class CommentBox;
+class FilledRect;
+class GenerateJob;
+class OptionBox;
+class frmSetDir;
+class frmHelp;
+struct CharacterFiles;
+
+// The working window: the characters, the selected one's server, comment and
+// options, the commands, the sheet and the progress of a Generate run. It
+// holds the program-wide values and the catalogue and leaves every file to
+// the core.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(std::filesystem::path programDir, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Reads the settings: shows the window with the stored game folder's
+    // characters, or the directory dialog when none is stored.
+    void Start();
+
+    // The program-wide values.
+    std::filesystem::path EqDirectory;
+    std::string CharName;
+    std::string ServerNumber;
+    std::string ServerName;
+    bool SuppressOptionSave = false;
+    bool ChangingDirectory = false;
+
+    const CharacterCatalogue& catalogue() const noexcept { return catalogue_; }
+    const std::filesystem::path& programDir() const noexcept { return programDir_; }
+    bool IsRunning() const noexcept { return job_ != nullptr; }
+
+    // The states of Clear Log and Spoiler, which the directory dialog stores.
+    int ClearLogState() const;
+    int SpoilerState() const;
+
+signals:
+    // The program is over (Exit, the close box, or Cancel at the first start).
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenu();
+    void BuildControls();
+    void Connect();
+
+    void LoadSettings();
+    void ListCharacters();
+    void RefreshCharacterSelection();
+    void SelectCharacter(int row);
+    void SaveCharacterOptions();
+    OptionStates BoxStates() const;
+    CharacterFiles SelectedFiles() const;
+
+    void Generate();
+    void OnRunStarted();
+    void OnRunProgress(double units, int percent);
+    void OnRunFinished(const QByteArray& sheet);
+    void OnRunFailed(const QString& message);
+    void OnRunEnded();
+
+    void SetDirectory();
+    void OpenDirectoryDialog();
+    void DirectoryChosen(const QString& directory);
+    void DirectoryCancelled();
+
+    // The commands on the selected character, and the help and about boxes.
+    void Display();
+    void Print();
+    void Delete();
+    void SetServer();
+    void ShowHelp();
+    void ShowAbout();
+    bool LoadSheetIntoDisplay();
+
+    void ShowMainWindow();
+    void EndProgram(bool storeDirectory);
+
+    enum class ControlStep { EmptyCatalogue, Selection, RunStart, RunEnd };
+    void SwitchControls(ControlStep step);
+
+    std::filesystem::path programDir_;
+    CharacterCatalogue catalogue_;
+    int selectedRow_ = -1;
+
+    QListWidget* lstChar = nullptr;
+    QLabel* lblServer = nullptr;
+    QPushButton* cmdSetServer = nullptr;
+    CommentBox* txtExtra = nullptr;
+    OptionBox* chkClear = nullptr;
+    OptionBox* chkSpoiler = nullptr;
+    OptionBox* chkFish = nullptr;
+    OptionBox* chkKills = nullptr;
+    OptionBox* chkFact = nullptr;
+    OptionBox* chkTime = nullptr;
+    QPushButton* cmdGenerate = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdDisplay = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPlainTextEdit* txtDisp = nullptr;
+    FilledRect* shpBarBkg = nullptr;
+    FilledRect* shpBar = nullptr;
+    QLabel* lblLoad = nullptr;
+    QAction* mnuSet = nullptr;
+    QAction* mnuHelp = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* mnuExit = nullptr;
+    std::vector<OptionBox*> optionBoxes_;
+
+    GenerateJob* job_ = nullptr;
+    bool closeAfterRun_ = false;
+    bool ending_ = false;
+    bool shownOnce_ = false;
+    QPointer<frmSetDir> setDir_;
+    QPointer<frmHelp> help_;
+};
+
+// Text from the files is 8-bit; the boxes show it as Latin-1, with their own
+// line breaks in place of CR LF.
+QString FromFileText(const std::string& bytes);
+std::string ToFileText(const QString& text);
+
+} // namespace tabrinth

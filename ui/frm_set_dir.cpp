@@ -1,0 +1,159 @@
+#include "ui/frm_set_dir.h"
+
+#include "ui/controls.h"
+#include "ui/directory_list.h"
+#include "ui/fonts.h"
+#include "ui/modal_boxes.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <algorithm>
+
+namespace tabrinth {
+namespace {
+
+constexpr TwipsRect kClientArea{0, 0, 4005, 4230};
+
+const ControlSpec kDialogControls[] = {
+    {"drv", ControlKind::DriveList, "", {120, 120, 3735, 315}},
+    {"file", ControlKind::DirectoryList, "", {120, 480, 3735, 3015}},
+    {"cmdOK", ControlKind::Button, "&OK", {120, 3600, 2415, 495}},
+    {"cmdCancel", ControlKind::Button, "&Cancel", {2640, 3600, 1215, 495}},
+};
+
+const char* const kTitle = "Set EverQuest Directory";
+
+// File systems that hold no files of the user's: not offered as drives.
+bool IsSystemMount(const QString& root) {
+    for (const char* prefix : {"/proc", "/sys", "/dev", "/run"})
+        if (root == prefix || root.startsWith(QString::fromLatin1(prefix) + '/'))
+            return !root.startsWith("/run/media/");
+    return false;
+}
+
+QString RootOf(const QString& path) {
+    return QDir::cleanPath(QStorageInfo(path).rootPath());
+}
+
+} // namespace
+
+frmSetDir::frmSetDir(const QString& eqDirectory, QWidget* parent) : QDialog(parent) {
+    setObjectName("frmSetDir");
+    setWindowTitle(kTitle);
+    // No close box and no window menu: OK and Cancel are the only ways out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(MsSansSerif(8.25));
+    setFixedSize(TwipsToPixels(this, kClientArea).size());
+    CreateControls(kDialogControls, this);
+    drv = findChild<QComboBox*>("drv");
+    file = findChild<DirectoryList*>("file");
+    cmdOK = findChild<QPushButton*>("cmdOK");
+    cmdCancel = findChild<QPushButton*>("cmdCancel");
+    // Enter is OK, unless the focus is on Cancel; Escape is nothing.
+    cmdOK->setDefault(true);
+    cmdCancel->setAutoDefault(true);
+
+    FillDrives();
+    connect(file, &DirectoryList::pathChanged, this, &frmSetDir::PathChanged);
+    connect(file, &DirectoryList::openFailed, this, [this](const QString& path) {
+        ModalBoxes::Warn(this, kTitle, "The directory " + QDir::toNativeSeparators(path) + " cannot be opened.");
+    });
+    connect(drv, &QComboBox::activated, this, &frmSetDir::DriveChanged);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { Leave(true); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { Leave(false); });
+
+    // A stored folder that has gone opens the lists at what is left of it.
+    const QString start = eqDirectory.isEmpty() ? QDir::currentPath() : NearestExistingDirectory(eqDirectory);
+    if (!file->Open(start))
+        file->Open(QDir::rootPath());
+}
+
+void frmSetDir::Open() {
+    const QRect free = screen() ? screen()->availableGeometry() : QRect();
+    if (free.isValid()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(free.center());
+        move(frame.topLeft());
+    }
+    show();
+    file->setFocus();
+}
+
+QString frmSetDir::Path() const {
+    return file->Path();
+}
+
+void frmSetDir::FillDrives() {
+    QStringList roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = QDir::cleanPath(volume.rootPath());
+        if (volume.isValid() && volume.isReady() && !IsSystemMount(root) && !roots.contains(root))
+            roots << root;
+    }
+    std::sort(roots.begin(), roots.end());
+    for (const QString& root : roots)
+        drv->addItem(QDir::toNativeSeparators(root), root);
+}
+
+int frmSetDir::DriveIndexOf(const QString& path) {
+    const QString root = RootOf(path);
+    int index = drv->findData(root);
+    if (index < 0) {
+        drv->addItem(QDir::toNativeSeparators(root), root);
+        index = drv->count() - 1;
+    }
+    return index;
+}
+
+void frmSetDir::PathChanged(const QString& path) {
+    shownDrive_ = DriveIndexOf(path);
+    drv->setCurrentIndex(shownDrive_);
+    lastOnDrive_.insert(drv->itemData(shownDrive_).toString(), path);
+}
+
+void frmSetDir::DriveChanged(int index) {
+    const QString root = drv->itemData(index).toString();
+    // Each drive keeps the directory last opened on it.
+    const QString target = lastOnDrive_.value(root, root);
+    if (target == file->Path())
+        return;
+    if (!file->Open(target)) {
+        drv->setCurrentIndex(shownDrive_);
+        ModalBoxes::Warn(this, kTitle, "The drive " + QDir::toNativeSeparators(root) + " cannot be read.");
+    }
+}
+
+void frmSetDir::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmSetDir::closeEvent(QCloseEvent* event) {
+    if (!leaving_)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void frmSetDir::Leave(bool ok) {
+    if (leaving_)
+        return;
+    leaving_ = true;
+    const QString path = Path();
+    hide();
+    if (ok)
+        emit okPressed(path);
+    else
+        emit cancelPressed();
+    close();
+}
+
+} // namespace tabrinth

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+
+class QComboBox;
+class QPushButton;
+
+namespace tabrinth {
+
+class DirectoryList;
+
+// The directory dialog: the user opens the game folder in the directory list
+// and confirms it with OK. It can only be left through OK and Cancel; what
+// they mean is the main window's business.
+class frmSetDir : public QDialog {
+    Q_OBJECT
+public:
+    // eqDirectory: the stored game folder, empty for none (the lists then
+    // start at the current directory).
+    explicit frmSetDir(const QString& eqDirectory, QWidget* parent = nullptr);
+
+    void Open();
+    // The directory opened in the directory list.
+    QString Path() const;
+
+signals:
+    void okPressed(const QString& directory);
+    void cancelPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FillDrives();
+    void DriveChanged(int index);
+    void PathChanged(const QString& path);
+    int DriveIndexOf(const QString& path);
+    void Leave(bool ok);
+
+    QComboBox* drv = nullptr;
+    DirectoryList* file = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QHash<QString, QString> lastOnDrive_;
+    int shownDrive_ = -1;
+    bool leaving_ = false;
+};
+
+} // namespace tabrinth

@@ -1,0 +1,67 @@
+#include "ui/generate_job.h"
+
+#include "text/error.h"
+
+#include <QThread>
+#include <cmath>
+
+namespace tabrinth {
+
+GenerateJob::GenerateJob(RunInputs inputs, double twipsPerPixel, QObject* parent)
+    : QObject(parent), inputs_(std::move(inputs)), twipsPerPixel_(twipsPerPixel > 0 ? twipsPerPixel : 1) {}
+
+GenerateJob::~GenerateJob() {
+    Wait();
+}
+
+void GenerateJob::Start() {
+    thread_ = QThread::create([this] { Run(); });
+    thread_->setParent(this);
+    connect(thread_, &QThread::finished, this, &GenerateJob::OnThreadFinished);
+    thread_->start();
+}
+
+bool GenerateJob::IsRunning() const {
+    return thread_ && thread_->isRunning();
+}
+
+void GenerateJob::Wait() {
+    if (thread_)
+        thread_->wait();
+}
+
+void GenerateJob::Run() {
+    try {
+        GenerateRun(inputs_, *this);
+        succeeded_ = true;
+    } catch (const std::exception& e) {
+        // Paths in messages are the file system's own bytes (UTF-8 here).
+        error_ = QString::fromUtf8(e.what());
+    } catch (...) {
+        error_ = QStringLiteral("The run stopped on an unexpected fault.");
+    }
+}
+
+void GenerateJob::OnThreadFinished() {
+    if (succeeded_)
+        emit finished(sheet_);
+    else
+        emit failed(error_);
+}
+
+void GenerateJob::Progress(double units, int percent) {
+    const long pixel = std::lround(units / twipsPerPixel_);
+    const int newPercent = percent >= 0 && percent != lastPercent_ ? percent : -1;
+    if (pixel == lastPixel_ && newPercent < 0)
+        return;
+    lastPixel_ = pixel;
+    if (newPercent >= 0)
+        lastPercent_ = newPercent;
+    emit progress(units, newPercent);
+}
+
+void GenerateJob::RunFinished(const std::string& sheetText) {
+    sheet_ = QByteArray(sheetText.data(), static_cast<qsizetype>(sheetText.size()));
+}
+
+} // namespace tabrinth

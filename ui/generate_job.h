@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/generate_run.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QThread;
+
+namespace tabrinth {
+
+// One Generate run on a thread of its own, so that the window keeps drawing.
+// Its signals reach the window through the window's event loop. Progress is
+// passed on only when the bar would grow by a pixel or the percent changes,
+// so a long log does not flood the window with repaints.
+class GenerateJob : public QObject, private RunObserver {
+    Q_OBJECT
+public:
+    // twipsPerPixel: how many progress units make one pixel of the bar.
+    GenerateJob(RunInputs inputs, double twipsPerPixel, QObject* parent = nullptr);
+    ~GenerateJob() override;
+
+    void Start();
+    bool IsRunning() const;
+    // Blocks until the thread has ended (its last signals may still be queued).
+    void Wait();
+
+signals:
+    // percent is -1 when it did not change since the last signal.
+    void progress(double units, int percent);
+    // After the thread has ended, exactly one of these.
+    void finished(const QByteArray& sheet);
+    void failed(const QString& message);
+
+private:
+    void Run();
+    void OnThreadFinished();
+    void Progress(double units, int percent) override;
+    void RunFinished(const std::string& sheetText) override;
+
+    RunInputs inputs_;
+    double twipsPerPixel_;
+    QThread* thread_ = nullptr;
+    // Written by the run's thread, read after it has ended.
+    long lastPixel_ = -1;
+    int lastPercent_ = -1;
+    QByteArray sheet_;
+    QString error_;
+    bool succeeded_ = false;
+};
+
+} // namespace tabrinth

@@ -1,0 +1,240 @@
+#include "ui/frm_help.h"
+
+#include <string>
+
+namespace tabrinth {
+namespace {
+
+// Written with plain line feeds for legibility; HelpText() hands it out with
+// CR LF, like every text the program writes.
+constexpr const char* kHelp = R"help(EverQuest Tabrinth Help
+-----------------------
+
+GETTING STARTED
+
+	1. Switch on the game's logging: in the game client's settings
+	   file, eqclient.ini in the game's installation directory, set
+	   Log=TRUE (or type /log on in the game). The game then writes
+	   one log per character, eqlog_##_CharName.txt, where ## is the
+	   server number.
+	2. Choose the game's installation directory: Tabrinth asks for
+	   it at its first start; Set Directory in the menu changes it
+	   later. Open the directory in the list (double click, or
+	   Enter) and press OK.
+	3. Select a character in the list and press Generate, or double
+	   click the character's name. Tabrinth reads the log and shows
+	   the character sheet, Skills_##_CharName.txt in the data
+	   folder. The sheet is plain text: edit it, print it or post it
+	   freely. Generate writes it anew each time.
+
+THE SHEET DATA FILE (Skills_##_CharName.DAT)
+
+	Every run keeps the character's level, zone, comment, fish count
+	and skills in the sheet data file, and builds the sheet from it.
+	You may edit it with any text editor: reorder the skills as you
+	like, and add heading rows: a name in double quotes with the
+	value 0. Skills the log names later are added at the end.
+
+	Example: this data file
+
+		12,"Highpass Hold"
+		"",0
+		"Trade Skills",0
+		"Baking",22
+		"Tailoring",15
+		"Combat",0
+		"1H Slashing",25
+		"Offense",31
+
+	gives this skill section:
+
+		   Trade Skills
+		   Baking       : 22  [Very Bad]
+		   Tailoring    : 15  [Feeble]
+		   Combat
+		   1H Slashing  : 25  [Very Bad]
+		   Offense      : 31  [Bad]
+
+THE SERVER NAME FILE (server.dat)
+
+	server.dat, beside the settings file tabrinth.cfg in the
+	program's own folder, holds pairs of a server number (the ## of
+	all file names) and a server name, one pair per line:
+
+		"48","Tarren Vale"
+
+	A character on a server the file does not know shows "Unknown
+	Server (##)" and the Set Server button, which adds a line for
+	that number. When the game renumbers a server, edit the number
+	in the file: if Tarren Vale becomes server 52, change the line
+	above to
+
+		"52","Tarren Vale"
+
+	Characters are found by their log names, so a renumbered server
+	also gives new file names (Skills_52_CharName.*): rename the old
+	files in the data folder to keep the character's history.
+
+CLEAR LOG
+
+	With Clear Log ticked, each run empties the log once it has read
+	it, so the next run reads only what is new and stays short
+	however long you play. The lines are not lost: they are added to
+	EQLog_##_CharName.BAK in the game directory, under a dashed line
+	with the date and time of the run. A last line the game is still
+	writing is left in the log for the next run. Every count and
+	time in the sheet (fish, kills, deaths, faction, time) is only
+	kept with Clear Log ticked, because only then is every line
+	counted exactly once.
+
+SPOILER
+
+	Spoiler adds hints to the skills: for trade skills, the items
+	best practised on at the character's skill, and for some skills
+	what they do, such as how much Bind Wound heals. The hints come
+	from players' experience and may be inexact.
+
+EXTRA COMMENTS
+
+	The Extra Comments box holds your own notes on the character
+	(bank, guild, quests). They appear in the sheet under its header
+	and are not used otherwise. They are stored with the next
+	Generate: selecting another character or leaving Tabrinth before
+	that drops the edits. Double quotes cannot be stored and are
+	refused.
+
+CONVERTING DATA FILES OF OLDER VERSIONS
+
+	Data files of versions before 1.2 have no comment record: add
+	the line
+
+		""
+
+	under the first line. Data files of versions before 1.3 have no
+	fish count: add ,0 to that second line, so that it reads
+
+		"",0
+
+THE SHEET BACKUP (Skills_##_CharName.BAK)
+
+	Before every run, the data file as it was is added to the sheet
+	backup, under a dashed line with the date and time. If a data
+	file is ever damaged (by a hand edit gone wrong, say), copy the
+	last good block from the backup and paste it over the data file.
+
+VERY LARGE LOGS
+
+	A log of many megabytes takes a while and the loading bar shows
+	how far the run is. If a run fails on a huge log, split the log
+	into smaller pieces with a text editor and generate them one
+	after the other, oldest first, renaming each piece to the log's
+	name in turn.
+
+THE FISHERMAN LINE
+
+	With Fishes and Clear Log ticked, the sheet ends with a line
+	that rates the character as a fisherman and gives the number of
+	fish caught so far. The count is kept in the data file.
+
+KILLS
+
+	With Kills and Clear Log ticked, every creature the character
+	kills is counted in the kill file, Skills_##_CharName.KLL: the
+	creature, how many times, and the character's level at the first
+	kill. The sheet lists them in a kills section.
+
+DEATHS
+
+	Kills also counts the character's deaths, in the death file
+	Skills_##_CharName.DTH, with the killer's name. Deaths without a
+	named killer (damage over time, drowning, falling) count as
+	"General Death". It needs Clear Log too.
+
+FACTION
+
+	With Faction and Clear Log ticked, each faction message counts
+	one up (better) or one down (worse) for its faction, in the
+	faction file Skills_##_CharName.FCT. This is a count of the
+	messages, not the game's real standing, which the game does not
+	tell.
+
+TIME PER ZONE AND PER LEVEL
+
+	With Time and Clear Log ticked, the time spent in each zone is
+	added up in the zone time file Skills_##_CharName.ZON (zone,
+	total seconds), and the time spent at each level in
+	Skills_##_CharName.LVL. The sheet shows the time in each zone
+	with the average over the zones, and the time on each level with
+	its average and the total.
+
+THE OPTIONS FILE (Skills_##_CharName.CFG)
+
+	The six boxes are kept per character in the options file, which
+	changes at every click on a box. Selecting a character shows its
+	own boxes; the settings file keeps only the game directory.
+
+THE DATA FOLDER
+
+	All of Tabrinth's files for the characters live in the folder
+	Tabrinth under the game's installation directory; Set Directory
+	creates it. Files named Skills_##_charname.* that an older
+	version left in the game directory itself can be moved into the
+	data folder by hand, and are used from there.
+
+A WARNING ON TIME
+
+	Time is measured from the stamps of the log lines between
+	logins. For a character in a guild the guild's messages make the
+	log look busy while the character is offline, and the measured
+	time goes wrong unless you generate the sheet every time you log
+	out of the game.
+
+NOTES
+
+	Version 1.4 repaired the faction count: when the game says a
+	standing could not possibly get any better (or worse), the count
+	is set to its top, 1000 (or its bottom, -1000), instead of
+	adding one more. The loading bar moves with the part of the log
+	read so far; it reaches its end when the whole log is read, just
+	before the sheet is written.
+
+	A run that fails (an unreadable file, a damaged data file) says
+	what failed and where; it changes no file and leaves the log as
+	it was.
+
+ERRORS, COMMENTS AND THANKS
+
+	Please report errors, and send comments and wishes, through the
+	project's issue tracker: a short log that shows the problem
+	helps most. Many thanks to the players who sent logs, sheets and
+	skill hints, and to everyone who tried the early versions.
+
+WHAT'S NEW
+
+	1.4	The data folder Tabrinth for all character files; the six
+		boxes kept per character; the loading bar; faction count
+		repaired; time per level.
+	1.3	Time per zone; the fish count and the fisherman line.
+	1.2	Kills, deaths and faction; the Extra Comments box; the sheet
+		backup.
+	1.1	Spoiler hints for trade skills and skill effects; Clear Log
+		with the log backup; server names.
+	1.0	First version: the skill sheet from the log.
+)help";
+
+} // namespace
+
+const char* HelpText() {
+    static const std::string withCrLf = [] {
+        std::string text;
+        for (const char* c = kHelp; *c; ++c) {
+            if (*c == '\n')
+                text += '\r';
+            text += *c;
+        }
+        return text;
+    }();
+    return withCrLf.c_str();
+}
+
+} // namespace tabrinth

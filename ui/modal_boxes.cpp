@@ -1,0 +1,127 @@
+#include "ui/modal_boxes.h"
+
+#include "ui/sheet_printer.h"
+
+#include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <deque>
+
+namespace tabrinth::ModalBoxes {
+namespace {
+
+struct Seam {
+    std::deque<QMessageBox::StandardButton> answers;
+    std::deque<QString> texts;
+    std::deque<QString> printFiles;
+    bool unattended = false;
+    QString lastText;
+    int count = 0;
+};
+
+Seam& seam() {
+    static Seam instance;
+    return instance;
+}
+
+void Record(const QString& text) {
+    seam().lastText = text;
+    ++seam().count;
+}
+
+// A queued answer, the default of an unattended box, or nothing: show it.
+std::optional<QMessageBox::StandardButton> Queued(QMessageBox::StandardButton fallback) {
+    Seam& s = seam();
+    if (!s.answers.empty()) {
+        QMessageBox::StandardButton answer = s.answers.front();
+        s.answers.pop_front();
+        return answer;
+    }
+    if (s.unattended)
+        return fallback;
+    return std::nullopt;
+}
+
+QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+    Record(text);
+    if (auto answer = Queued(defaultButton))
+        return *answer;
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+void Inform(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) {
+    Show(parent, icon, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void Warn(QWidget* parent, const QString& title, const QString& text) {
+    Show(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool Confirm(QWidget* parent, const QString& title, const QString& text) {
+    return Show(parent, QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+QString AskText(QWidget* parent, const QString& title, const QString& prompt) {
+    Record(prompt);
+    Seam& s = seam();
+    if (!s.texts.empty()) {
+        QString text = s.texts.front();
+        s.texts.pop_front();
+        return text;
+    }
+    if (s.unattended)
+        return {};
+    bool accepted = false;
+    QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &accepted);
+    return accepted ? text : QString();
+}
+
+bool ChoosePrinter(QWidget* parent, QPrinter& printer) {
+    Seam& s = seam();
+    if (!s.printFiles.empty()) {
+        const QString file = s.printFiles.front();
+        s.printFiles.pop_front();
+        if (file.isEmpty())
+            return false;
+        PrintToPdfFile(printer, file);
+        return true;
+    }
+    if (s.unattended)
+        return false;
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void SetNextAnswer(QMessageBox::StandardButton answer) {
+    seam().answers.push_back(answer);
+}
+void SetNextText(const QString& text) {
+    seam().texts.push_back(text);
+}
+void SetNextPrintFile(const QString& pdfFile) {
+    seam().printFiles.push_back(pdfFile);
+}
+void SetUnattended(bool unattended) {
+    seam().unattended = unattended;
+}
+QString LastText() {
+    return seam().lastText;
+}
+int Count() {
+    return seam().count;
+}
+
+void Reset() {
+    const bool unattended = seam().unattended;
+    seam() = Seam{};
+    seam().unattended = unattended;
+}
+
+} // namespace tabrinth::ModalBoxes

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace tabrinth {
+
+// Every modal box of the windows goes through here, so that tests can answer
+// them without a person: a queued answer is taken instead of showing the box.
+namespace ModalBoxes {
+
+// A message with an OK button. icon NoIcon gives a plain box (the about box).
+void Inform(QWidget* parent, const QString& title, const QString& text,
+            QMessageBox::Icon icon = QMessageBox::Information);
+void Warn(QWidget* parent, const QString& title, const QString& text);
+
+// Yes and No, No being the default, with an exclamation icon. True for Yes.
+bool Confirm(QWidget* parent, const QString& title, const QString& text);
+
+// A one-line input box with an empty default; an empty text when cancelled.
+QString AskText(QWidget* parent, const QString& title, const QString& prompt);
+
+// The standard print dialog, where the user picks a printer or a PDF file.
+// False when cancelled. A queued PDF file name stands for a person choosing
+// that file; a queued empty name for a person cancelling.
+bool ChoosePrinter(QWidget* parent, QPrinter& printer);
+
+// Test seam.
+void SetNextAnswer(QMessageBox::StandardButton answer);
+void SetNextText(const QString& text);
+void SetNextPrintFile(const QString& pdfFile);
+// With no queued answer, unattended boxes take their default answer (OK, No,
+// an empty text) at once instead of waiting for a person.
+void SetUnattended(bool unattended);
+// The text of the last box asked or shown, and how many there were.
+QString LastText();
+int Count();
+void Reset();
+
+} // namespace ModalBoxes
+} // namespace tabrinth
