@@ -16,7 +16,7 @@ TEST(DeleteCharacterFiles, DeletesWhatIsThereAndNeverTheLog) {
     WriteBytes(game.log(), "log\r\n");
     WriteBytes(game.eq() / "eqlog_48_Thornwick.bak", "backup\r\n");
     // Only some of the nine, and another character's file beside them.
-    for (const char* extension : {".dat", ".kll", ".cfg", ".zon"})
+    for (const char* extension : {".dat", ".kll", ".cfg", ".zon", ".jnl", ".jnt", ".dat.tmp"})
         WriteBytes(game.data(extension), "x");
     WriteBytes(game.eq() / "Tabrinth" / "Skills_48_Mira.dat", "x");
 
@@ -24,6 +24,9 @@ TEST(DeleteCharacterFiles, DeletesWhatIsThereAndNeverTheLog) {
 
     EXPECT_TRUE(kept.empty());
     for (const char* extension : kNine)
+        EXPECT_FALSE(fs::exists(game.data(extension))) << extension;
+    // An interrupted run's journal goes with the data it was for.
+    for (const char* extension : {".jnl", ".jnt", ".dat.tmp"})
         EXPECT_FALSE(fs::exists(game.data(extension))) << extension;
     EXPECT_TRUE(fs::exists(game.log()));
     EXPECT_TRUE(fs::exists(game.eq() / "eqlog_48_Thornwick.bak"));
