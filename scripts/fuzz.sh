@@ -8,13 +8,6 @@ seconds=${1:-30}
 build=${TABRINTH_FUZZ_BUILD_DIR:-$root/build-fuzz}
 
 "$root/scripts/install-deps.sh"
-if ! command -v clang++ > /dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a > /dev/null 2>&1; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang libclang-rt-dev
-fi
-
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTABRINTH_BUILD_FUZZERS=ON -DTABRINTH_SANITIZE=ON -DTABRINTH_BUILD_GUI=OFF -DTABRINTH_BUILD_TESTS=OFF > /dev/null
 cmake --build "$build"

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation fonts-ebgaramond
     xvfb xauth poppler-utils
+    clang libclang-rt-dev
 )
 
 missing=()

@@ -16,7 +16,10 @@ GETTING STARTED
 	   file, eqclient.ini in the game's installation directory, set
 	   Log=TRUE (or type /log on in the game). The game then writes
 	   one log per character, eqlog_##_CharName.txt, where ## is the
-	   server number.
+	   server number. Today's game writes eqlog_CharName_server.txt
+	   into the Logs folder of the game directory instead, with the
+	   server's short name; Tabrinth finds both, and for today's logs
+	   the short name stands for ## in every file name below.
 	2. Choose the game's installation directory: Tabrinth asks for
 	   it at its first start; Set Directory in the menu changes it
 	   later. Open the directory in the list (double click, or
