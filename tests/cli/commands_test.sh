@@ -5,18 +5,7 @@
 set -u
 cli=$1
 data=$2
-failures=0
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
-fresh() {
-    rm -rf "$scratch/game" "$scratch/program"
-    cp -r "$data/sample-game" "$scratch/game"
-    cp -r "$data/sample-program" "$scratch/program"
-}
-cli() { "$cli" "$@" --eq-dir "$scratch/game" --program-dir "$scratch/program"; }
+source "$(dirname "$0")/lib.sh"
 stem="$scratch/game/Tabrinth/Skills_48_Thornwick"
 nine=(dat txt bak kll dth fct cfg lvl zon)
 
