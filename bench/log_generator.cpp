@@ -293,10 +293,14 @@ private:
         buffer_.clear();
     }
 
+    // The creature of the next fight; in the stress log each one is fought
+    // until it is killed once, then they come at random.
     std::string_view Creature() {
         if (kind_ == LogKind::Realistic)
             return random_.Pick(kCreatures);
-        return NextName(creatures_, killed_);
+        if (killed_ < creatures_.size())
+            return creatures_[killed_];
+        return random_.Pick(creatures_);
     }
     std::string_view Group() {
         if (kind_ == LogKind::Realistic)
@@ -394,6 +398,8 @@ private:
             return;
         }
         Line("You have slain " + creature + "!", true);
+        if (kind_ != LogKind::Realistic && killed_ < creatures_.size() && creature == creatures_[killed_])
+            ++killed_;
         Line(random_.Chance(0.3) ? "You gain party experience!!" : "You gain experience!!");
         const int factions = random_.Between(0, 3);
         for (int i = 0; i < factions; ++i) {

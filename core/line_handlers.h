@@ -22,7 +22,7 @@ void OnFaction(std::string_view line, RunState& state);
 void OnFish(std::string_view line, RunState& state);
 
 std::string NormalizeCreatureName(std::string_view text);
-void AddTally(TallyRows& table, const std::string& name, std::int16_t level);
+void AddTally(TallyRows& table, TallyIndex& index, const std::string& name, std::int16_t level);
 const char* FactionCode(std::string_view message);
 
 // Zones, levels and the time spent in them. Zone and level follow the log
