@@ -239,10 +239,10 @@ BackupWriter::BackupWriter(const fs::path& path, const std::string& header) : pa
     file_ = OpenFile(path, "ab").release();
     if (!file_)
         throw Error(path, 0, "cannot be opened for appending" + SystemReason());
-    // Most of the log goes in large spans written straight through; the
-    // buffer only gathers lines that had to be put together.
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-    Write(header);
+    // Most of the log goes in large runs of lines written straight through,
+    // one write each; our own buffer gathers the rest.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    gathered_ = header;
 }
 
 BackupWriter::~BackupWriter() {
@@ -263,19 +263,26 @@ void BackupWriter::Write(std::string_view bytes) {
         throw Error(path_, 0, "could not be written (is the disk full?)" + SystemReason());
 }
 
+void BackupWriter::WriteGathered() {
+    if (!gathered_.empty())
+        Write(gathered_);
+    gathered_.clear();
+}
+
 void BackupWriter::AddLines(std::string_view bytes) {
+    WriteGathered();
     Write(bytes);
 }
 
 void BackupWriter::AddLine(std::string_view line) {
-    Write(line);
-    Write("\r\n");
+    gathered_ += line;
+    gathered_ += "\r\n";
+    if (gathered_.size() >= kGatherLimit)
+        WriteGathered();
 }
 
 void BackupWriter::Close() {
-    errno = 0;
-    if (std::fflush(file_) != 0)
-        throw Error(path_, 0, "could not be written (is the disk full?)" + SystemReason());
+    WriteGathered();
     std::FILE* file = file_;
     file_ = nullptr;
     if (std::fclose(file) != 0) {

@@ -32,10 +32,13 @@ public:
     void Close();
 
 private:
+    static constexpr std::size_t kGatherLimit = 1 << 16;
     void Write(std::string_view bytes);
+    void WriteGathered();
 
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
+    std::string gathered_; // the header and lines that were put together
     bool existed_ = false;
     std::uintmax_t sizeBefore_ = 0;
 };

@@ -6,7 +6,6 @@
 #include "text/stamps.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace tabrinth {
@@ -47,9 +46,9 @@ void EveryHandler(std::string_view line, RunState& state) {
 
 std::string Describe(const RunState& s) {
     std::ostringstream out;
-    out << s.Level << '|' << s.SheetZone << '|' << s.FishCount << '|' << s.LongestSkillName << '|' << s.TimedZone
-        << '|' << s.ZoneStart << '|' << s.ZoneEnd << '|' << s.LevelStart << '|' << s.FirstStamp << '|'
-        << s.LastStamp << '|' << s.CarriedLevelTime << '|' << s.CarryPending << "\nskills";
+    out << s.Level << '|' << s.SheetZone << '|' << s.FishCount << '|' << s.LongestSkillName << '|' << s.TimedZone << '|'
+        << s.ZoneStart << '|' << s.ZoneEnd << '|' << s.LevelStart << '|' << s.FirstStamp << '|' << s.LastStamp << '|'
+        << s.CarriedLevelTime << '|' << s.CarryPending << "\nskills";
     for (const auto& row : s.skills.rows())
         out << " [" << row.name << ' ' << row.value << ']';
     for (const TallyRows* table : {&s.KillTable, &s.DeathTable}) {
