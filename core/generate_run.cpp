@@ -308,9 +308,10 @@ std::uintmax_t StreamLog(const fs::path& logPath, RunState& state, RunObserver& 
     // Reads straight into our chunk; no second buffer.
     std::setvbuf(log.get(), nullptr, _IONBF, 0);
 
-    // Small enough to stay in the processor's cache from the read to the
-    // handlers and the backup copy.
-    constexpr std::size_t kChunkSize = 1 << 17;
+    // Large reads and backup writes (each costs a system call), yet small
+    // enough to stay in the processor's cache from the read to the handlers
+    // and the backup copy.
+    constexpr std::size_t kChunkSize = 1 << 20;
     std::unique_ptr<char[]> chunk(new char[kChunkSize]);
     std::string carried; // a line begun in an earlier chunk, or put together around a lone CR
     bool inCarried = false;
