@@ -14,6 +14,7 @@
 #include "text/stamps.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -127,6 +128,38 @@ unsigned HandlersAt(std::string_view line, std::size_t i) {
     return handlers;
 }
 
+// The first eight bytes of the phrases, each once ("You have " starts five).
+constexpr std::size_t CountHeads() {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < std::size(kPhrases); ++i) {
+        bool seen = false;
+        for (std::size_t j = 0; j < i; ++j)
+            seen = seen || kPhrases[j].head == kPhrases[i].head;
+        count += seen ? 0 : 1;
+    }
+    return count;
+}
+constexpr auto kHeads = [] {
+    std::array<std::uint64_t, CountHeads()> heads{};
+    std::size_t count = 0;
+    for (const Phrase& phrase : kPhrases) {
+        bool seen = false;
+        for (std::size_t j = 0; j < count; ++j)
+            seen = seen || heads[j] == phrase.head;
+        if (!seen)
+            heads[count++] = phrase.head;
+    }
+    return heads;
+}();
+
+// Whether eight bytes are the first eight of some phrase, without a branch.
+bool AnyPhraseHead(std::uint64_t head) {
+    bool any = false;
+    for (std::uint64_t phraseHead : kHeads)
+        any |= head == phraseHead;
+    return any;
+}
+
 bool MayStartPhrase(char c) {
     return c == 'Y' || c == 'W';
 }
@@ -137,10 +170,20 @@ unsigned HandlersFor(std::string_view line) {
         return 0;
     unsigned handlers = 0;
     if (line.size() >= kLastStart + kShortestPhrase) {
-        // Columns 21 to 28 at once, then column 29: most lines have no Y or
-        // W there, and most others one.
-        const std::uint64_t word = LoadWord(line.data() + kFirstStart);
-        for (std::uint64_t starts = BytesEqual(word, 'Y') | BytesEqual(word, 'W'); starts != 0; starts &= starts - 1)
+        // With the usual stamp, columns 21 to 27 hold its end (" 2002] ")
+        // and the message starts in column 28. Whether it starts with a Y is
+        // anybody's guess, so columns 28 and 29 are tested against the first
+        // eight bytes of the phrases without a branch on their letters; only
+        // a line that may hold a phrase is looked at closely.
+        const std::uint64_t word = LoadWord(line.data() + kFirstStart); // columns 21 to 28
+        std::uint64_t starts = BytesEqual(word, 'Y') | BytesEqual(word, 'W');
+        constexpr std::uint64_t kColumns21To27 = (std::uint64_t{1} << 56) - 1;
+        const bool mayHoldPhrase = ((starts & kColumns21To27) != 0) |
+                                   AnyPhraseHead(LoadWord(line.data() + kLastStart - 1)) |
+                                   AnyPhraseHead(LoadWord(line.data() + kLastStart));
+        if (!mayHoldPhrase)
+            return 0;
+        for (; starts != 0; starts &= starts - 1)
             handlers |= HandlersAt(line, kFirstStart + static_cast<std::size_t>(std::countr_zero(starts)) / 8);
         if (MayStartPhrase(line[kLastStart]))
             handlers |= HandlersAt(line, kLastStart);
