@@ -9,7 +9,9 @@
 #   RUNS=9 bench/run-benchmarks.sh
 #
 # Settings (environment): RUNS (5), LOG_SIZE (1G), STRESS_SIZE (256M),
-# TABRINTH_BENCH_BUILD_DIR (build-bench in the source folder).
+# TABRINTH_BENCH_BUILD_DIR (build-bench in the source folder), SCRATCH_DIR
+# (where the scratch game folder goes, the build folder by default; give a
+# memory file system such as /dev/shm to keep the disk out of the figures).
 # Exit status 1 when a target is missed.
 set -euo pipefail
 export LC_ALL=C
@@ -51,7 +53,7 @@ stress_log=$(log_file stress "$stress_size")
 control_log=$(log_file stress-control "$stress_size")
 
 # A scratch game folder; every run starts from a fresh data folder.
-scratch=$build/bench-scratch
+scratch=${SCRATCH_DIR:-$build}/tabrinth-bench-scratch
 [ -n "${KEEP_SCRATCH:-}" ] || rm -rf "$scratch"
 mkdir -p "$scratch/game" "$scratch/program"
 game=$scratch/game
@@ -96,11 +98,13 @@ done
 
 # 2. Clear Log on against cp of the same file to the same folder. The log is
 # emptied by each run, so it is copied into the game folder again before
-# each (not timed); what earlier steps wrote is flushed before that.
+# each side (not timed), after what earlier steps wrote is flushed: both
+# sides start from the same state.
 for ((i = 0; i < runs; ++i)); do
     fresh_game
     sync
-    timed cp "$big_log" "$game/copy.txt"
+    cp "$big_log" "$log"
+    timed cp "$log" "$game/copy.txt"
     cp_s+=("$seconds")
     fresh_game
     sync
@@ -164,26 +168,31 @@ os=$(. /etc/os-release && echo "$PRETTY_NAME")
 compiler=$(awk -F= '/^CMAKE_CXX_COMPILER:/ { print $2 }' "$build/CMakeCache.txt")
 echo "Machine: $cpu, $(nproc) cores, $memory, $os, $("$compiler" --version | head -n 1)"
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "Log: $(stat -c %s "$big_log") bytes, $(wc -l < "$big_log") lines; stress logs of $stress_size; medians of $runs runs"
+echo "Log: $(stat -c %s "$big_log") bytes, $(wc -l < "$big_log") lines; stress logs of $stress_size"
+echo "Times: medians of $runs runs; ratios: medians of the $runs ratios of runs made one after the other"
 echo
 
 failed=0
 verdict() { # value limit
     if awk -v v="$1" -v l="$2" 'BEGIN { exit !(v <= l) }'; then echo "ok"; else echo "MISSED"; failed=1; fi
 }
-row() { # label seconds label seconds limit
-    local ratio
-    ratio=$(awk -v a="$2" -v b="$4" 'BEGIN { printf "%.2f", a / b }')
-    printf '%-34s %7.3f s   %-10s %7.3f s   ratio %5s  (at most %s)  %s\n' "$1" "$2" "$3" "$4" "$ratio" "$5" \
-        "$(verdict "$ratio" "$5")"
+# The two sides of a ratio ran one after the other, so each pair saw the same
+# machine: the ratio shown is the median of the pairs' ratios.
+pair_ratio() { # "a1 a2 ..." "b1 b2 ..."
+    paste <(tr ' ' '\n' <<< "$1") <(tr ' ' '\n' <<< "$2") | awk '{ print $1 / $2 }' | median |
+        awk '{ printf "%.2f", $1 }'
 }
-row "generate, Clear Log off" "$off_m" "wc -l" "$wc_m" 2
-row "generate, Clear Log on" "$on_m" "cp" "$cp_m" 2
+row() { # label seconds label seconds limit ratio
+    printf '%-34s %7.3f s   %-10s %7.3f s   ratio %5s  (at most %s)  %s\n' "$1" "$2" "$3" "$4" "$6" "$5" \
+        "$(verdict "$6" "$5")"
+}
+row "generate, Clear Log off" "$off_m" "wc -l" "$wc_m" 2 "$(pair_ratio "${off_s[*]}" "${wc_s[*]}")"
+row "generate, Clear Log on" "$on_m" "cp" "$cp_m" 2 "$(pair_ratio "${on_s[*]}" "${cp_s[*]}")"
 difference=$(awk -v a="$big_rss" -v b="$little_rss" 'BEGIN { printf "%.2f", (a - b) / 1024 }')
 printf '%-34s %7.1f MiB %-10s %7.1f MiB difference %s MiB  (at most 4)  %s\n' "peak RSS, Clear Log on, $log_size log" \
     "$(awk -v k="$big_rss" 'BEGIN { print k / 1024 }')" "1M log" "$(awk -v k="$little_rss" 'BEGIN { print k / 1024 }')" \
     "$difference" "$(verdict "$difference" 4)"
-row "stress log, Clear Log on" "$stress_m" "control" "$control_m" 3
+row "stress log, Clear Log on" "$stress_m" "control" "$control_m" 3 "$(pair_ratio "${stress_s[*]}" "${control_s[*]}")"
 echo
 printf 'For the record: emptying the %s log once its blocks are on the disk: %.3f s (truncate)\n' "$log_size" \
     "$truncate_s"
