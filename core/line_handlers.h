@@ -11,6 +11,25 @@ namespace tabrinth {
 // right after the stamp, changes the run state. The run calls them in a fixed
 // order for every line.
 
+// The phrases the handlers look for. A handler acts only on a line where its
+// phrase starts in columns 21 to 29, right after the stamp, so the run may
+// skip the handlers whose phrase does not stand there.
+namespace phrases {
+inline constexpr std::string_view kLogin = "Welcome to EverQuest!";
+inline constexpr std::string_view kSlain = "You have slain ";
+inline constexpr std::string_view kSlainBy = "You have been slain by ";
+inline constexpr std::string_view kDied = "You died.";
+inline constexpr std::string_view kFaction = "Your faction standing with ";
+inline constexpr std::string_view kSkillUp = "You have become better at ";
+inline constexpr std::string_view kEntered = "You have entered ";
+inline constexpr std::string_view kRaise = "You raise a level! Welcome to level ";
+inline constexpr std::string_view kGained = "You have gained a level! Welcome to level ";
+inline constexpr std::string_view kLost = "You LOST a level! You are now level ";
+// Every catch message starts so: "You caught a fish!", today's "You caught
+// Tattered Cloth Sandal!" and "You caught, something...".
+inline constexpr std::string_view kCaught = "You caught";
+} // namespace phrases
+
 // Skills: "You have become better at <skill>! (<value>)".
 void OnSkillUp(std::string_view line, RunState& state);
 
@@ -22,7 +41,7 @@ void OnFaction(std::string_view line, RunState& state);
 void OnFish(std::string_view line, RunState& state);
 
 std::string NormalizeCreatureName(std::string_view text);
-void AddTally(TallyRows& table, const std::string& name, std::int16_t level);
+void AddTally(TallyRows& table, TallyIndex& index, const std::string& name, std::int16_t level);
 const char* FactionCode(std::string_view message);
 
 // Zones, levels and the time spent in them. Zone and level follow the log

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/skill_table.h"
+#include "core/table_index.h"
 
 namespace tabrinth {
 
@@ -38,6 +39,8 @@ struct TimeRow {
 using TallyRows = std::vector<TallyRow>;
 using FactionRows = std::vector<FactionRow>;
 using TimeRows = std::vector<TimeRow>;
+using TallyIndex = FirstRowIndex<TallyRow, &TallyRow::name>;
+using FactionIndex = FirstRowIndex<FactionRow, &FactionRow::group>;
 
 // The working values of one run; nothing survives it.
 struct RunState {
@@ -66,6 +69,10 @@ struct RunState {
     FactionRows FactionTable;
     TimeRows ZoneTimeTable;
     TimeRows LevelTimeTable;
+    // The first row of each name in the kill, death and faction tables.
+    TallyIndex killIndex;
+    TallyIndex deathIndex;
+    FactionIndex factionIndex;
 };
 
 } // namespace tabrinth

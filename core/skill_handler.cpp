@@ -8,7 +8,7 @@
 namespace tabrinth {
 
 void OnSkillUp(std::string_view line, RunState& state) {
-    static constexpr std::string_view kPhrase = "You have become better at ";
+    constexpr std::string_view kPhrase = phrases::kSkillUp;
     std::size_t p = MessageAt(line, kPhrase);
     if (p == 0)
         return;

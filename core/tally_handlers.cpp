@@ -13,7 +13,8 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 // The text after a kill or death phrase, turned into a table key; empty when
 // nothing usable follows the phrase.
-void CountCreature(std::string_view line, std::string_view phrase, TallyRows& table, const RunState& state) {
+void CountCreature(std::string_view line, std::string_view phrase, TallyRows& table, TallyIndex& index,
+                   const RunState& state) {
     if (!state.options.ClearLog)
         return;
     std::size_t p = MessageAt(line, phrase);
@@ -22,7 +23,7 @@ void CountCreature(std::string_view line, std::string_view phrase, TallyRows& ta
     std::string name = NormalizeCreatureName(line.substr(p - 1 + phrase.size()));
     if (name.empty())
         return;
-    AddTally(table, name, state.Level);
+    AddTally(table, index, name, state.Level);
 }
 
 // Today's game names what was caught, "You caught Tattered Cloth Sandal!",
@@ -55,12 +56,10 @@ std::string NormalizeCreatureName(std::string_view text) {
     return name;
 }
 
-void AddTally(TallyRows& table, const std::string& name, std::int16_t level) {
-    for (auto& row : table) {
-        if (row.name == name) {
-            row.count = TrimText(ValOf(row.count) + 1);
-            return;
-        }
+void AddTally(TallyRows& table, TallyIndex& index, const std::string& name, std::int16_t level) {
+    if (TallyRow* row = index.Find(table, name)) {
+        row->count = TrimText(ValOf(row->count) + 1);
+        return;
     }
     table.push_back({name, "1", level < 1 ? std::string("Unknown") : TrimText(level)});
 }
@@ -94,19 +93,21 @@ const char* FactionCode(std::string_view message) {
     return "0";
 }
 
-void OnKill(std::string_view line, RunState& state) { CountCreature(line, "You have slain ", state.KillTable, state); }
+void OnKill(std::string_view line, RunState& state) {
+    CountCreature(line, phrases::kSlain, state.KillTable, state.killIndex, state);
+}
 
 void OnSlainBy(std::string_view line, RunState& state) {
-    CountCreature(line, "You have been slain by ", state.DeathTable, state);
+    CountCreature(line, phrases::kSlainBy, state.DeathTable, state.deathIndex, state);
 }
 
 void OnDied(std::string_view line, RunState& state) {
-    if (state.options.ClearLog && MessageAt(line, "You died.") != 0)
-        AddTally(state.DeathTable, "General Death", state.Level);
+    if (state.options.ClearLog && MessageAt(line, phrases::kDied) != 0)
+        AddTally(state.DeathTable, state.deathIndex, "General Death", state.Level);
 }
 
 void OnFaction(std::string_view line, RunState& state) {
-    static constexpr std::string_view kPhrase = "Your faction standing with ";
+    constexpr std::string_view kPhrase = phrases::kFaction;
     if (!state.options.ClearLog)
         return;
     std::size_t p = MessageAt(line, kPhrase);
@@ -123,14 +124,12 @@ void OnFaction(std::string_view line, RunState& state) {
     std::string_view message = rest.substr(q + 1);
     std::string_view group = rest.substr(0, q);
     std::string_view code = FactionCode(message);
-    for (auto& row : state.FactionTable) {
-        if (row.group == group) {
-            if (code == "1" || code == "-1")
-                row.factor = TrimText(ValOf(row.factor) + ValOf(code));
-            else if (code == "2" || code == "-2")
-                row.factor = PlainText(500 * ValOf(code));
-            return;
-        }
+    if (FactionRow* row = state.factionIndex.Find(state.FactionTable, group)) {
+        if (code == "1" || code == "-1")
+            row->factor = TrimText(ValOf(row->factor) + ValOf(code));
+        else if (code == "2" || code == "-2")
+            row->factor = PlainText(500 * ValOf(code));
+        return;
     }
     state.FactionTable.push_back({std::string(group), std::string(code)});
 }

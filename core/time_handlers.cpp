@@ -9,11 +9,11 @@
 namespace tabrinth {
 namespace {
 
-constexpr std::string_view kLogin = "Welcome to EverQuest!";
-constexpr std::string_view kEntered = "You have entered ";
-constexpr std::string_view kRaise = "You raise a level! Welcome to level ";
-constexpr std::string_view kGained = "You have gained a level! Welcome to level ";
-constexpr std::string_view kLost = "You LOST a level! You are now level ";
+using phrases::kEntered;
+using phrases::kGained;
+using phrases::kLogin;
+using phrases::kLost;
+using phrases::kRaise;
 
 // Today's game also says "You have entered ..." when the character steps into
 // an area of a zone or a stance; those are no zone change.

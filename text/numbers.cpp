@@ -14,11 +14,20 @@ std::string Digits(double value, Precision precision) {
     if (value == 0 || std::isnan(value))
         return "0";
     int significant = 15;
+    double wholeLimit = 1e15;
     if (precision == Precision::Single) {
         value = static_cast<float>(value);
         significant = 7;
+        wholeLimit = 1e7;
     }
     char buffer[64];
+    // A whole number with no more digits than the precision keeps prints as
+    // it stands, with neither rounding nor exponent: the counters and
+    // seconds a run keeps rewriting take this way.
+    if (std::fabs(value) < wholeLimit && value == std::trunc(value)) {
+        auto whole = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+        return std::string(buffer, whole.ptr);
+    }
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significant);
     std::string text(buffer, result.ptr);
     auto e = text.find('e');
@@ -132,9 +141,37 @@ double Parse(const std::string& number) {
     return value;
 }
 
+// Digits alone (after a sign and any blanks), up to a character that cannot
+// continue a number: the texts a run reads most, read without a copy. Gives
+// false when the text needs the full rules.
+bool PlainWholeNumber(std::string_view text, double& value) {
+    std::size_t i = 0;
+    while (i < text.size() && Ignored(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    const std::size_t first = i;
+    long long whole = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - first < 15)
+        whole = whole * 10 + (text[i++] - '0');
+    if (i == first)
+        return false;
+    if (i < text.size()) {
+        const char c = text[i];
+        if ((c >= '0' && c <= '9') || Ignored(c) || c == '.' || c == 'E' || c == 'e')
+            return false;
+    }
+    value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    return true;
+}
+
 } // namespace
 
 double ValOf(std::string_view text) {
+    double value;
+    if (PlainWholeNumber(text, value))
+        return value;
     std::string number;
     std::size_t i = 0;
     ScanNumber(text, i, number);

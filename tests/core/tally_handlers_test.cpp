@@ -153,20 +153,21 @@ TEST(FactionCode, TodaysAdjustedMessageIsOneStepInTheDirectionOfItsSign) {
 
 TEST(AddTally, NewRowThenCountsUpKeepingTheFirstLevel) {
     TallyRows table;
-    AddTally(table, "Orc Centurion", 12);
+    TallyIndex index;
+    AddTally(table, index, "Orc Centurion", 12);
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table[0].name, "Orc Centurion");
     EXPECT_EQ(table[0].count, "1");
     EXPECT_EQ(table[0].firstLevel, "12");
 
-    AddTally(table, "Orc Centurion", 15);
+    AddTally(table, index, "Orc Centurion", 15);
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table[0].count, "2");
     EXPECT_EQ(table[0].firstLevel, "12");
 
-    AddTally(table, "Large Rat", 0);
-    AddTally(table, "Skeleton", -1);
-    AddTally(table, "Wisp", 1);
+    AddTally(table, index, "Large Rat", 0);
+    AddTally(table, index, "Skeleton", -1);
+    AddTally(table, index, "Wisp", 1);
     ASSERT_EQ(table.size(), 4u);
     EXPECT_EQ(table[1].firstLevel, "Unknown");
     EXPECT_EQ(table[2].firstLevel, "Unknown");
@@ -176,9 +177,10 @@ TEST(AddTally, NewRowThenCountsUpKeepingTheFirstLevel) {
 TEST(AddTally, FirstExactlyEqualRowCounts) {
     // Loaded from a file: a near-duplicate key and a true duplicate.
     TallyRows table = {{"Orc centurion", "5", "3"}, {"Orc", "abc", "2"}, {"Orc", "7", "4"}, {"Bat", "32767", "1"}};
-    AddTally(table, "Orc Centurion", 12);
-    AddTally(table, "Orc", 12);
-    AddTally(table, "Bat", 12);
+    TallyIndex index;
+    AddTally(table, index, "Orc Centurion", 12);
+    AddTally(table, index, "Orc", 12);
+    AddTally(table, index, "Bat", 12);
     ASSERT_EQ(table.size(), 5u);
     EXPECT_EQ(table[0].count, "5");
     EXPECT_EQ(table[1].count, "1"); // no number counts as 0

@@ -71,6 +71,37 @@ TEST(ValOf, ReadsTheNumberAtTheStart) {
         EXPECT_DOUBLE_EQ(ValOf(text), expected) << '"' << text << '"';
 }
 
+// Whole numbers are read and written by a shorter way; these sit on either
+// side of where it stops.
+TEST(ValOf, WholeNumbersOfEveryLengthAndWhatEndsThem) {
+    const std::pair<const char*, double> cases[] = {
+        {"123456789012345", 123456789012345},
+        {"1234567890123456", 1234567890123456},
+        {"-99999999999999999999", -1e20},
+        {"0007!", 7},
+        {"-12 3", -123},
+        {"7\t5", 75},
+        {"12.5)", 12.5},
+        {"7E2", 700},
+        {"7e", 7},
+        {"31)", 31},
+        {"  -4,", -4},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_DOUBLE_EQ(ValOf(text), expected) << '"' << text << '"';
+}
+
+TEST(NumberRenderings, WholeNumbersUpToThePrecisionPrintAsTheyStand) {
+    EXPECT_EQ(TrimText(9999999, Precision::Single), "9999999");
+    EXPECT_EQ(TrimText(-9999999, Precision::Single), "-9999999");
+    EXPECT_EQ(TrimText(999999999999999), "999999999999999");
+    EXPECT_EQ(TrimText(-999999999999999), "-999999999999999");
+    EXPECT_EQ(TrimText(-1e15), "-1E+15");
+    EXPECT_EQ(TrimText(2.0000001, Precision::Single), "2");
+    EXPECT_EQ(TrimText(16777217, Precision::Single), "1.677722E+07");
+    EXPECT_EQ(PlainText(-0.0), "0");
+}
+
 TEST(Rounding, HalvesGoToTheEvenNeighbour) {
     const std::pair<double, double> cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4, 2}, {2.6, 3}, {0.5, 0}};
     for (const auto& [value, expected] : cases)

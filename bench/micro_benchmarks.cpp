@@ -1,0 +1,209 @@
+// Micro-benchmarks of the hot paths of a Generate run: the line reader, the
+// per-line handler dispatch, the field reader and the sheet writer.
+//
+// The log comes from the log generator (16 MiB by default; set
+// TABRINTH_BENCH_LOG_MIB for another size) and lives in a temporary folder
+// that is removed at the end.
+
+#include "bench/log_generator.h"
+#include "core/line_handlers.h"
+#include "core/log_stream.h"
+#include "core/run_state.h"
+#include "report/sheet_report.h"
+#include "text/records.h"
+#include "text/report_line.h"
+#include "text/stamps.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabrinth::bench {
+namespace {
+namespace fs = std::filesystem;
+
+std::uint64_t LogBytes() {
+    const char* mib = std::getenv("TABRINTH_BENCH_LOG_MIB");
+    const long value = mib ? std::atol(mib) : 0;
+    return static_cast<std::uint64_t>(value > 0 ? value : 16) << 20;
+}
+
+const std::string& LogText() {
+    static const std::string text = GenerateLogText(kDefaultSeed, LogKind::Realistic, LogBytes());
+    return text;
+}
+
+// The log's lines without their CR LF.
+const std::vector<std::string_view>& LogLines() {
+    static const std::vector<std::string_view> lines = [] {
+        std::vector<std::string_view> result;
+        std::string_view rest = LogText();
+        for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos; rest.remove_prefix(end + 2))
+            result.push_back(rest.substr(0, end));
+        return result;
+    }();
+    return lines;
+}
+
+// A folder for the log file and its backup, removed when the program ends.
+class Scratch {
+public:
+    Scratch() {
+        std::random_device random;
+        path_ = fs::temp_directory_path() / ("tabrinth-bench-" + std::to_string(random()));
+        fs::create_directories(path_);
+        std::ofstream(log(), std::ios::binary).write(LogText().data(), static_cast<std::streamsize>(LogText().size()));
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    fs::path log() const { return path_ / "eqlog_48_Bench.txt"; }
+    fs::path backup() const { return path_ / "eqlog_48_Bench.bak"; }
+
+private:
+    fs::path path_;
+};
+
+Scratch& TheScratch() {
+    static Scratch scratch;
+    return scratch;
+}
+
+class QuietObserver final : public RunObserver {
+public:
+    void Progress(double, int percent) override { benchmark::DoNotOptimize(percent); }
+};
+
+// The whole reading half of a run over a log file in the page cache, with
+// Clear Log off (arg 0) or on (arg 1: every line also goes to the backup).
+void BM_StreamLog(benchmark::State& bench) {
+    Scratch& scratch = TheScratch();
+    const bool clearLog = bench.range(0) != 0;
+    for (auto _ : bench) {
+        RunState state;
+        state.options.ClearLog = clearLog;
+        state.LogSize = fs::file_size(scratch.log());
+        QuietObserver observer;
+        if (clearLog) {
+            BackupWriter backup(scratch.backup(), "---------- header ----------\r\n");
+            benchmark::DoNotOptimize(StreamLog(scratch.log(), state, observer, &backup));
+            backup.Close();
+            bench.PauseTiming();
+            fs::remove(scratch.backup());
+            bench.ResumeTiming();
+        } else {
+            benchmark::DoNotOptimize(StreamLog(scratch.log(), state, observer, nullptr));
+        }
+    }
+    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * LogText().size()));
+}
+BENCHMARK(BM_StreamLog)->ArgName("clear_log")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every handler over every line, in memory: the per-line cost a run adds to
+// reading the file.
+void BM_HandleLine(benchmark::State& bench) {
+    const auto& lines = LogLines();
+    RunState state;
+    state.options.ClearLog = true;
+    for (auto _ : bench) {
+        for (std::string_view line : lines)
+            HandleLine(line, state);
+        benchmark::DoNotOptimize(state.FishCount);
+    }
+    bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations() * lines.size()));
+}
+BENCHMARK(BM_HandleLine)->Unit(benchmark::kMillisecond);
+
+// The phrase test alone, every phrase on every line: what the dispatch would
+// cost if each handler looked at each line.
+void BM_MessageAtAllPhrases(benchmark::State& bench) {
+    static constexpr std::string_view kPhrases[] = {
+        "Welcome to EverQuest!",
+        "You have slain ",
+        "You have been slain by ",
+        "You died.",
+        "Your faction standing with ",
+        "You have become better at ",
+        "You have entered ",
+        "You raise a level! Welcome to level ",
+        "You have gained a level! Welcome to level ",
+        "You LOST a level! You are now level ",
+        "You caught a fish!",
+    };
+    const auto& lines = LogLines();
+    for (auto _ : bench) {
+        std::size_t found = 0;
+        for (std::string_view line : lines)
+            for (std::string_view phrase : kPhrases)
+                found += MessageAt(line, phrase);
+        benchmark::DoNotOptimize(found);
+    }
+    bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations() * lines.size()));
+}
+BENCHMARK(BM_MessageAtAllPhrases)->Unit(benchmark::kMillisecond);
+
+// A kill file of arg rows read back field by field, as the run loads it.
+void BM_FieldReader(benchmark::State& bench) {
+    RecordWriter records;
+    for (std::int64_t i = 0; i < bench.range(0); ++i)
+        records.Text("A Decaying Skeleton " + std::to_string(i))
+            .Text(std::to_string(i % 997 + 1))
+            .Text("12")
+            .EndRecord();
+    const std::string& bytes = records.bytes();
+    for (auto _ : bench) {
+        FieldReader reader(bytes, "Skills_48_Bench.kll");
+        std::size_t total = 0;
+        while (!reader.AtEnd()) {
+            total += reader.Text().size();
+            total += reader.Text().size();
+            total += reader.Text().size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * bytes.size()));
+}
+BENCHMARK(BM_FieldReader)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The top of the sheet for a character with 100 skills and trade-skill hints.
+void BM_WriteSheetSkills(benchmark::State& bench) {
+    static constexpr const char* kNames[] = {"1H Slashing", "Offense", "Defense", "Baking",     "Tailoring",
+                                             "Fishing",     "Brewing", "Dodge",   "Bind Wound", "Alchemy"};
+    RunState state;
+    state.options.Spoiler = true;
+    state.options.Fishes = true;
+    state.FishCount = 1234;
+    state.Level = 50;
+    state.SheetZone = "Highpass Hold";
+    for (int i = 0; i < 100; ++i) {
+        std::string name = kNames[i % 10];
+        if (i >= 10) {
+            name += ' ';
+            name += std::to_string(i);
+        }
+        state.LongestSkillName = std::max(state.LongestSkillName, name.size());
+        state.skills.Append(std::move(name), static_cast<std::int16_t>(i % 10 == 9 ? 0 : 1 + (i * 37) % 300));
+    }
+    const SheetHeader header{"Thornwick", "Tarren Vale", "Main tank of the guild"};
+    std::ostringstream text;
+    for (auto _ : bench) {
+        text.str({});
+        ReportWriter out(text);
+        WriteSheetSkills(out, header, state);
+        benchmark::DoNotOptimize(text.tellp());
+    }
+}
+BENCHMARK(BM_WriteSheetSkills)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace tabrinth::bench
+
+BENCHMARK_MAIN();
