@@ -157,9 +157,7 @@ struct Skill {
     int value;
 };
 
-const char* Plural(int n) {
-    return n == 1 ? "point" : "points";
-}
+const char* Plural(int n) { return n == 1 ? "point" : "points"; }
 std::string Capitalised(std::string_view creature) {
     std::string text(creature);
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')

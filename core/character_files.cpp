@@ -34,24 +34,21 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
 
 std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
     std::vector<fs::path> kept;
-    // An interrupted run's journal and temporary files go too: with the data
-    // gone there is nothing left for them to complete.
-    const fs::path temporaries[] = {TemporaryFor(files.sheetData), TemporaryFor(files.report),
-                                    TemporaryFor(files.kills),     TemporaryFor(files.deaths),
-                                    TemporaryFor(files.factions),  TemporaryFor(files.zoneTimes),
-                                    TemporaryFor(files.levelTimes), TemporaryFor(files.journal),
-                                    TemporaryFor(files.journalTail)};
-    for (const fs::path* file : {&files.journal, &files.journalTail, &temporaries[0], &temporaries[1], &temporaries[2],
-                                 &temporaries[3], &temporaries[4], &temporaries[5], &temporaries[6], &temporaries[7],
-                                 &temporaries[8], &files.sheetData, &files.report, &files.sheetBackup, &files.kills,
-                                 &files.deaths, &files.factions, &files.options, &files.levelTimes, &files.zoneTimes}) {
+    // The nine files, and an interrupted run's journal and temporary files:
+    // with the data gone there is nothing left for them to complete.
+    std::vector<fs::path> doomed = {files.sheetData, files.report,   files.sheetBackup, files.kills,
+                                    files.deaths,    files.factions, files.options,     files.levelTimes,
+                                    files.zoneTimes, files.journal,  files.journalTail};
+    for (const fs::path& output : {files.sheetData, files.report, files.kills, files.deaths, files.factions,
+                                   files.zoneTimes, files.levelTimes, files.journal, files.journalTail})
+        doomed.push_back(TemporaryFor(output));
+    for (const fs::path& file : doomed) {
         std::error_code ec;
-        const fs::file_status status = fs::symlink_status(*file, ec);
-        if (!fs::exists(status))
+        if (!fs::exists(fs::symlink_status(file, ec)))
             continue;
-        fs::remove(*file, ec);
-        if (ec || fs::exists(fs::symlink_status(*file, ec)))
-            kept.push_back(*file);
+        fs::remove(file, ec);
+        if (ec || fs::exists(fs::symlink_status(file, ec)))
+            kept.push_back(file);
     }
     return kept;
 }

@@ -32,9 +32,7 @@
 namespace tabrinth {
 namespace fs = std::filesystem;
 
-std::string ProgressCaption(int percent) {
-    return "LOADING, PLEASE WAIT... (" + TrimText(percent) + "%)";
-}
+std::string ProgressCaption(int percent) { return "LOADING, PLEASE WAIT... (" + TrimText(percent) + "%)"; }
 
 namespace {
 
@@ -70,25 +68,18 @@ struct Phrase {
     unsigned handler;
     std::uint64_t head;
 };
-constexpr Phrase MakePhrase(std::string_view text, unsigned handler) {
-    return {text, handler, WordOf(text)};
-}
+constexpr Phrase MakePhrase(std::string_view text, unsigned handler) { return {text, handler, WordOf(text)}; }
 
 // The phrase each handler looks for (both wordings of a level gain). A
 // handler acts only when its phrase stands in the columns where a phrase
 // counts, so a line holding none of them there cannot concern it; the
 // handler still applies its own rules to the lines that can.
 constexpr Phrase kPhrases[] = {
-    MakePhrase(phrases::kLogin, kLoginBit),
-    MakePhrase(phrases::kSlain, kKillBit),
-    MakePhrase(phrases::kSlainBy, kSlainByBit),
-    MakePhrase(phrases::kDied, kDiedBit),
-    MakePhrase(phrases::kFaction, kFactionBit),
-    MakePhrase(phrases::kSkillUp, kSkillUpBit),
-    MakePhrase(phrases::kEntered, kZoneBit),
-    MakePhrase(phrases::kRaise, kLevelGainedBit),
-    MakePhrase(phrases::kGained, kLevelGainedBit),
-    MakePhrase(phrases::kLost, kLevelLostBit),
+    MakePhrase(phrases::kLogin, kLoginBit),        MakePhrase(phrases::kSlain, kKillBit),
+    MakePhrase(phrases::kSlainBy, kSlainByBit),    MakePhrase(phrases::kDied, kDiedBit),
+    MakePhrase(phrases::kFaction, kFactionBit),    MakePhrase(phrases::kSkillUp, kSkillUpBit),
+    MakePhrase(phrases::kEntered, kZoneBit),       MakePhrase(phrases::kRaise, kLevelGainedBit),
+    MakePhrase(phrases::kGained, kLevelGainedBit), MakePhrase(phrases::kLost, kLevelLostBit),
     MakePhrase(phrases::kCaught, kFishBit),
 };
 
@@ -148,9 +139,7 @@ bool AnyPhraseHead(std::uint64_t head) {
     return any;
 }
 
-bool MayStartPhrase(char c) {
-    return c == 'Y' || c == 'W';
-}
+bool MayStartPhrase(char c) { return c == 'Y' || c == 'W'; }
 
 // The handlers whose phrase stands somewhere in the counting columns.
 unsigned HandlersFor(std::string_view line) {
@@ -309,9 +298,7 @@ void BackupWriter::Close() {
         throw Error(path_, 0, "could not be written (is the disk full?)" + SystemReason());
 }
 
-void HandleLine(std::string_view line, RunState& state) {
-    HandleEveryHandler(line, state);
-}
+void HandleLine(std::string_view line, RunState& state) { HandleEveryHandler(line, state); }
 
 std::uintmax_t StreamLog(const fs::path& logPath, RunState& state, RunObserver& observer, BackupWriter* backup) {
     errno = 0;
@@ -550,8 +537,8 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     LoadCharacter(files, sheetBytes, state);
 
     Rollback rollback;
-    for (const auto& path : {files.deaths, files.kills, files.factions, files.zoneTimes, files.levelTimes,
-                             files.sheetData})
+    for (const auto& path :
+         {files.deaths, files.kills, files.factions, files.zoneTimes, files.levelTimes, files.sheetData})
         rollback.EnsureExists(path);
     rollback.WillAppendTo(files.sheetBackup);
     AppendToFile(files.sheetBackup, BackupHeader(clock) + sheetBytes + "\r\n");

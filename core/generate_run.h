@@ -1,10 +1,10 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
-
 #include "core/clock.h"
 #include "core/run_state.h"
+
+#include <filesystem>
+#include <string>
 
 namespace tabrinth {
 

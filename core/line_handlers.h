@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/run_state.h"
+
 #include <string>
 #include <string_view>
-
-#include "core/run_state.h"
 
 namespace tabrinth {
 

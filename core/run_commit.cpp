@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <thread>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 namespace tabrinth {
 namespace fs = std::filesystem;
@@ -92,7 +92,10 @@ void WriteJournal(const CharacterFiles& files, const Journal& journal) {
     for (const auto& name : journal.replaced)
         records.Text("replace").Text(name).EndRecord();
     if (journal.handled > 0)
-        records.Text("trim").Text(PlainText(static_cast<double>(journal.handled))).Text(journal.fingerprint).EndRecord();
+        records.Text("trim")
+            .Text(PlainText(static_cast<double>(journal.handled)))
+            .Text(journal.fingerprint)
+            .EndRecord();
     if (journal.tailSaved)
         records.Text("tail").Text("saved").EndRecord();
     ReplaceFile(files.journal, records.bytes());
@@ -205,7 +208,7 @@ bool FinishInterruptedRun(const CharacterFiles& files) {
     Journal journal = ReadJournal(files.journal);
     // Only the character's own outputs are ever replaced, whatever a damaged
     // or foreign journal may name.
-    const fs::path known[] = {files.sheetData, files.report,     files.kills,     files.deaths,
+    const fs::path known[] = {files.sheetData, files.report,    files.kills,     files.deaths,
                               files.factions,  files.zoneTimes, files.levelTimes};
     for (const auto& name : journal.replaced) {
         const fs::path* match = std::find_if(std::begin(known), std::end(known),

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/character_files.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "core/character_files.h"
 
 namespace tabrinth {
 

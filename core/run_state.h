@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/skill_table.h"
+#include "core/table_index.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "core/skill_table.h"
-#include "core/table_index.h"
 
 namespace tabrinth {
 

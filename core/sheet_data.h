@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/run_state.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include "core/run_state.h"
 
 namespace tabrinth {
 

@@ -1,5 +1,4 @@
 #include "core/line_handlers.h"
-
 #include "text/numbers.h"
 #include "text/stamps.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "core/run_state.h"
 #include "text/report_line.h"
+
+#include <string>
 
 namespace tabrinth {
 

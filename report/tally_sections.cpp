@@ -1,5 +1,4 @@
 #include "report/sheet_report.h"
-
 #include "text/numbers.h"
 
 #include <algorithm>
@@ -8,8 +7,7 @@
 namespace tabrinth {
 namespace {
 
-template <typename Rows, typename Cell>
-std::size_t Widest(const Rows& rows, Cell cell) {
+template <typename Rows, typename Cell> std::size_t Widest(const Rows& rows, Cell cell) {
     std::size_t width = 0;
     for (const auto& row : rows)
         width = std::max(width, (row.*cell).size());

@@ -1,5 +1,4 @@
 #include "report/sheet_report.h"
-
 #include "text/numbers.h"
 #include "text/stamps.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/run_state.h"
+
 #include <array>
 #include <filesystem>
 #include <string_view>
-
-#include "core/run_state.h"
 
 namespace tabrinth {
 

@@ -17,7 +17,8 @@ std::optional<std::string> LookUpServerName(const fs::path& programDir, const st
     return FindServerName(ReadWholeFile(file), file, serverNumber);
 }
 
-std::optional<std::string> FindServerName(std::string_view bytes, const fs::path& file, const std::string& serverNumber) {
+std::optional<std::string> FindServerName(std::string_view bytes, const fs::path& file,
+                                          const std::string& serverNumber) {
     FieldReader reader(bytes, file);
     // Fields are compared one at a time, not as pairs: whatever field follows
     // a field equal to the number is the name.

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/clock.h"
+#include "core/generate_run.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/clock.h"
-#include "core/generate_run.h"
 
 namespace tabrinth::testing {
 

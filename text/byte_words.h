@@ -29,9 +29,7 @@ constexpr std::uint64_t LoadWord(const char* bytes) {
 }
 
 // The first eight bytes of a text of eight or more.
-constexpr std::uint64_t WordOf(std::string_view text) {
-    return LoadWord(text.data());
-}
+constexpr std::uint64_t WordOf(std::string_view text) { return LoadWord(text.data()); }
 
 // The top bit of every zero byte of word, and no other bit (no carry passes
 // from one byte to the next).

@@ -10,12 +10,12 @@ namespace tabrinth {
 // Single precision keeps 7 significant digits, double precision 15.
 enum class Precision { Single, Double };
 
-std::string StrText(double value, Precision precision = Precision::Double);   // " 5", "-5", " 45.3"
+std::string StrText(double value, Precision precision = Precision::Double);     // " 5", "-5", " 45.3"
 std::string PrintNumber(double value, Precision precision = Precision::Double); // " 5 ", "-5 "
-std::string TrimText(double value, Precision precision = Precision::Double);  // "5", "-5"
-std::string PlainText(double value, Precision precision = Precision::Double); // "5", "-5"
-std::string TwoDigits(double value);                                          // "05", "-05", "45"
-std::string TwoDigits(std::string_view text);                                 // numeric text as above, other text unchanged
+std::string TrimText(double value, Precision precision = Precision::Double);    // "5", "-5"
+std::string PlainText(double value, Precision precision = Precision::Double);   // "5", "-5"
+std::string TwoDigits(double value);                                            // "05", "-05", "45"
+std::string TwoDigits(std::string_view text); // numeric text as above, other text unchanged
 
 // The numeric value at the start of a text; blanks, tabs and line feeds are
 // ignored anywhere in it. A text without a leading number gives 0.

@@ -36,8 +36,7 @@ void RecordWriter::EndRecord() {
     inRecord_ = false;
 }
 
-FieldReader::FieldReader(std::string_view bytes, std::filesystem::path file)
-    : bytes_(bytes), file_(std::move(file)) {}
+FieldReader::FieldReader(std::string_view bytes, std::filesystem::path file) : bytes_(bytes), file_(std::move(file)) {}
 
 bool FieldReader::AtLineEnd() const { return bytes_[pos_] == '\r' || bytes_[pos_] == '\n'; }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "text/numbers.h"
+
 #include <ostream>
 #include <string>
 #include <string_view>
-
-#include "text/numbers.h"
 
 namespace tabrinth {
 

@@ -27,14 +27,8 @@ void InstallFontSubstitutes() {
     Substitute("Garamond", {"EB Garamond 12", "EB Garamond", "Liberation Serif", "DejaVu Serif"});
 }
 
-QFont CourierNew(double points) {
-    return Named("Courier New", points, QFont::TypeWriter);
-}
-QFont MsSansSerif(double points) {
-    return Named("MS Sans Serif", points, QFont::SansSerif);
-}
-QFont Garamond(double points) {
-    return Named("Garamond", points, QFont::Serif);
-}
+QFont CourierNew(double points) { return Named("Courier New", points, QFont::TypeWriter); }
+QFont MsSansSerif(double points) { return Named("MS Sans Serif", points, QFont::SansSerif); }
+QFont Garamond(double points) { return Named("Garamond", points, QFont::Serif); }
 
 } // namespace tabrinth

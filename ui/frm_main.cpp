@@ -65,9 +65,7 @@ QString Latin1(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-QString Describe(const std::exception& e) {
-    return QString::fromUtf8(e.what());
-}
+QString Describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 void SetEnabled(QObject* control, bool enabled) {
     if (auto* widget = qobject_cast<QWidget*>(control))
@@ -212,12 +210,8 @@ void frmMain::ShowMainWindow() {
     show();
 }
 
-int frmMain::ClearLogState() const {
-    return chkClear->State();
-}
-int frmMain::SpoilerState() const {
-    return chkSpoiler->State();
-}
+int frmMain::ClearLogState() const { return chkClear->State(); }
+int frmMain::SpoilerState() const { return chkSpoiler->State(); }
 
 // ---- Settings and the catalogue
 

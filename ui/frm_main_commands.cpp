@@ -23,9 +23,7 @@ namespace {
 
 const char* const kWindowTitle = "EverQuest Tabrinth";
 
-QString Describe(const std::exception& e) {
-    return QString::fromUtf8(e.what());
-}
+QString Describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 bool IsLatin1(const QString& text) {
     for (QChar c : text)
@@ -52,9 +50,7 @@ bool frmMain::LoadSheetIntoDisplay() {
     return true;
 }
 
-void frmMain::Display() {
-    LoadSheetIntoDisplay();
-}
+void frmMain::Display() { LoadSheetIntoDisplay(); }
 
 void frmMain::Print() {
     // What is printed is the sheet as stored, not whatever the box held.

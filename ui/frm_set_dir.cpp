@@ -35,9 +35,7 @@ bool IsSystemMount(const QString& root) {
     return false;
 }
 
-QString RootOf(const QString& path) {
-    return QDir::cleanPath(QStorageInfo(path).rootPath());
-}
+QString RootOf(const QString& path) { return QDir::cleanPath(QStorageInfo(path).rootPath()); }
 
 } // namespace
 
@@ -84,9 +82,7 @@ void frmSetDir::Open() {
     file->setFocus();
 }
 
-QString frmSetDir::Path() const {
-    return file->Path();
-}
+QString frmSetDir::Path() const { return file->Path(); }
 
 void frmSetDir::FillDrives() {
     QStringList roots;

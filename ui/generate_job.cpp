@@ -10,9 +10,7 @@ namespace tabrinth {
 GenerateJob::GenerateJob(RunInputs inputs, double twipsPerPixel, QObject* parent)
     : QObject(parent), inputs_(std::move(inputs)), twipsPerPixel_(twipsPerPixel > 0 ? twipsPerPixel : 1) {}
 
-GenerateJob::~GenerateJob() {
-    Wait();
-}
+GenerateJob::~GenerateJob() { Wait(); }
 
 void GenerateJob::Start() {
     thread_ = QThread::create([this] { Run(); });
@@ -21,9 +19,7 @@ void GenerateJob::Start() {
     thread_->start();
 }
 
-bool GenerateJob::IsRunning() const {
-    return thread_ && thread_->isRunning();
-}
+bool GenerateJob::IsRunning() const { return thread_ && thread_->isRunning(); }
 
 void GenerateJob::Wait() {
     if (thread_)

@@ -99,24 +99,12 @@ bool ChoosePrinter(QWidget* parent, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void SetNextAnswer(QMessageBox::StandardButton answer) {
-    seam().answers.push_back(answer);
-}
-void SetNextText(const QString& text) {
-    seam().texts.push_back(text);
-}
-void SetNextPrintFile(const QString& pdfFile) {
-    seam().printFiles.push_back(pdfFile);
-}
-void SetUnattended(bool unattended) {
-    seam().unattended = unattended;
-}
-QString LastText() {
-    return seam().lastText;
-}
-int Count() {
-    return seam().count;
-}
+void SetNextAnswer(QMessageBox::StandardButton answer) { seam().answers.push_back(answer); }
+void SetNextText(const QString& text) { seam().texts.push_back(text); }
+void SetNextPrintFile(const QString& pdfFile) { seam().printFiles.push_back(pdfFile); }
+void SetUnattended(bool unattended) { seam().unattended = unattended; }
+QString LastText() { return seam().lastText; }
+int Count() { return seam().count; }
 
 void Reset() {
     const bool unattended = seam().unattended;

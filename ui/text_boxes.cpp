@@ -8,9 +8,7 @@ namespace tabrinth {
 
 CommentBox::CommentBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
-bool CommentBox::IsRefused(QChar c) {
-    return c == u'"' || c.unicode() > 0xFF;
-}
+bool CommentBox::IsRefused(QChar c) { return c == u'"' || c.unicode() > 0xFF; }
 
 QString CommentBox::Filtered(const QString& text) {
     QString kept;

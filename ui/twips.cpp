@@ -14,9 +14,7 @@ const QScreen* ScreenOf(const QWidget* widget) {
     return QGuiApplication::primaryScreen();
 }
 
-int Convert(double twips, double dpi) {
-    return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
-}
+int Convert(double twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch)); }
 
 } // namespace
 

@@ -24,9 +24,9 @@ std::string Skill(std::string_view stamp, std::string_view skill, int value) {
 
 TEST(GenerateRun, WithoutClearLogReadsTheLogAndLeavesIt) {
     GameFolder game;
-    const std::string log = CrLf({Skill("24 20:00:00", "Offense", 20), LogLine("24 20:00:01", "You have entered Highpass Hold."),
-                                  LogLine("24 20:00:02", "You have slain a large rat!"),
-                                  LogLine("24 20:00:03", "You caught a fish!")});
+    const std::string log =
+        CrLf({Skill("24 20:00:00", "Offense", 20), LogLine("24 20:00:01", "You have entered Highpass Hold."),
+              LogLine("24 20:00:02", "You have slain a large rat!"), LogLine("24 20:00:03", "You caught a fish!")});
     WriteBytes(game.log(), log);
     const std::string first = game.Run();
     const std::string data = ReadBytes(game.data(".dat"));
@@ -131,7 +131,8 @@ TEST(GenerateRun, AFailureChangesNothing) {
     for (const auto& [name, data] : badData) {
         SCOPED_TRACE(name);
         GameFolder game;
-        const std::string log = CrLf({Skill("24 20:00:00", "Offense", 20), LogLine("24 20:00:02", "You have slain a rat!")});
+        const std::string log =
+            CrLf({Skill("24 20:00:00", "Offense", 20), LogLine("24 20:00:02", "You have slain a rat!")});
         WriteBytes(game.data(".dat"), data);
         WriteBytes(game.data(".kll"), "\"Rat\",\"3\",\"1\"\r\n");
         WriteBytes(game.log(), log);

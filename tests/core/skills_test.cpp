@@ -11,7 +11,8 @@ using testing::CrLf;
 using testing::LogLine;
 
 std::string SkillLine(std::string_view skill, int value) {
-    return LogLine("24 00:41:04", "You have become better at " + std::string(skill) + "! (" + std::to_string(value) + ")");
+    return LogLine("24 00:41:04",
+                   "You have become better at " + std::string(skill) + "! (" + std::to_string(value) + ")");
 }
 
 std::vector<std::pair<std::string, int>> Skills(const RunState& state) {
@@ -38,14 +39,14 @@ TEST(OnSkillUp, MergesIntoTheTableAsTheLogSays) {
     EXPECT_EQ(state.LongestSkillName, 19u);
 
     OnSkillUp(SkillLine("Offense", 25), state);
-    OnSkillUp(SkillLine("Offense", 22), state);          // a lower value still replaces
-    OnSkillUp(SkillLine("Defense", 40), state);          // both rows of a doubled name are set
-    OnSkillUp(SkillLine("offense", 3), state);           // letter case makes another skill
-    OnSkillUp(SkillLine("Swimming", 0), state);          // value 0 makes a heading row
+    OnSkillUp(SkillLine("Offense", 22), state); // a lower value still replaces
+    OnSkillUp(SkillLine("Defense", 40), state); // both rows of a doubled name are set
+    OnSkillUp(SkillLine("offense", 3), state);  // letter case makes another skill
+    OnSkillUp(SkillLine("Swimming", 0), state); // value 0 makes a heading row
     OnSkillUp(SkillLine("Sense Heading Extended Name", 7), state);
     const std::vector<std::pair<std::string, int>> expected = {
-        {"-- Combat Skills --", 0}, {"Offense", 22}, {"Defense", 40}, {"Defense", 40}, {"-- Misc Skills --", 0},
-        {"Swimming", 0},           {"offense", 3},  {"Sense Heading Extended Name", 7}};
+        {"-- Combat Skills --", 0}, {"Offense", 22}, {"Defense", 40}, {"Defense", 40},
+        {"-- Misc Skills --", 0},   {"Swimming", 0}, {"offense", 3},  {"Sense Heading Extended Name", 7}};
     EXPECT_EQ(Skills(state), expected);
     EXPECT_EQ(state.LongestSkillName, 27u);
 }
@@ -53,7 +54,7 @@ TEST(OnSkillUp, MergesIntoTheTableAsTheLogSays) {
 TEST(OnSkillUp, IgnoresLinesItCannotRead) {
     RunState state;
     OnSkillUp(std::string(29, 'x') + "You have become better at Offense! (5)", state); // column 30
-    OnSkillUp(LogLine("24 00:41:04", "You have become better at Offense (5)"), state);  // no "!"
+    OnSkillUp(LogLine("24 00:41:04", "You have become better at Offense (5)"), state); // no "!"
     OnSkillUp(LogLine("24 00:41:04", "Kelda tells you, 'You have become better at Offense! (5)'"), state);
     EXPECT_TRUE(state.skills.rows().empty());
     OnSkillUp(std::string(20, 'x') + "You have become better at Offense! (5)", state); // column 21 counts
@@ -100,9 +101,9 @@ TEST(SheetData, EmptyFileIsACharacterWithoutData) {
 
 TEST(SheetData, MalformedFilesNameTheirLine) {
     const std::pair<const char*, long> cases[] = {
-        {"19,\"Highpass Hold\"\r\n", 1},                            // no record 2
-        {"19,\"Highpass Hold\"\r\n\"\",0\r\n\"Offense\"\r\n", 3},    // a skill without its value
-        {"70000,\"Highpass Hold\"\r\n\"\",0\r\n", 1},                // level out of range
+        {"19,\"Highpass Hold\"\r\n", 1},                          // no record 2
+        {"19,\"Highpass Hold\"\r\n\"\",0\r\n\"Offense\"\r\n", 3}, // a skill without its value
+        {"70000,\"Highpass Hold\"\r\n\"\",0\r\n", 1},             // level out of range
         {"19,\"Highpass Hold\"\r\n\"\",0\r\n\"Offense\",-40000\r\n", 3},
     };
     for (const auto& [bytes, line] : cases) {

@@ -10,9 +10,7 @@ namespace {
 using testing::LogLine;
 
 // A message as the game writes it: after the stamp, in column 28.
-std::string At28(std::string_view message) {
-    return LogLine("24 20:00:00", message);
-}
+std::string At28(std::string_view message) { return LogLine("24 20:00:00", message); }
 
 RunState Collecting(std::int16_t level = 12) {
     RunState state;

@@ -19,12 +19,8 @@ using testing::LogLine;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-std::string B(std::size_t count) {
-    return std::string(count, ' ');
-}
-std::string Dashes(std::size_t count) {
-    return std::string(count, '-');
-}
+std::string B(std::size_t count) { return std::string(count, ' '); }
+std::string Dashes(std::size_t count) { return std::string(count, '-'); }
 
 // Thornwick at level 12 in Highpass Hold, no skills, no fish yet.
 struct TallyGame : GameFolder {

@@ -30,18 +30,10 @@ std::string TimeFile(const Rows& rows) {
 const std::string kLogin = "Welcome to EverQuest!";
 const std::string kOther = "Your target is out of range, get closer!";
 
-std::string Entered(std::string_view zone) {
-    return "You have entered " + std::string(zone) + ".";
-}
-std::string Gained(int level) {
-    return "You have gained a level! Welcome to level " + std::to_string(level) + ".";
-}
-std::string Raised(int level) {
-    return "You raise a level! Welcome to level " + std::to_string(level) + ".";
-}
-std::string Lost(int level) {
-    return "You LOST a level! You are now level " + std::to_string(level) + ".";
-}
+std::string Entered(std::string_view zone) { return "You have entered " + std::string(zone) + "."; }
+std::string Gained(int level) { return "You have gained a level! Welcome to level " + std::to_string(level) + "."; }
+std::string Raised(int level) { return "You raise a level! Welcome to level " + std::to_string(level) + "."; }
+std::string Lost(int level) { return "You LOST a level! You are now level " + std::to_string(level) + "."; }
 
 // A character with a sheet data file at the given level, time files holding
 // the given rows and a log of the given lines.

@@ -17,8 +17,7 @@ using namespace tabrinth;
 
 namespace {
 
-template <typename Rows, typename Load, typename Write>
-void RoundTrip(std::string_view bytes, Load load, Write write) {
+template <typename Rows, typename Load, typename Write> void RoundTrip(std::string_view bytes, Load load, Write write) {
     Rows rows;
     std::string written;
     try {

@@ -12,9 +12,7 @@ namespace {
 
 using testing::CrLf;
 
-std::string B(std::size_t count) {
-    return std::string(count, ' ');
-}
+std::string B(std::size_t count) { return std::string(count, ' '); }
 
 // A sheet for Thornwick, level 19 in Highpass Hold on Tarren Vale.
 struct Sheet {

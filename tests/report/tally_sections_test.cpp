@@ -10,12 +10,8 @@ namespace {
 
 using testing::CrLf;
 
-std::string B(std::size_t count) {
-    return std::string(count, ' ');
-}
-std::string Dashes(std::size_t count) {
-    return std::string(count, '-');
-}
+std::string B(std::size_t count) { return std::string(count, ' '); }
+std::string Dashes(std::size_t count) { return std::string(count, '-'); }
 
 std::string Tally(const TallyRows& table, TallyKind kind) {
     std::ostringstream text;

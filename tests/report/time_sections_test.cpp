@@ -18,9 +18,7 @@ std::string Print(Section section, const TimeRows& table) {
     return std::move(text).str();
 }
 
-std::string Dashes(std::size_t count) {
-    return std::string(count, '-');
-}
+std::string Dashes(std::size_t count) { return std::string(count, '-'); }
 
 struct SectionCase {
     const char* what;

@@ -30,9 +30,9 @@ std::vector<Row> Rows(const CharacterCatalogue& catalogue) {
 
 TEST(ListCharacters, SplitsLogNamesIntoCharacterAndServer) {
     TempDir game, program;
-    for (const char* name : {"eqlog_48_Thornwick.txt", "eqlog_5_Mira.txt", "eqlog_112_Ash_Fall.txt",
-                             "eqlog_prelogin.txt", "eqlog.txt", "EQLOG_PRELOGIN.TXT", "eqlog_48_Thornwick.bak",
-                             "notes.txt", "Ashb.txt"})
+    for (const char* name :
+         {"eqlog_48_Thornwick.txt", "eqlog_5_Mira.txt", "eqlog_112_Ash_Fall.txt", "eqlog_prelogin.txt", "eqlog.txt",
+          "EQLOG_PRELOGIN.TXT", "eqlog_48_Thornwick.bak", "notes.txt", "Ashb.txt"})
         WriteBytes(game / name, "");
     WriteBytes(program / "server.dat", "\"48\",\"Tarren Vale\"\r\n");
     const auto catalogue = ListCharacters(game.path(), program.path());
@@ -73,7 +73,7 @@ TEST(ListCharacters, FindsTodaysLogsInTheLogsFolderAfterTheGameFolder) {
              "eqlog_Kizant_xegony.txt",
              "eqlog_Zyra_project1999.txt",
              "eqlog_aldor_Bertox.txt",
-             "eqlog_5_Mira.txt",       // the old kind, wherever it is
+             "eqlog_5_Mira.txt", // the old kind, wherever it is
              "EQLOG_Bree_Luclin.TXT",
              // Not a character's log: skipped here, unlike in the game folder.
              "eqlog_Kizant_xegony-09-20-25.txt",

@@ -95,11 +95,12 @@ TEST(ReportWriter, ComposesItemsAndPadsToColumns) {
     ReportWriter report(out);
     report.Text("   ").Text("Offense").PadTo(12).Text(":").Number(100).EndLine();
     report.Text("   ").Text("Offense").PadTo(11).Text(":").EndLine(); // already in column 11: nothing added
-    report.Text("abcdefghijkl").PadTo(5).Text("x").EndLine(); // past column 5: goes on on a new line
+    report.Text("abcdefghijkl").PadTo(5).Text("x").EndLine();         // past column 5: goes on on a new line
     report.Text("a").Blanks(3).Dashes(2).EndLine();
     report.EmptyLine();
     report.Text("two\r\nlines").PadTo(8).Text("|").EndLine();
-    EXPECT_EQ(out.str(), "   Offense : 100 \r\n   Offense:\r\nabcdefghijkl\r\n    x\r\na   --\r\n\r\ntwo\r\nlines  |\r\n");
+    EXPECT_EQ(out.str(),
+              "   Offense : 100 \r\n   Offense:\r\nabcdefghijkl\r\n    x\r\na   --\r\n\r\ntwo\r\nlines  |\r\n");
 }
 
 } // namespace

@@ -54,9 +54,7 @@ std::array<Qt::CheckState, 6> BoxStates(const QObject* window) {
     return states;
 }
 
-QString DisplayedSheet(const fs::path& report) {
-    return FromFileText(ReadBytes(report));
-}
+QString DisplayedSheet(const fs::path& report) { return FromFileText(ReadBytes(report)); }
 
 // Records the widths the progress bar is given.
 class WidthRecorder : public QObject {

@@ -58,12 +58,8 @@ void DoubleClick(QAbstractItemView* view, const QRect& itemRect) {
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
 }
 
-void DoubleClickRow(QListWidget* list, int row) {
-    DoubleClick(list, list->visualItemRect(list->item(row)));
-}
+void DoubleClickRow(QListWidget* list, int row) { DoubleClick(list, list->visualItemRect(list->item(row))); }
 
-QString ToQString(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
+QString ToQString(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 } // namespace tabrinth::uitest
