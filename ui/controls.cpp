@@ -13,9 +13,9 @@
 namespace tabrinth {
 namespace {
 
-QWidget* Create(const ControlSpec& spec, QWidget* parent) {
-    const QString caption = QString::fromLatin1(spec.caption);
-    switch (spec.kind) {
+QWidget* Create(const ControlLayout& layout, QWidget* parent) {
+    const QString caption = QString::fromLatin1(layout.caption);
+    switch (layout.kind) {
     case ControlKind::Label:
         return new QLabel(caption, parent);
     case ControlKind::ListBox: {
@@ -58,16 +58,16 @@ QWidget* Create(const ControlSpec& spec, QWidget* parent) {
 
 } // namespace
 
-std::vector<QWidget*> CreateControls(std::span<const ControlSpec> specs, QWidget* parent) {
+std::vector<QWidget*> CreateControls(std::span<const ControlLayout> layouts, QWidget* parent) {
     std::vector<QWidget*> controls;
     QWidget* previousFocus = nullptr;
-    for (const ControlSpec& spec : specs) {
-        QWidget* control = Create(spec, parent);
-        control->setObjectName(QString::fromLatin1(spec.name));
-        QRect place = TwipsToPixels(parent, spec.place);
+    for (const ControlLayout& layout : layouts) {
+        QWidget* control = Create(layout, parent);
+        control->setObjectName(QString::fromLatin1(layout.name));
+        QRect place = TwipsToPixels(parent, layout.place);
         // A stand-in font may be a little wider than the one the layout was
         // made for: a check box's caption is never cut off.
-        if (spec.kind == ControlKind::CheckBox)
+        if (layout.kind == ControlKind::CheckBox)
             place.setWidth(std::max(place.width(), control->sizeHint().width()));
         control->setGeometry(place);
         if (control->focusPolicy() != Qt::NoFocus) {

@@ -24,7 +24,7 @@ enum class ControlKind {
 };
 
 // One control of a window's layout, as the window's description gives it.
-struct ControlSpec {
+struct ControlLayout {
     const char* name;
     ControlKind kind;
     const char* caption;
@@ -33,7 +33,7 @@ struct ControlSpec {
 
 // Creates the controls in table order (later ones are drawn over earlier
 // ones) and chains the tab order of those that take the focus in the same order.
-std::vector<QWidget*> CreateControls(std::span<const ControlSpec> specs, QWidget* parent);
+std::vector<QWidget*> CreateControls(std::span<const ControlLayout> layouts, QWidget* parent);
 
 // An option box. The user toggles it between unticked and ticked; only the
 // program puts it in the greyed state, which an options file may ask for.

@@ -11,7 +11,7 @@ namespace {
 
 constexpr TwipsRect kClientArea{0, 0, 8910, 6015};
 
-const ControlSpec kHelpControls[] = {
+const ControlLayout kHelpControls[] = {
     {"txtHelp", ControlKind::SealedTextBox, "", {0, 0, 8895, 6015}},
 };
 

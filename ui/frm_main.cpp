@@ -34,7 +34,7 @@ namespace {
 
 constexpr TwipsRect kClientArea{0, 0, 7950, 6375};
 
-const ControlSpec kMainControls[] = {
+const ControlLayout kMainControls[] = {
     {"Label1", ControlKind::Label, "Character:", {120, 120, 1215, 255}},
     {"Label2", ControlKind::Label, "Server:", {2400, 120, 1215, 255}},
     {"Label3", ControlKind::Label, "Extra Comments:", {4800, 120, 1215, 255}},

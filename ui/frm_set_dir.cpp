@@ -18,7 +18,7 @@ namespace {
 
 constexpr TwipsRect kClientArea{0, 0, 4005, 4230};
 
-const ControlSpec kDialogControls[] = {
+const ControlLayout kDialogControls[] = {
     {"drv", ControlKind::DriveList, "", {120, 120, 3735, 315}},
     {"file", ControlKind::DirectoryList, "", {120, 480, 3735, 3015}},
     {"cmdOK", ControlKind::Button, "&OK", {120, 3600, 2415, 495}},
