@@ -142,6 +142,7 @@ void RewriteLog(const fs::path& log, std::string rest, std::uintmax_t readUpTo) 
     // we have seen it write one (its next line is then furthest away), or once
     // it has been quiet for a while.
     constexpr auto kQuietEnough = std::chrono::milliseconds(20);
+    constexpr auto kLongestWait = std::chrono::seconds(2);
     const auto start = std::chrono::steady_clock::now();
     std::error_code ec;
     while (true) {
@@ -154,7 +155,11 @@ void RewriteLog(const fs::path& log, std::string rest, std::uintmax_t readUpTo) 
             readUpTo += static_cast<std::uintmax_t>(reader.gcount());
             grew = true;
         }
-        if (fs::file_size(log, ec) == readUpTo && (grew || std::chrono::steady_clock::now() - start >= kQuietEnough))
+        const auto waited = std::chrono::steady_clock::now() - start;
+        const std::uintmax_t size = fs::file_size(log, ec);
+        // A log that can no longer be measured, or one written to without a
+        // pause, is not waited on any longer.
+        if (ec || waited >= kLongestWait || (size == readUpTo && (grew || waited >= kQuietEnough)))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
