@@ -32,6 +32,11 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     return files;
 }
 
+std::vector<fs::path> RunOutputFiles(const CharacterFiles& files) {
+    return {files.sheetData, files.report,    files.kills,     files.deaths,
+            files.factions,  files.zoneTimes, files.levelTimes};
+}
+
 std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
     std::vector<fs::path> kept;
     // The nine files, and an interrupted run's journal and temporary files:
@@ -39,9 +44,10 @@ std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
     std::vector<fs::path> doomed = {files.sheetData, files.report,   files.sheetBackup, files.kills,
                                     files.deaths,    files.factions, files.options,     files.levelTimes,
                                     files.zoneTimes, files.journal,  files.journalTail};
-    for (const fs::path& output : {files.sheetData, files.report, files.kills, files.deaths, files.factions,
-                                   files.zoneTimes, files.levelTimes, files.journal, files.journalTail})
+    for (const fs::path& output : RunOutputFiles(files))
         doomed.push_back(TemporaryFor(output));
+    for (const fs::path& journal : {files.journal, files.journalTail})
+        doomed.push_back(TemporaryFor(journal));
     for (const fs::path& file : doomed) {
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(file, ec)))

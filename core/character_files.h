@@ -34,6 +34,10 @@ std::filesystem::path DataFolder(const std::filesystem::path& eqDirectory);
 
 // logPath: the log the character was found by; empty means the name rebuilt
 // from the server number and the character name in the game folder.
+// The files a run replaces through temporary files: the sheet data, the
+// sheet report and the five statistics files.
+std::vector<std::filesystem::path> RunOutputFiles(const CharacterFiles& files);
+
 CharacterFiles MakeCharacterFiles(const std::filesystem::path& eqDirectory, const std::string& serverNumber,
                                   const std::string& charName, const std::filesystem::path& logPath = {});
 

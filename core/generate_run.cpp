@@ -36,8 +36,6 @@ std::string ProgressCaption(int percent) { return "LOADING, PLEASE WAIT... (" + 
 
 namespace {
 
-std::string SystemReason() { return errno ? std::string(": ") + std::strerror(errno) : std::string(); }
-
 // "---------- 02/04/24 00:41:04 ----------"
 std::string BackupHeader(const Clock& clock) {
     ClockTexts now = clock.Now();

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 #include <thread>
@@ -31,13 +30,11 @@ struct Journal {
     bool tailSaved = false;
 };
 
-std::string Reason() { return errno ? std::string(": ") + std::strerror(errno) : std::string(); }
-
 // Bytes [from, from + count) of a file, fewer at its end.
 std::string ReadRange(const fs::path& path, std::uintmax_t from, std::uintmax_t count) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw Error(path, 0, "cannot be opened" + Reason());
+        throw Error(path, 0, "cannot be opened" + SystemReason());
     in.seekg(static_cast<std::streamoff>(from));
     std::string bytes;
     if (!in)
@@ -53,7 +50,7 @@ std::string ReadRange(const fs::path& path, std::uintmax_t from, std::uintmax_t 
         count -= got;
     }
     if (in.bad())
-        throw Error(path, 0, "could not be read" + Reason());
+        throw Error(path, 0, "could not be read" + SystemReason());
     return bytes;
 }
 
@@ -135,7 +132,7 @@ void RewriteLog(const fs::path& log, std::string rest, std::uintmax_t readUpTo) 
     FilePtr appender = OpenFile(log, "ab");
     std::ifstream reader(log, std::ios::binary);
     if (!appender || !reader)
-        throw Error(log, 0, "cannot be emptied" + Reason());
+        throw Error(log, 0, "cannot be emptied" + SystemReason());
     // Shrinking a file another program appends to loses whatever it writes
     // between our last read and the shrinking, and no portable call avoids
     // that. The game writes a line now and then, so empty the log right after
@@ -174,7 +171,7 @@ void RewriteLog(const fs::path& log, std::string rest, std::uintmax_t readUpTo) 
     }
     ok = std::fclose(appender.release()) == 0 && ok;
     if (!ok)
-        throw Error(log, 0, "could not be rewritten" + Reason());
+        throw Error(log, 0, "could not be rewritten" + SystemReason());
 }
 
 void EmptyHandledLines(const CharacterFiles& files, Journal& journal) {
@@ -213,12 +210,11 @@ bool FinishInterruptedRun(const CharacterFiles& files) {
     Journal journal = ReadJournal(files.journal);
     // Only the character's own outputs are ever replaced, whatever a damaged
     // or foreign journal may name.
-    const fs::path known[] = {files.sheetData, files.report,    files.kills,     files.deaths,
-                              files.factions,  files.zoneTimes, files.levelTimes};
+    const std::vector<fs::path> known = RunOutputFiles(files);
     for (const auto& name : journal.replaced) {
-        const fs::path* match = std::find_if(std::begin(known), std::end(known),
-                                             [&](const fs::path& path) { return path.filename() == name; });
-        if (match == std::end(known))
+        const auto match =
+            std::find_if(known.begin(), known.end(), [&](const fs::path& path) { return path.filename() == name; });
+        if (match == known.end())
             throw Error(files.journal, 0, "names a file that is not this character's: \"" + name + "\"");
         const fs::path& target = *match;
         if (fs::exists(TemporaryFor(target), ec))

@@ -11,14 +11,10 @@
 namespace tabrinth {
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string Reason() {
+std::string SystemReason() {
     int error = errno;
     return error ? std::string(": ") + std::strerror(error) : std::string();
 }
-
-} // namespace
 
 FilePtr OpenFile(const fs::path& path, const char* mode) {
 #ifdef _WIN32
@@ -40,14 +36,14 @@ void WriteWholeFile(const fs::path& path, std::string_view bytes) {
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
-        throw Error(path, 0, "cannot be created" + Reason());
+        throw Error(path, 0, "cannot be created" + SystemReason());
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out)
-        throw Error(path, 0, "could not be written (is the disk full?)" + Reason());
+        throw Error(path, 0, "could not be written (is the disk full?)" + SystemReason());
     out.close();
     if (!out)
-        throw Error(path, 0, "could not be written (is the disk full?)" + Reason());
+        throw Error(path, 0, "could not be written (is the disk full?)" + SystemReason());
 }
 
 void RenameOver(const fs::path& from, const fs::path& to) {
@@ -70,7 +66,7 @@ std::string ReadWholeFile(const fs::path& path) {
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw Error(path, 0, "cannot be opened" + Reason());
+        throw Error(path, 0, "cannot be opened" + SystemReason());
     std::string bytes;
     in.seekg(0, std::ios::end);
     auto size = in.tellg();
@@ -81,7 +77,7 @@ std::string ReadWholeFile(const fs::path& path) {
         bytes.resize(static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad())
-        throw Error(path, 0, "could not be read" + Reason());
+        throw Error(path, 0, "could not be read" + SystemReason());
     return bytes;
 }
 
@@ -93,7 +89,7 @@ void EnsureFileExists(const fs::path& path) {
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out)
-        throw Error(path, 0, "cannot be created" + Reason());
+        throw Error(path, 0, "cannot be created" + SystemReason());
 }
 
 void AppendToFile(const fs::path& path, std::string_view bytes) {
@@ -101,11 +97,11 @@ void AppendToFile(const fs::path& path, std::string_view bytes) {
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out)
-        throw Error(path, 0, "cannot be opened for appending" + Reason());
+        throw Error(path, 0, "cannot be opened for appending" + SystemReason());
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
-        throw Error(path, 0, "could not be written (is the disk full?)" + Reason());
+        throw Error(path, 0, "could not be written (is the disk full?)" + SystemReason());
 }
 
 void ReplaceFile(const fs::path& path, std::string_view bytes) {

@@ -13,6 +13,9 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// ": " and the system's words for the last error (errno), or nothing.
+std::string SystemReason();
+
 // fopen for any path, wide ones included.
 FilePtr OpenFile(const std::filesystem::path& path, const char* mode);
 
