@@ -136,16 +136,10 @@ FolderListing ListFolder(const fs::path& folder, const std::string& what) {
 } // namespace
 
 bool FileNameLess(const std::string& a, const std::string& b) {
-    auto folded = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y));
-    });
-    if (folded)
-        return true;
-    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [](char x, char y) {
-            return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y));
-        }))
-        return false;
-    return a < b;
+    // std::string compares its bytes as unsigned values.
+    const std::string foldedA = Folded(a);
+    const std::string foldedB = Folded(b);
+    return foldedA != foldedB ? foldedA < foldedB : a < b;
 }
 
 CharacterCatalogue ListCharacters(const fs::path& eqDirectory, const fs::path& programDir) {
