@@ -132,49 +132,67 @@ std::string Required(const QCommandLineParser& parser, const char* name) {
     return Latin1(parser.value(name));
 }
 
+// The stored character as the window would find it: server number as the
+// list gives it, and the log the list found.
+struct Character {
+    std::filesystem::path programDir;
+    std::filesystem::path eqDirectory;
+    CharacterFiles files;
+    std::string name;
+    std::string server;
+    std::optional<std::string> listedServerName; // as the list shows it
+};
+
+Character FindCharacter(const QCommandLineParser& parser) {
+    Character character;
+    character.server = Required(parser, "server");
+    character.name = Required(parser, "name");
+    character.programDir = ProgramFolder(parser.value("program-dir"));
+    character.eqDirectory = GameFolder(parser, character.programDir);
+    std::filesystem::path logPath;
+    try {
+        const CharacterCatalogue catalogue = ListCharacters(character.eqDirectory, character.programDir);
+        const CatalogueRow* row = catalogue.Find(character.server, character.name);
+        if (!row && IsNumeric(character.server))
+            row = catalogue.Find(TwoDigits(ValOf(character.server)), character.name);
+        if (row) {
+            character.server = row->ServerNumber;
+            character.listedServerName = row->ServerName;
+            logPath = row->LogPath;
+        }
+    } catch (const Error&) {
+        // A character whose log is gone still has its files; a run names
+        // the missing folder or log itself.
+    }
+    character.files = MakeCharacterFiles(character.eqDirectory, character.server, character.name, logPath);
+    return character;
+}
+
 int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& err, bool progressToTerminal) {
-    const std::string server = Required(parser, "server");
-    const std::string name = Required(parser, "name");
     std::optional<RunOptions> options;
     if (parser.isSet("options"))
         options = ParseOptionList(parser.value("options"));
+    const Character character = FindCharacter(parser);
+    const CharacterFiles& files = character.files;
 
-    const std::filesystem::path programDir = ProgramFolder(parser.value("program-dir"));
     RunInputs inputs;
-    inputs.EqDirectory = GameFolder(parser, programDir);
-    inputs.CharName = name;
-    inputs.ServerNumber = server;
-
-    // The character as the window would list it: its log is the one found.
-    CharacterCatalogue catalogue;
-    try {
-        catalogue = ListCharacters(inputs.EqDirectory, programDir);
-    } catch (const Error&) {
-        // The run names the missing folder or log itself.
-    }
-    const CatalogueRow* row = catalogue.Find(server, name);
-    if (!row && IsNumeric(server))
-        row = catalogue.Find(TwoDigits(ValOf(server)), name);
-    std::optional<std::string> listedServerName;
-    if (row) {
-        inputs.ServerNumber = row->ServerNumber;
-        inputs.LogPath = row->LogPath;
-        // The name the list shows: for a server's short name that is the
-        // short name itself when the server name file does not map it.
-        listedServerName = row->ServerName;
-    }
-
-    const CharacterFiles files = MakeCharacterFiles(inputs.EqDirectory, inputs.ServerNumber, name, inputs.LogPath);
+    inputs.EqDirectory = character.eqDirectory;
+    inputs.CharName = character.name;
+    inputs.ServerNumber = character.server;
+    inputs.LogPath = files.log;
     std::error_code ec;
     if (options)
         inputs.Options = *options;
     else if (std::filesystem::exists(files.options, ec))
         inputs.Options = ToRunOptions(ReadCharacterOptions(files.options));
     inputs.CommentText = parser.isSet("comment") ? Latin1(parser.value("comment")) : ReadSheetComment(files.sheetData);
+    // The name the list shows: for a server's short name that is the short
+    // name itself when the server name file does not map it.
     if (parser.isSet("server-name"))
         inputs.ServerName = Latin1(parser.value("server-name"));
     else
-        inputs.ServerName = listedServerName ? *listedServerName : ResolveServerName(programDir, inputs.ServerNumber);
+        inputs.ServerName =
+            character.listedServerName.value_or(ResolveServerName(character.programDir, inputs.ServerNumber));
 
     TerminalProgress progress(err, progressToTerminal);
     std::string sheet;
@@ -197,38 +215,6 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
     if (!parser.isSet("quiet"))
         out << sheet << std::flush;
     return 0;
-}
-
-// The stored character as the window would find it: server number as the
-// list gives it, and the log the list found.
-struct Character {
-    std::filesystem::path programDir;
-    CharacterFiles files;
-    std::string name;
-    std::string server;
-};
-
-Character FindCharacter(const QCommandLineParser& parser) {
-    Character character;
-    character.server = Required(parser, "server");
-    character.name = Required(parser, "name");
-    character.programDir = ProgramFolder(parser.value("program-dir"));
-    const std::filesystem::path eqDirectory = GameFolder(parser, character.programDir);
-    std::filesystem::path logPath;
-    try {
-        const CharacterCatalogue catalogue = ListCharacters(eqDirectory, character.programDir);
-        const CatalogueRow* row = catalogue.Find(character.server, character.name);
-        if (!row && IsNumeric(character.server))
-            row = catalogue.Find(TwoDigits(ValOf(character.server)), character.name);
-        if (row) {
-            character.server = row->ServerNumber;
-            logPath = row->LogPath;
-        }
-    } catch (const Error&) {
-        // A character whose log is gone still has its files.
-    }
-    character.files = MakeCharacterFiles(eqDirectory, character.server, character.name, logPath);
-    return character;
 }
 
 std::string StoredSheet(const CharacterFiles& files) {

@@ -138,7 +138,7 @@ void RewriteLog(const fs::path& log, std::string rest, std::uintmax_t readUpTo) 
     // that. The game writes a line now and then, so empty the log right after
     // we have seen it write one (its next line is then furthest away), or once
     // it has been quiet for a while.
-    constexpr auto kQuietEnough = std::chrono::milliseconds(20);
+    constexpr auto kQuietEnough = std::chrono::milliseconds(100);
     constexpr auto kLongestWait = std::chrono::seconds(2);
     const auto start = std::chrono::steady_clock::now();
     std::error_code ec;
