@@ -1,6 +1,7 @@
 #include "core/character_files.h"
 
 #include "text/files.h"
+#include "text/numbers.h"
 
 #include <system_error>
 
@@ -12,6 +13,9 @@ fs::path DataFolder(const fs::path& eqDirectory) { return eqDirectory / kDataFol
 CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string& serverNumber,
                                   const std::string& charName, const fs::path& logPath) {
     CharacterFiles files;
+    files.serverNumber = serverNumber;
+    files.charName = charName;
+    files.eqDirectory = eqDirectory;
     files.log = logPath.empty() ? eqDirectory / ("eqlog_" + serverNumber + "_" + charName + ".txt") : logPath;
     files.logBackup = files.log;
     files.logBackup.replace_extension(".bak");
@@ -29,6 +33,7 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     files.options = inData(".cfg");
     files.journal = inData(".jnl");
     files.journalTail = inData(".jnt");
+    files.journalTail2 = inData(".jnu");
     return files;
 }
 
@@ -37,16 +42,47 @@ std::vector<fs::path> RunOutputFiles(const CharacterFiles& files) {
             files.factions,  files.zoneTimes, files.levelTimes};
 }
 
+namespace {
+
+std::string Folded(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+} // namespace
+
+bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileName) {
+    const std::string_view name = logFileName;
+    if (name.size() < 10 || Folded(name.substr(0, 6)) != "eqlog_" || Folded(name.substr(name.size() - 4)) != ".txt")
+        return false;
+    const std::string_view stem = name.substr(6, name.size() - 10);
+    // Today's kind: eqlog_<Name>_<server>.txt
+    if (stem == files.charName + "_" + files.serverNumber)
+        return true;
+    // The old kind: eqlog_<number>_<Name>.txt, the number in any width.
+    const std::size_t underscore = stem.find('_');
+    if (underscore == std::string_view::npos || underscore == 0 || stem.substr(underscore + 1) != files.charName)
+        return false;
+    const std::string_view number = stem.substr(0, underscore);
+    for (char c : number)
+        if (c < '0' || c > '9')
+            return false;
+    return TwoDigits(ValOf(number)) == files.serverNumber;
+}
+
 std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
     std::vector<fs::path> kept;
     // The nine files, and an interrupted run's journal and temporary files:
     // with the data gone there is nothing left for them to complete.
     std::vector<fs::path> doomed = {files.sheetData, files.report,   files.sheetBackup, files.kills,
                                     files.deaths,    files.factions, files.options,     files.levelTimes,
-                                    files.zoneTimes, files.journal,  files.journalTail};
+                                    files.zoneTimes, files.journal,  files.journalTail, files.journalTail2};
     for (const fs::path& output : RunOutputFiles(files))
         doomed.push_back(TemporaryFor(output));
-    for (const fs::path& journal : {files.journal, files.journalTail})
+    for (const fs::path& journal : {files.journal, files.journalTail, files.journalTail2})
         doomed.push_back(TemporaryFor(journal));
     for (const fs::path& file : doomed) {
         std::error_code ec;

@@ -10,6 +10,9 @@ namespace tabrinth {
 // name. The log and its backup sit in the folder where the log was found;
 // the others in the data folder under the game folder.
 struct CharacterFiles {
+    std::string serverNumber;
+    std::string charName;
+    std::filesystem::path eqDirectory;
     std::filesystem::path log;
     std::filesystem::path logBackup;
     std::filesystem::path dataFolder;
@@ -24,8 +27,9 @@ struct CharacterFiles {
     std::filesystem::path options;     // .cfg
     // While a run commits its outputs: what it replaces and how far the log
     // was handled, and the lines kept from the log while it is emptied.
-    std::filesystem::path journal;     // .jnl
-    std::filesystem::path journalTail; // .jnt
+    std::filesystem::path journal;      // .jnl
+    std::filesystem::path journalTail;  // .jnt
+    std::filesystem::path journalTail2; // .jnu, where a recovery puts the rest together anew
 };
 
 inline constexpr const char* kDataFolderName = "Tabrinth";
@@ -40,6 +44,11 @@ std::vector<std::filesystem::path> RunOutputFiles(const CharacterFiles& files);
 
 CharacterFiles MakeCharacterFiles(const std::filesystem::path& eqDirectory, const std::string& serverNumber,
                                   const std::string& charName, const std::filesystem::path& logPath = {});
+
+// Whether a log file name (in the game folder or its Logs folder) is one of
+// this character's: a log of the old kind with the same server number, or
+// of today's kind with the same server word.
+bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileName);
 
 // Deletes the character's own files in the data folder, in the order .dat,
 // .txt, .bak, .kll, .dth, .fct, .cfg, .lvl, .zon; the game's log and its

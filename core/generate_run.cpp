@@ -144,13 +144,43 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     observer.RunStarted();
     const CharacterFiles files =
         MakeCharacterFiles(inputs.EqDirectory, inputs.ServerNumber, inputs.CharName, inputs.LogPath);
+    std::vector<std::string> notes;
+    auto tellNotes = [&] {
+        for (const auto& note : notes)
+            observer.Notice(note);
+        notes.clear();
+    };
+
+    // Anything but a regular file where one of the character's files belongs
+    // (a folder, a pipe) is refused before anything is read or written.
+    for (const fs::path& path : {files.log, files.logBackup, files.sheetData, files.report, files.sheetBackup,
+                                 files.kills, files.deaths, files.factions, files.zoneTimes, files.levelTimes,
+                                 files.journal, files.journalTail})
+        RequireRegularOrMissing(path);
+    for (const fs::path& output : RunOutputFiles(files))
+        RequireRegularOrMissing(TemporaryFor(output));
 
     // A run a crash stopped half-way is completed before anything else.
-    FinishInterruptedRun(files);
+    FinishInterruptedRun(files, &notes);
+    tellNotes();
 
     std::error_code ec;
     if (!fs::is_regular_file(files.log, ec))
         throw Error(files.log, 0, "the log does not exist");
+    // With Clear Log the log must be emptied at the end: a log that cannot
+    // be written to (read-only, or held by a program that shares no writing)
+    // is refused now, with nothing changed, not after the outputs were
+    // replaced.
+    const bool clear = inputs.Options.ClearLog;
+    if (clear && HasPendingTrim(files, files.log))
+        throw Error(files.log, 0, "cannot be emptied of the lines an earlier run counted yet; nothing was changed");
+    NativeFile log = NativeFile::Open(files.log, clear ? OpenMode::ReadWrite : OpenMode::Read, ec);
+    if (ec == std::errc::invalid_argument)
+        throw Error(files.log, 0, "is not a regular file");
+    if (!log)
+        throw Error(files.log, 0,
+                    std::string(clear ? "cannot be emptied" : "cannot be opened") + Reason(ec) +
+                        "; nothing was changed");
     fs::create_directories(files.dataFolder, ec);
     if (!fs::is_directory(files.dataFolder, ec))
         throw Error(files.dataFolder, 0, "the data folder cannot be created");
@@ -169,18 +199,23 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     rollback.WillAppendTo(files.sheetBackup);
     AppendToFile(files.sheetBackup, BackupHeader(clock) + sheetBytes + "\r\n");
 
-    state.LogSize = fs::file_size(files.log, ec);
+    state.LogSize = log.Size(ec);
     if (ec)
-        throw Error(files.log, 0, "its size cannot be taken: " + ec.message());
-    std::uintmax_t handled = 0;
-    if (state.options.ClearLog) {
+        throw Error(files.log, 0, "its size cannot be taken" + Reason(ec));
+    std::optional<LogTrim> trim;
+    if (clear) {
         rollback.WillAppendTo(files.logBackup);
         BackupWriter backup(files.logBackup, BackupHeader(clock));
-        handled = StreamLog(files.log, state, observer, &backup);
+        const StreamedLog streamed = StreamLog(log, files.log, state, observer, &backup);
         backup.Close();
+        trim = LogTrim{files.log, streamed.handled, streamed.fingerprint, std::nullopt};
+        const platform::FileIdentity identity = log.Identity(ec);
+        if (!ec)
+            trim->identity = identity;
     } else {
-        StreamLog(files.log, state, observer, nullptr);
+        StreamLog(log, files.log, state, observer, nullptr);
     }
+    log.Close(ec);
 
     CloseZoneAtEnd(state);
     CloseLevelAtEnd(state);
@@ -191,10 +226,10 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
 
     const Sections printed = PrintedSections(state);
     const std::string sheet = SheetText(inputs, state, printed);
-    PrepareCommit(files, Outputs(files, inputs, state, printed, sheet),
-                  state.options.ClearLog ? std::optional<std::uintmax_t>(handled) : std::nullopt);
+    PrepareCommit(files, Outputs(files, inputs, state, printed, sheet), trim);
     rollback.Dismiss();
-    FinishInterruptedRun(files);
+    FinishInterruptedRun(files, &notes);
+    tellNotes();
     observer.RunFinished(sheet);
 }
 

@@ -34,6 +34,9 @@ public:
         (void)percent;
     }
     virtual void RunFinished(const std::string& sheetText) { (void)sheetText; }
+    // Something the player should know that does not stop the run (a log
+    // left alone because another file took its place), before RunFinished.
+    virtual void Notice(const std::string& text) { (void)text; }
 };
 
 // "LOADING, PLEASE WAIT... (42%)"

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 namespace tabrinth {
 namespace fs = std::filesystem;
@@ -221,40 +222,32 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
 
 } // namespace
 
-BackupWriter::BackupWriter(const fs::path& path, const std::string& header) : path_(path) {
-    errno = 0;
-    file_ = OpenFile(path, "ab").release();
-    if (!file_)
-        throw Error(path, 0, "cannot be opened for appending" + SystemReason());
-    // Most of the log goes in large runs of lines written straight through,
-    // one write each; our own buffer gathers the rest.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+BackupWriter::BackupWriter(const fs::path& path, const std::string& header)
+    : path_(path), file_(OpenOrThrow(path, OpenMode::Append, "opened for appending")) {
+    std::error_code ec;
+    written_ = finished_ = file_.Size(ec);
+    if (ec)
+        throw Error(path, 0, "cannot be measured" + Reason(ec));
     gathered_ = header;
 }
 
-// A run that fails takes back what it appended (GenerateRun's rollback);
-// here the file is only closed.
-BackupWriter::~BackupWriter() {
-    if (file_)
-        std::fclose(file_);
-}
-
 void BackupWriter::Write(std::string_view bytes) {
-    FaultPoint("appending to the log backup");
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        throw Error(path_, 0, "could not be written (is the disk full?)" + SystemReason());
+    WriteOrThrow(file_, path_, bytes, "appending to the log backup");
+    written_ += bytes.size();
 }
 
+// What is gathered is whole lines (and the header) only.
 void BackupWriter::WriteGathered() {
     if (!gathered_.empty())
         Write(gathered_);
     gathered_.clear();
+    finished_ = written_;
 }
 
 void BackupWriter::AddLines(std::string_view bytes) {
     WriteGathered();
     Write(bytes);
+    finished_ = written_;
 }
 
 void BackupWriter::AddLine(std::string_view line) {
@@ -264,38 +257,141 @@ void BackupWriter::AddLine(std::string_view line) {
         WriteGathered();
 }
 
+void BackupWriter::AddUnfinished(std::string_view part) {
+    WriteGathered();
+    Write(part);
+}
+
+void BackupWriter::FinishLine() {
+    Write("\r\n");
+    finished_ = written_;
+}
+
+void BackupWriter::DropUnfinished() {
+    if (written_ == finished_)
+        return;
+    FaultPoint("taking an unfinished line out of the log backup");
+    std::error_code ec;
+    file_.Truncate(finished_, ec);
+    if (ec)
+        throw Error(path_, 0, "could not be written" + Reason(ec));
+    written_ = finished_;
+}
+
 void BackupWriter::Close() {
     WriteGathered();
-    std::FILE* file = file_;
-    file_ = nullptr;
-    if (std::fclose(file) != 0)
-        throw Error(path_, 0, "could not be written (is the disk full?)" + SystemReason());
+    FlushOrThrow(file_, path_);
+    std::error_code ec;
+    file_.Close(ec);
+    if (ec)
+        throw Error(path_, 0, "could not be written (is the disk full?)" + Reason(ec));
 }
 
 void HandleLine(std::string_view line, RunState& state) { HandleEveryHandler(line, state); }
 
-std::uintmax_t StreamLog(const fs::path& logPath, RunState& state, RunObserver& observer, BackupWriter* backup) {
-    errno = 0;
-    FilePtr log = OpenFile(logPath, "rb");
-    if (!log)
-        throw Error(logPath, 0, "cannot be opened" + SystemReason());
-    // Reads straight into our chunk; no second buffer.
-    std::setvbuf(log.get(), nullptr, _IONBF, 0);
+std::string LogFingerprint(std::uintmax_t length, std::string_view head, std::string_view tail) {
+    std::uint64_t hash = 14695981039346656037ull;
+    auto mix = [&](std::string_view bytes) {
+        for (unsigned char c : bytes) {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+    };
+    mix(std::to_string(length));
+    mix(head);
+    mix(tail);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
 
+namespace {
+
+// The fingerprint of the handled part, from the bytes as they pass: the
+// log's first bytes, and the last bytes before the end of the last complete
+// line, which lie in the chunk that completed it or just before it.
+class StreamedFingerprint {
+public:
+    // After each chunk: its bytes, where it starts in the log, and where the
+    // handled part ends now.
+    void Chunk(std::string_view bytes, std::uintmax_t chunkStart, std::uintmax_t handled) {
+        if (head_.size() < kFingerprintSpan)
+            head_.append(bytes.substr(0, kFingerprintSpan - head_.size()));
+        if (handled > handledAt_) { // a line ended in this chunk
+            const auto inChunk = static_cast<std::size_t>(handled - chunkStart);
+            if (inChunk >= kFingerprintSpan) {
+                handledTail_.assign(bytes.substr(inChunk - kFingerprintSpan, kFingerprintSpan));
+            } else {
+                const std::size_t before = std::min(before_.size(), kFingerprintSpan - inChunk);
+                handledTail_.assign(before_, before_.size() - before, before);
+                handledTail_.append(bytes.substr(0, inChunk));
+            }
+            handledAt_ = handled;
+        }
+        if (bytes.size() >= kFingerprintSpan) {
+            before_.assign(bytes.substr(bytes.size() - kFingerprintSpan));
+        } else {
+            before_.append(bytes);
+            if (before_.size() > kFingerprintSpan)
+                before_.erase(0, before_.size() - kFingerprintSpan);
+        }
+    }
+    std::string Of() const {
+        return LogFingerprint(handledAt_, std::string_view(head_).substr(0, std::min<std::uintmax_t>(handledAt_, kFingerprintSpan)),
+                              handledTail_);
+    }
+
+private:
+    std::string head_;
+    std::string before_; // the last bytes before the next chunk
+    std::string handledTail_;
+    std::uintmax_t handledAt_ = 0;
+};
+
+// Calls sink with each run of bytes between NULs.
+template <class Sink>
+void WithoutNuls(const char* from, const char* to, bool mayHoldNul, Sink&& sink) {
+    if (!mayHoldNul) {
+        sink(from, to);
+        return;
+    }
+    while (from < to) {
+        const char* nul = static_cast<const char*>(std::memchr(from, 0, static_cast<std::size_t>(to - from)));
+        const char* stop = nul ? nul : to;
+        if (stop > from)
+            sink(from, stop);
+        from = nul ? nul + 1 : to;
+    }
+}
+
+} // namespace
+
+StreamedLog StreamLog(const fs::path& logPath, RunState& state, RunObserver& observer, BackupWriter* backup) {
+    NativeFile log = OpenOrThrow(logPath, OpenMode::Read, "opened");
+    return StreamLog(log, logPath, state, observer, backup);
+}
+
+StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state, RunObserver& observer,
+                      BackupWriter* backup) {
     // Large reads and backup writes (each costs a system call), yet small
     // enough to stay in the processor's cache from the read to the handlers
     // and the backup copy.
     constexpr std::size_t kChunkSize = 1 << 20;
+    // The handlers look at the start of a line only; of a longer one (no game
+    // message is) memory keeps this much, and the backup still gets it whole.
+    constexpr std::size_t kLongestKeptLine = 1 << 20;
     std::unique_ptr<char[]> chunk(new char[kChunkSize]);
     std::string carried; // a line begun in an earlier chunk, or put together around a lone CR
     bool inCarried = false;
     bool pendingReturn = false;
+    bool spilled = false; // the carried line outgrew memory: its bytes went to the backup as they came
     std::uintmax_t offset = 0; // of the chunk's first byte in the log
     std::uintmax_t handled = 0;
     long lineNumber = 0;
     const double unitsPerByte = state.LogSize ? kProgressFull / static_cast<double>(state.LogSize) : 0;
     double units = state.ProgressUnits; // in a register: for all the compiler knows, the calls change the state
     ProgressPercent percent(units);
+    StreamedFingerprint fingerprint;
 
     auto completeLine = [&](std::string_view line, std::uintmax_t end) {
         ++lineNumber;
@@ -313,17 +409,44 @@ std::uintmax_t StreamLog(const fs::path& logPath, RunState& state, RunObserver& 
             throw Error(logPath, lineNumber, e.what());
         }
     };
+    auto carry = [&](const char* from, const char* to) {
+        if (spilled) {
+            if (backup)
+                backup->AddUnfinished({from, static_cast<std::size_t>(to - from)});
+            return;
+        }
+        carried.append(from, to);
+        if (carried.size() > kLongestKeptLine) {
+            if (backup)
+                backup->AddUnfinished(carried);
+            carried.resize(kLongestKeptLine);
+            spilled = true;
+        }
+    };
+    auto completeCarried = [&](std::uintmax_t end) {
+        if (backup) {
+            if (spilled)
+                backup->FinishLine();
+            else
+                backup->AddLine(carried);
+        }
+        completeLine(carried, end);
+        carried.clear();
+        inCarried = false;
+        spilled = false;
+    };
 
     while (offset < state.LogSize) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(kChunkSize, state.LogSize - offset));
-        const std::size_t got = std::fread(chunk.get(), 1, want, log.get());
-        if (got == 0) {
-            if (std::ferror(log.get()))
-                throw Error(logPath, 0, "could not be read" + SystemReason());
+        std::error_code ec;
+        const std::size_t got = log.ReadAt(offset, chunk.get(), want, ec);
+        if (ec)
+            throw Error(logPath, 0, "could not be read" + Reason(ec));
+        if (got == 0)
             break; // the log shrank while we read it
-        }
         const char* const begin = chunk.get();
         const char* const end = begin + got;
+        const bool mayHoldNul = std::memchr(begin, 0, got) != nullptr;
         const char* p = begin;
         // Lines that end in CR LF go to the backup exactly as they stand in
         // the log, so runs of them are copied in one piece.
@@ -338,33 +461,42 @@ std::uintmax_t StreamLog(const fs::path& logPath, RunState& state, RunObserver& 
         while (p < end) {
             if (inCarried) {
                 if (pendingReturn) {
-                    pendingReturn = false;
                     const char c = *p++;
+                    if (c == '\0')
+                        continue; // dropped as if never written: the return may still end the line
+                    pendingReturn = false;
                     if (c == '\n') {
-                        if (backup)
-                            backup->AddLine(carried);
-                        completeLine(carried, at(p));
-                        carried.clear();
-                        inCarried = false;
+                        completeCarried(at(p));
                     } else if (c == '\r') {
                         pendingReturn = true; // CR CR: the first is dropped, the second may still end the line
                     } else {
-                        carried += c; // a lone carriage return inside a line is dropped
+                        carry(p - 1, p); // a lone carriage return inside a line is dropped
                     }
                     continue;
                 }
                 const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
                 const char* stop = cr ? cr : end;
-                carried.append(p, stop);
+                WithoutNuls(p, stop, mayHoldNul, carry);
                 p = cr ? cr + 1 : end;
                 pendingReturn = cr != nullptr;
                 continue;
             }
             const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
             if (cr && cr + 1 < end && cr[1] == '\n') {
+                const char* next = cr + 2;
+                if (mayHoldNul && std::memchr(p, 0, static_cast<std::size_t>(cr - p))) {
+                    copyRun();
+                    carried.clear();
+                    WithoutNuls(p, cr, true, [&](const char* from, const char* to) { carried.append(from, to); });
+                    if (backup)
+                        backup->AddLine(carried);
+                    completeLine(carried, at(next));
+                    carried.clear();
+                    p = next;
+                    continue;
+                }
                 if (!copyFrom)
                     copyFrom = p;
-                const char* next = cr + 2;
                 completeLine({p, static_cast<std::size_t>(cr - p)}, at(next));
                 p = next;
                 continue;
@@ -372,17 +504,21 @@ std::uintmax_t StreamLog(const fs::path& logPath, RunState& state, RunObserver& 
             // The line goes on in the next chunk, or holds a lone CR.
             copyRun();
             const char* stop = cr ? cr : end;
-            carried.assign(p, stop);
+            carried.clear();
             inCarried = true;
+            WithoutNuls(p, stop, mayHoldNul, carry);
             p = cr ? cr + 1 : end;
             pendingReturn = cr != nullptr;
         }
         copyRun();
+        fingerprint.Chunk({begin, got}, offset, handled);
         offset += got;
     }
     // A final fragment without its line end (even one ending in a carriage
     // return) is neither handled nor copied: the game may still be writing it.
-    return handled;
+    if (inCarried && spilled && backup)
+        backup->DropUnfinished();
+    return {handled, fingerprint.Of()};
 }
 
 } // namespace tabrinth

@@ -2,6 +2,7 @@
 
 #include "core/generate_run.h"
 #include "core/run_state.h"
+#include "text/files.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +20,6 @@ namespace tabrinth {
 class BackupWriter {
 public:
     BackupWriter(const std::filesystem::path& path, const std::string& header);
-    ~BackupWriter();
     BackupWriter(const BackupWriter&) = delete;
     BackupWriter& operator=(const BackupWriter&) = delete;
 
@@ -27,6 +27,13 @@ public:
     void AddLines(std::string_view bytes);
     // One line, without its line end.
     void AddLine(std::string_view line);
+    // Part of a very long line that is not complete yet: written so that
+    // memory stays small, and taken back by DropUnfinished when the line
+    // never ends.
+    void AddUnfinished(std::string_view part);
+    void FinishLine(); // the line end after AddUnfinished parts
+    void DropUnfinished();
+    // Writes what is gathered and flushes the backup to the disk.
     void Close();
 
 private:
@@ -35,18 +42,38 @@ private:
     void WriteGathered();
 
     std::filesystem::path path_;
-    std::FILE* file_ = nullptr;
-    std::string gathered_; // the header and lines that were put together
+    NativeFile file_;
+    std::uintmax_t written_ = 0;  // the file's size, as far as we wrote it
+    std::uintmax_t finished_ = 0; // up to the end of the last whole line
+    std::string gathered_;        // the header and lines that were put together
+};
+
+// The first and last bytes of a log's handled part that its fingerprint is
+// made of.
+inline constexpr std::size_t kFingerprintSpan = 4096;
+
+// Identifies the first length bytes of a log by their length, their first
+// and their last kFingerprintSpan bytes (head and tail), so that a log
+// emptied already, replaced or rewritten is never taken for the one read.
+std::string LogFingerprint(std::uintmax_t length, std::string_view head, std::string_view tail);
+
+struct StreamedLog {
+    std::uintmax_t handled = 0; // the offset just after the last complete line
+    std::string fingerprint;    // of the bytes before it, as they were read
 };
 
 // Every line handler, in the order each line must see them, with the stamp
 // capture steps between them.
 void HandleLine(std::string_view line, RunState& state);
 
-// Streams the first state.LogSize bytes of the log line by line, reporting
-// progress per line. Returns the offset just after the last complete line:
-// whatever follows it was not handled.
-std::uintmax_t StreamLog(const std::filesystem::path& logPath, RunState& state, RunObserver& observer,
-                         BackupWriter* backup);
+// Streams the first state.LogSize bytes of the open log line by line,
+// reporting progress per line. NUL bytes are dropped: a program that writes
+// the log at its old offset after it was emptied leaves a run of them.
+// Returns where the handled part ends and its fingerprint: whatever follows
+// was not handled.
+StreamedLog StreamLog(NativeFile& log, const std::filesystem::path& logPath, RunState& state, RunObserver& observer,
+                      BackupWriter* backup);
+StreamedLog StreamLog(const std::filesystem::path& logPath, RunState& state, RunObserver& observer,
+                      BackupWriter* backup);
 
 } // namespace tabrinth

@@ -1,5 +1,6 @@
 #include "core/run_commit.h"
 
+#include "core/log_stream.h"
 #include "text/error.h"
 #include "text/fault_points.h"
 #include "text/files.h"
@@ -7,11 +8,10 @@
 #include "text/records.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
+#include <charconv>
 #include <chrono>
-#include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -21,220 +21,521 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kJournalTag = "tabrinth-journal";
-constexpr std::size_t kFingerprintSpan = 4096;
+constexpr std::size_t kBlock = 1 << 20;
+
+// An emptying the journal promises: the log (named relative to the game
+// folder) loses its first `handled` bytes, but only while it is still the
+// file that was read and still holds those bytes.
+struct PendingTrim {
+    std::string log;
+    std::uintmax_t handled = 0;
+    std::string fingerprint;
+    std::optional<platform::FileIdentity> identity;
+};
+
+// An emptying under way. The log's rest (what followed the handled bytes)
+// was saved in a tail file (slot 1 or 2), whose first `length` bytes are the
+// rest as it was when the journal was written. Until the log is emptied it
+// still holds its first preSize bytes (preFingerprint); once it was emptied
+// the whole tail file is its rest, and the log holds a beginning of it
+// followed by whatever the game wrote since.
+struct SavedRest {
+    std::string log;
+    int slot = 1;
+    std::uintmax_t length = 0;
+    std::uintmax_t preSize = 0;
+    std::string preFingerprint;
+};
 
 struct Journal {
     std::vector<std::string> replaced; // file names in the data folder
-    std::uintmax_t handled = 0;        // 0: the log is left alone
-    std::string fingerprint;
-    bool tailSaved = false;
+    std::vector<PendingTrim> trims;
+    std::optional<SavedRest> rest;
 };
 
-// Bytes [from, from + count) of a file, fewer at its end.
-std::string ReadRange(const fs::path& path, std::uintmax_t from, std::uintmax_t count) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Error(path, 0, "cannot be opened" + SystemReason());
-    in.seekg(static_cast<std::streamoff>(from));
-    std::string bytes;
-    if (!in)
-        return bytes;
-    constexpr std::size_t kBlock = 1 << 16;
-    char buffer[kBlock];
-    while (count > 0 && in) {
-        in.read(buffer, static_cast<std::streamsize>(std::min<std::uintmax_t>(count, kBlock)));
-        auto got = static_cast<std::size_t>(in.gcount());
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
-        count -= got;
+void Note(std::vector<std::string>* notes, const fs::path& file, const std::string& text) {
+    if (notes)
+        notes->push_back(file.string() + ": " + text);
+}
+
+std::string Whole(std::uintmax_t value) { return std::to_string(value); }
+
+std::uintmax_t WholeNumber(const std::string& text, const FieldReader& reader) {
+    std::uintmax_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw Error(reader.file(), reader.line(), "holds \"" + text + "\" where a whole number belongs");
+    return value;
+}
+
+std::uintmax_t WholeField(FieldReader& reader) { return WholeNumber(reader.Text(), reader); }
+
+// The log's name relative to the game folder, with "/": "eqlog_48_Bob.txt"
+// or "Logs/eqlog_Bob_xegony.txt".
+std::string RelativeLogName(const CharacterFiles& files, const fs::path& log) {
+    const fs::path relative = log.lexically_normal().lexically_relative(files.eqDirectory.lexically_normal());
+    return relative.generic_string();
+}
+
+// The log a journal names, once it is sure to be one of the character's own
+// logs in the game folder or its Logs folder: a damaged or crafted journal
+// can empty nothing else.
+fs::path LogNamed(const CharacterFiles& files, const std::string& name, const fs::path& journal) {
+    const fs::path relative = fs::path(name);
+    std::vector<std::string> parts;
+    for (const auto& part : relative)
+        parts.push_back(part.string());
+    bool ok = !relative.has_root_path() && !parts.empty() && parts.size() <= 2 &&
+              IsLogOfCharacter(files, parts.back());
+    if (ok && parts.size() == 2) {
+        std::string folder = parts.front();
+        std::transform(folder.begin(), folder.end(), folder.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        ok = folder == "logs";
     }
-    if (in.bad())
-        throw Error(path, 0, "could not be read" + SystemReason());
-    return bytes;
-}
-
-std::uintmax_t SizeOf(const fs::path& path) {
-    std::error_code ec;
-    auto size = fs::file_size(path, ec);
-    return ec ? 0 : size;
-}
-
-// Identifies the handled part of the log by its length, its first bytes and
-// its last bytes, so that a completed emptying is never done twice.
-std::string Fingerprint(const fs::path& log, std::uintmax_t handled) {
-    std::uint64_t hash = 14695981039346656037ull;
-    auto mix = [&](std::string_view bytes) {
-        for (unsigned char c : bytes) {
-            hash ^= c;
-            hash *= 1099511628211ull;
-        }
-    };
-    mix(std::to_string(handled));
-    mix(ReadRange(log, 0, std::min<std::uintmax_t>(handled, kFingerprintSpan)));
-    std::uintmax_t lastFrom = handled > kFingerprintSpan ? handled - kFingerprintSpan : 0;
-    mix(ReadRange(log, lastFrom, handled - lastFrom));
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
-}
-
-bool StillHoldsHandledLines(const fs::path& log, const Journal& journal) {
-    return SizeOf(log) >= journal.handled && Fingerprint(log, journal.handled) == journal.fingerprint;
+    if (!ok)
+        throw Error(journal, 0, "names a log that is not this character's: \"" + name + "\"");
+    return files.eqDirectory / relative;
 }
 
 void WriteJournal(const CharacterFiles& files, const Journal& journal) {
     RecordWriter records;
-    records.Text(kJournalTag).Text("1").EndRecord();
+    records.Text(kJournalTag).Text("2").EndRecord();
     for (const auto& name : journal.replaced)
         records.Text("replace").Text(name).EndRecord();
-    if (journal.handled > 0)
-        records.Text("trim")
-            .Text(PlainText(static_cast<double>(journal.handled)))
-            .Text(journal.fingerprint)
+    for (const auto& trim : journal.trims)
+        records.Text("log")
+            .Text(trim.log)
+            .Text(Whole(trim.handled))
+            .Text(trim.fingerprint)
+            .Text(trim.identity ? Whole(trim.identity->device) : "")
+            .Text(trim.identity ? Whole(trim.identity->index) : "")
             .EndRecord();
-    if (journal.tailSaved)
-        records.Text("tail").Text("saved").EndRecord();
+    if (const auto& rest = journal.rest) {
+        records.Text("rest")
+            .Text(rest->log)
+            .Text(Whole(static_cast<std::uintmax_t>(rest->slot)))
+            .Text(Whole(rest->length))
+            .Text(Whole(rest->preSize))
+            .Text(rest->preFingerprint)
+            .EndRecord();
+    }
     ReplaceFile(files.journal, records.bytes());
 }
 
-Journal ReadJournal(const fs::path& path) {
+Journal ReadJournal(const CharacterFiles& files) {
+    const fs::path& path = files.journal;
     const std::string bytes = ReadWholeFile(path);
     FieldReader reader(bytes, path);
     if (reader.AtEnd() || reader.Text() != kJournalTag)
         throw Error(path, 1, "is not a journal of this program");
-    reader.Text();
+    const std::string version = reader.Text();
     Journal journal;
     while (!reader.AtEnd()) {
         const std::string kind = reader.Text();
         if (kind == "replace") {
             journal.replaced.push_back(reader.Text());
-        } else if (kind == "trim") {
-            journal.handled = static_cast<std::uintmax_t>(ValOf(reader.Text()));
-            journal.fingerprint = reader.Text();
-        } else if (kind == "tail") {
+        } else if (kind == "log") {
+            PendingTrim trim;
+            trim.log = reader.Text();
+            trim.handled = WholeField(reader);
+            trim.fingerprint = reader.Text();
+            const std::string device = reader.Text();
+            const std::string index = reader.Text();
+            if (!device.empty() || !index.empty())
+                trim.identity = platform::FileIdentity{WholeNumber(device, reader), WholeNumber(index, reader)};
+            journal.trims.push_back(std::move(trim));
+        } else if (kind == "rest") {
+            SavedRest rest;
+            rest.log = reader.Text();
+            const std::uintmax_t slot = WholeField(reader);
+            if (slot != 1 && slot != 2)
+                throw Error(path, reader.line(), "names no tail file");
+            rest.slot = static_cast<int>(slot);
+            rest.length = WholeField(reader);
+            rest.preSize = WholeField(reader);
+            rest.preFingerprint = reader.Text();
+            journal.rest = std::move(rest);
+        } else if (kind == "trim" && version == "1") {
+            // An earlier version's journal: the log the character was found by.
+            PendingTrim trim;
+            trim.log = RelativeLogName(files, files.log);
+            trim.handled = static_cast<std::uintmax_t>(ValOf(reader.Text()));
+            trim.fingerprint = reader.Text();
+            journal.trims.push_back(std::move(trim));
+        } else if (kind == "tail" && version == "1" && journal.trims.size() == 1) {
+            // Its tail file held the rest as it was when it was saved; while
+            // the log still holds its handled bytes, the rest is in the log.
             reader.Text();
-            journal.tailSaved = true;
+            const PendingTrim& trim = journal.trims.front();
+            journal.rest = SavedRest{trim.log, 1, 0, trim.handled, trim.fingerprint};
         } else {
             throw Error(path, reader.line(), "holds an unknown record \"" + kind + "\"");
         }
     }
+    for (const auto& trim : journal.trims)
+        LogNamed(files, trim.log, path);
+    if (journal.rest)
+        LogNamed(files, journal.rest->log, path);
     return journal;
 }
 
-// Rewrites the log in place, since the game may hold it open for appending:
-// renaming another file over it would send the game's next lines to a file
-// nobody reads. Lines the game appends while we work must not be lost, so
-// the last read, the emptying and the writing back follow each other at once,
-// and our writes go to the end of the file, after any line the game got in.
-void RewriteLog(const fs::path& log, std::string rest, std::uintmax_t readUpTo) {
-    errno = 0;
-    FilePtr appender = OpenFile(log, "ab");
-    std::ifstream reader(log, std::ios::binary);
-    if (!appender || !reader)
-        throw Error(log, 0, "cannot be emptied" + SystemReason());
-    // Shrinking a file another program appends to loses whatever it writes
-    // between our last read and the shrinking, and no portable call avoids
-    // that. The game writes a line now and then, so empty the log right after
-    // we have seen it write one (its next line is then furthest away), or once
-    // it has been quiet for a while.
-    constexpr auto kQuietEnough = std::chrono::milliseconds(100);
-    constexpr auto kLongestWait = std::chrono::seconds(2);
-    const auto start = std::chrono::steady_clock::now();
-    std::error_code ec;
-    while (true) {
-        reader.clear();
-        reader.seekg(static_cast<std::streamoff>(readUpTo));
-        bool grew = false;
-        char buffer[1 << 16];
-        while (reader.read(buffer, sizeof buffer) || reader.gcount() > 0) {
-            rest.append(buffer, static_cast<std::size_t>(reader.gcount()));
-            readUpTo += static_cast<std::uintmax_t>(reader.gcount());
-            grew = true;
-        }
-        const auto waited = std::chrono::steady_clock::now() - start;
-        const std::uintmax_t size = fs::file_size(log, ec);
-        // A log that can no longer be measured, or one written to without a
-        // pause, is not waited on any longer.
-        if (ec || waited >= kLongestWait || (size == readUpTo && (grew || waited >= kQuietEnough)))
+// Bytes [from, from + count) of an open file, fewer at its end.
+std::string ReadRange(NativeFile& file, const fs::path& path, std::uintmax_t from, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t have = 0;
+    while (have < count) {
+        std::error_code ec;
+        const std::size_t got = file.ReadAt(from + have, bytes.data() + have, count - have, ec);
+        if (ec)
+            throw Error(path, 0, "could not be read" + Reason(ec));
+        if (got == 0)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        have += got;
     }
-    FaultPoint("emptying the log");
-    fs::resize_file(log, 0, ec);
-    if (ec)
-        throw Error(log, 0, "cannot be emptied: " + ec.message());
-    bool ok = true;
-    if (!rest.empty()) {
-        FaultPoint("writing back the rest of the log");
-        ok = std::fwrite(rest.data(), 1, rest.size(), appender.get()) == rest.size();
-    }
-    ok = std::fclose(appender.release()) == 0 && ok;
-    if (!ok)
-        throw Error(log, 0, "could not be rewritten" + SystemReason());
+    bytes.resize(have);
+    return bytes;
 }
 
-void EmptyHandledLines(const CharacterFiles& files, Journal& journal) {
-    if (journal.handled == 0)
-        return;
-    if (StillHoldsHandledLines(files.log, journal)) {
-        // Keep the rest (an unfinished last line, lines the game wrote since)
-        // in a file of its own first, so a crash while the log is rewritten
-        // loses none of it.
-        std::string rest = ReadRange(files.log, journal.handled, UINTMAX_MAX);
-        ReplaceFile(files.journalTail, rest);
-        journal.tailSaved = true;
-        WriteJournal(files, journal);
-        const std::uintmax_t readUpTo = journal.handled + rest.size();
-        RewriteLog(files.log, std::move(rest), readUpTo);
-    } else if (journal.tailSaved) {
-        // Stopped while the log was rewritten: put the kept rest back before
-        // whatever the game has written since.
+std::string FingerprintOf(NativeFile& file, const fs::path& path, std::uintmax_t length) {
+    const auto headSize = static_cast<std::size_t>(std::min<std::uintmax_t>(length, kFingerprintSpan));
+    const std::uintmax_t tailFrom = length > kFingerprintSpan ? length - kFingerprintSpan : 0;
+    return LogFingerprint(length, ReadRange(file, path, 0, headSize),
+                          ReadRange(file, path, tailFrom, static_cast<std::size_t>(length - tailFrom)));
+}
+
+std::uintmax_t SizeOf(const NativeFile& file, const fs::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = file.Size(ec);
+    if (ec)
+        throw Error(path, 0, "cannot be measured" + Reason(ec));
+    return size;
+}
+
+// Appends bytes [from, to) of one file to another, a block at a time, so that
+// memory stays small whatever their number.
+void CopyRange(NativeFile& source, const fs::path& sourcePath, std::uintmax_t from, std::uintmax_t to,
+               NativeFile& target, const fs::path& targetPath, const char* what) {
+    std::unique_ptr<char[]> block(new char[kBlock]);
+    while (from < to) {
         std::error_code ec;
-        if (fs::exists(files.journalTail, ec)) {
-            const std::string rest = ReadWholeFile(files.journalTail);
-            const std::string now = ReadWholeFile(files.log);
-            if (!std::string_view(now).starts_with(rest))
-                RewriteLog(files.log, rest + now, now.size());
-        }
+        const std::size_t got =
+            source.ReadAt(from, block.get(), static_cast<std::size_t>(std::min<std::uintmax_t>(kBlock, to - from)), ec);
+        if (ec)
+            throw Error(sourcePath, 0, "could not be read" + Reason(ec));
+        if (got == 0)
+            break; // it shrank meanwhile
+        WriteOrThrow(target, targetPath, {block.get(), got}, what);
+        from += got;
     }
-    // Otherwise the log was emptied already, or changed by someone else: leave it.
+}
+
+// How many bytes a's bytes from aFrom on and b's from bFrom on have in common
+// at their start.
+std::uintmax_t CommonStart(NativeFile& a, const fs::path& aPath, std::uintmax_t aFrom, NativeFile& b,
+                           const fs::path& bPath, std::uintmax_t bFrom) {
+    std::uintmax_t common = 0;
+    while (true) {
+        const std::string left = ReadRange(a, aPath, aFrom + common, kBlock);
+        const std::string right = ReadRange(b, bPath, bFrom + common, kBlock);
+        const std::size_t both = std::min(left.size(), right.size());
+        const auto mismatch = std::mismatch(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(both), right.begin());
+        const auto same = static_cast<std::size_t>(mismatch.first - left.begin());
+        common += same;
+        if (same < kBlock)
+            return common;
+    }
+}
+
+// Shrinking a file another program appends to loses whatever it writes
+// between our last read and the shrinking, and no portable call avoids that.
+// The game writes a line now and then: when the log was written to just now,
+// wait until it has been quiet for a while, or until we see it write (its
+// next line is then furthest away).
+void WaitForAQuietMoment(const NativeFile& log, const fs::path& path) {
+    using namespace std::chrono_literals;
+    constexpr auto kQuietEnough = 100ms;
+    constexpr auto kLongestWait = 2s;
+    if (platform::SinceLastWrite(path) >= kQuietEnough)
+        return;
+    std::error_code ec;
+    const std::uintmax_t size = log.Size(ec);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < kLongestWait) {
+        std::this_thread::sleep_for(1ms);
+        if (log.Size(ec) != size || ec || platform::SinceLastWrite(path) >= kQuietEnough)
+            return;
+    }
+}
+
+NativeFile OpenLogForRewriting(const fs::path& log) {
+    std::error_code ec;
+    NativeFile file = NativeFile::Open(log, OpenMode::ReadWrite, ec);
+    if (!file && ec == std::errc::no_such_file_or_directory) {
+        // Gone since the crash: made anew with its rest, so no line is lost.
+        OpenOrThrow(log, OpenMode::Append, "created");
+        file = NativeFile::Open(log, OpenMode::ReadWrite, ec);
+    }
+    if (ec == std::errc::invalid_argument)
+        throw Error(log, 0, "is not a regular file");
+    if (!file)
+        throw Error(log, 0, "cannot be emptied" + Reason(ec));
+    return file;
+}
+
+// A fingerprint of every byte, for the small logs a recovery rewrites: a
+// rewrite that was stopped must never be taken for one not yet begun.
+std::string FullFingerprint(NativeFile& file, const fs::path& path, std::uintmax_t length) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::uintmax_t at = 0; at < length;) {
+        const std::string block =
+            ReadRange(file, path, at, static_cast<std::size_t>(std::min<std::uintmax_t>(kBlock, length - at)));
+        if (block.empty())
+            break;
+        for (unsigned char c : block) {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+        at += block.size();
+    }
+    return "full:" + std::to_string(length) + ":" + std::to_string(hash);
+}
+
+bool StillHolds(NativeFile& file, const fs::path& path, std::uintmax_t size, const std::string& fingerprint) {
+    if (SizeOf(file, path) < size)
+        return false;
+    if (fingerprint.starts_with("full:"))
+        return FullFingerprint(file, path, size) == fingerprint;
+    return FingerprintOf(file, path, size) == fingerprint;
+}
+
+// Where the log's own beginning of its rest ends. The game starts each line
+// with "[", so a log that goes on with one after the common bytes holds the
+// game's line there; otherwise the common bytes may reach into a line of
+// the game's that merely starts as ours does (the same date and hour), and
+// the cut goes back to the start of our line.
+std::uintmax_t EndOfRestInLog(NativeFile& log, const fs::path& logPath, NativeFile& tail, const fs::path& tailPath,
+                              std::uintmax_t common) {
+    const std::string next = ReadRange(log, logPath, common, 1);
+    if (next == "[")
+        return common;
+    std::uintmax_t at = common;
+    while (at > 0) {
+        const std::uintmax_t from = at > kBlock ? at - kBlock : 0;
+        const std::string block = ReadRange(tail, tailPath, from, static_cast<std::size_t>(at - from));
+        const std::size_t newline = block.rfind('\n');
+        if (newline != std::string::npos)
+            return from + newline + 1;
+        at = from;
+    }
+    return 0;
+}
+
+// Gives the log its rest back after the emptying the journal's rest record
+// describes, from wherever a crash stopped it. Every step can be done again.
+void CompleteRewrite(const CharacterFiles& files, Journal& journal) {
+    auto slotPath = [&](int slot) { return slot == 1 ? files.journalTail : files.journalTail2; };
+    while (true) {
+        SavedRest& rest = *journal.rest;
+        const fs::path log = LogNamed(files, rest.log, files.journal);
+        const fs::path tailPath = slotPath(rest.slot);
+        NativeFile file = OpenLogForRewriting(log);
+        NativeFile tail = OpenOrThrow(tailPath, OpenMode::ReadWrite, "opened");
+
+        if (StillHolds(file, log, rest.preSize, rest.preFingerprint)) {
+            // Not emptied yet. What the game wrote since the rest was saved
+            // joins it, and is on the disk before the log is emptied.
+            std::error_code ec;
+            if (SizeOf(tail, tailPath) != rest.length) {
+                FaultPoint("trimming the saved rest of the log");
+                tail.Truncate(rest.length, ec);
+                if (ec)
+                    throw Error(tailPath, 0, "could not be written" + Reason(ec));
+            }
+            WaitForAQuietMoment(file, log);
+            std::uintmax_t from = rest.preSize;
+            for (int round = 0; round < 20; ++round) {
+                const std::uintmax_t size = SizeOf(file, log);
+                if (size <= from)
+                    break;
+                CopyRange(file, log, from, size, tail, tailPath, "saving the rest of the log");
+                FlushOrThrow(tail, tailPath);
+                from = size;
+            }
+            FaultPoint("emptying the log");
+            file.Truncate(0, ec);
+            if (ec)
+                throw Error(log, 0, "cannot be emptied" + Reason(ec));
+            CopyRange(tail, tailPath, 0, SizeOf(tail, tailPath), file, log, "writing back the rest of the log");
+            FlushOrThrow(file, log);
+            return;
+        }
+        // Emptied already: the log starts with part of its rest (all of it
+        // when the writing back was done), then whatever the game wrote since.
+        const std::uintmax_t tailSize = SizeOf(tail, tailPath);
+        const std::uintmax_t logSize = SizeOf(file, log);
+        const std::uintmax_t common = CommonStart(file, log, 0, tail, tailPath, 0);
+        if (common == tailSize)
+            return;
+        if (common == logSize) {
+            // Stopped while writing back, and nothing written since: the
+            // rest of the rest follows.
+            CopyRange(tail, tailPath, common, tailSize, file, log, "writing back the rest of the log");
+            FlushOrThrow(file, log);
+            return;
+        }
+        // The game wrote after part of the rest: the log is rewritten as the
+        // whole rest followed by the game's lines, put together in the other
+        // tail file first, as an emptying of its own.
+        const std::uintmax_t cut = EndOfRestInLog(file, log, tail, tailPath, common);
+        const int other = 3 - rest.slot;
+        NativeFile next = OpenOrThrow(slotPath(other), OpenMode::Create, "created");
+        CopyRange(tail, tailPath, 0, tailSize, next, slotPath(other), "saving the rest of the log");
+        CopyRange(file, log, cut, logSize, next, slotPath(other), "saving the rest of the log");
+        FlushOrThrow(next, slotPath(other));
+        journal.rest = SavedRest{rest.log, other, tailSize + logSize - cut, logSize, FullFingerprint(file, log, logSize)};
+        WriteJournal(files, journal);
+    }
+}
+
+enum class TrimOutcome { Done, LeftAlone, Kept };
+
+TrimOutcome CompleteTrim(const CharacterFiles& files, Journal& journal, const PendingTrim& trim,
+                         std::vector<std::string>* notes) {
+    const bool started = journal.rest && journal.rest->log == trim.log;
+    if (!started) {
+        const fs::path log = LogNamed(files, trim.log, files.journal);
+        const auto identity = platform::IdentityOf(log);
+        if (!identity) {
+            Note(notes, log,
+                 "is missing; the lines the last run counted will be taken out of it when it is back, "
+                 "before they could be counted again");
+            return TrimOutcome::Kept;
+        }
+        if (trim.identity && *identity != *trim.identity) {
+            Note(notes, log, "was replaced by another file while it was read; that file was left as it is");
+            return TrimOutcome::LeftAlone;
+        }
+        std::error_code ec;
+        NativeFile file = NativeFile::Open(log, OpenMode::ReadWrite, ec);
+        if (!file) {
+            Note(notes, log,
+                 "cannot be emptied now" + Reason(ec) +
+                     "; the lines the last run counted will be taken out of it by a later run");
+            return TrimOutcome::Kept;
+        }
+        const std::uintmax_t size = SizeOf(file, log);
+        // Emptied already (the crash came after that), or by someone else.
+        if (size < trim.handled || FingerprintOf(file, log, trim.handled) != trim.fingerprint)
+            return TrimOutcome::LeftAlone;
+        // The rest (an unfinished last line, lines the game wrote since) is
+        // saved to the disk, and the journal says so, before the log is
+        // emptied.
+        const std::uintmax_t preSize = size;
+        NativeFile tail = OpenOrThrow(files.journalTail, OpenMode::Create, "created");
+        CopyRange(file, log, trim.handled, preSize, tail, files.journalTail, "saving the rest of the log");
+        FlushOrThrow(tail, files.journalTail);
+        tail.Close(ec);
+        journal.rest = SavedRest{trim.log, 1, preSize - trim.handled, preSize, FingerprintOf(file, log, preSize)};
+        WriteJournal(files, journal);
+    }
+    CompleteRewrite(files, journal);
+    return TrimOutcome::Done;
 }
 
 } // namespace
 
-bool FinishInterruptedRun(const CharacterFiles& files) {
+LogTrim TrimOfLogAsItIs(const fs::path& log, std::uintmax_t handled) {
+    NativeFile file = OpenOrThrow(log, OpenMode::Read, "opened");
+    std::error_code ec;
+    LogTrim trim{log, handled, FingerprintOf(file, log, handled), std::nullopt};
+    const platform::FileIdentity identity = file.Identity(ec);
+    if (!ec)
+        trim.identity = identity;
+    return trim;
+}
+
+bool FinishInterruptedRun(const CharacterFiles& files, std::vector<std::string>* notes) {
+    RequireRegularOrMissing(files.journal);
+    RequireRegularOrMissing(files.journalTail);
+    RequireRegularOrMissing(files.journalTail2);
     std::error_code ec;
     if (!fs::exists(files.journal, ec))
         return false;
-    Journal journal = ReadJournal(files.journal);
+    Journal journal = ReadJournal(files);
     // Only the character's own outputs are ever replaced, whatever a damaged
     // or foreign journal may name.
     const std::vector<fs::path> known = RunOutputFiles(files);
+    std::vector<fs::path> targets;
     for (const auto& name : journal.replaced) {
         const auto match =
             std::find_if(known.begin(), known.end(), [&](const fs::path& path) { return path.filename() == name; });
         if (match == known.end())
             throw Error(files.journal, 0, "names a file that is not this character's: \"" + name + "\"");
-        const fs::path& target = *match;
-        if (fs::exists(TemporaryFor(target), ec))
-            RenameOver(TemporaryFor(target), target);
+        targets.push_back(*match);
     }
-    EmptyHandledLines(files, journal);
+    bool renamed = false;
+    for (const fs::path& target : targets) {
+        if (fs::exists(TemporaryFor(target), ec)) {
+            RenameOver(TemporaryFor(target), target);
+            renamed = true;
+        }
+    }
+    if (renamed)
+        FlushFolderOf(files.journal);
+
+    // The emptying a crash stopped half-way comes first: the tail file holds
+    // its rest, which no other emptying may overwrite.
+    std::vector<PendingTrim> trims = journal.trims;
+    if (journal.rest) {
+        const std::string& started = journal.rest->log;
+        auto first = std::find_if(trims.begin(), trims.end(), [&](const PendingTrim& t) { return t.log == started; });
+        if (first == trims.end())
+            trims.insert(trims.begin(), PendingTrim{started, 0, {}, std::nullopt});
+        else
+            std::rotate(trims.begin(), first, first + 1);
+    }
+    std::vector<PendingTrim> kept;
+    for (const PendingTrim& trim : trims) {
+        if (CompleteTrim(files, journal, trim, notes) == TrimOutcome::Kept)
+            kept.push_back(trim);
+        else if (journal.rest && journal.rest->log == trim.log)
+            journal.rest.reset();
+    }
+    if (kept.empty()) {
+        RemoveFile(files.journal);
+    } else {
+        journal.trims = kept;
+        journal.rest.reset();
+        WriteJournal(files, journal);
+    }
     RemoveFile(files.journalTail);
-    RemoveFile(files.journal);
+    RemoveFile(files.journalTail2);
+    FlushFolderOf(files.journal);
     return true;
 }
 
-void CommitRun(const CharacterFiles& files, const std::vector<RunOutput>& outputs,
-               std::optional<std::uintmax_t> handledLogBytes) {
-    PrepareCommit(files, outputs, handledLogBytes);
-    FinishInterruptedRun(files);
+bool HasPendingTrim(const CharacterFiles& files, const fs::path& log) {
+    std::error_code ec;
+    if (!fs::exists(files.journal, ec))
+        return false;
+    const Journal journal = ReadJournal(files);
+    const std::string name = RelativeLogName(files, log);
+    return std::any_of(journal.trims.begin(), journal.trims.end(),
+                       [&](const PendingTrim& trim) { return trim.log == name; });
 }
 
-void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs,
-                   std::optional<std::uintmax_t> handledLogBytes) {
+void CommitRun(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim,
+               std::vector<std::string>* notes) {
+    PrepareCommit(files, outputs, std::move(trim));
+    FinishInterruptedRun(files, notes);
+}
+
+void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim) {
     Journal journal;
+    std::error_code ec;
+    if (fs::exists(files.journal, ec))
+        journal.trims = ReadJournal(files).trims; // emptyings that wait for their logs
     try {
         for (const auto& output : outputs) {
             WriteWholeFile(TemporaryFor(output.target), output.bytes);
@@ -247,10 +548,8 @@ void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& ou
             fs::remove(TemporaryFor(output.target), ignored);
         throw;
     }
-    if (handledLogBytes && *handledLogBytes > 0) {
-        journal.handled = *handledLogBytes;
-        journal.fingerprint = Fingerprint(files.log, journal.handled);
-    }
+    if (trim && trim->handled > 0)
+        journal.trims.push_back({RelativeLogName(files, trim->log), trim->handled, trim->fingerprint, trim->identity});
     WriteJournal(files, journal);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/character_files.h"
+#include "text/platform.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,26 +16,45 @@ struct RunOutput {
     std::string bytes;
 };
 
-// Makes a run's outputs take effect as one step, even across a crash: every
-// output is written to a temporary file first; then a journal, itself
-// replaced atomically, records which files replace which and how far the log
-// was handled; then the files are replaced and the log emptied up to that
-// point; then the journal goes. A run that stops anywhere before the journal
-// exists changed nothing that counts; one that stops after it is completed by
-// FinishInterruptedRun.
-// handledLogBytes: with Clear Log, the offset just after the last log line the
-// run handled; nullopt leaves the log alone.
-void CommitRun(const CharacterFiles& files, const std::vector<RunOutput>& outputs,
-               std::optional<std::uintmax_t> handledLogBytes);
+// With Clear Log: which log a run read, how far it handled it, and the
+// fingerprint of the handled bytes as they were read. The log is emptied of
+// them only while it is still that file and still holds those bytes.
+struct LogTrim {
+    std::filesystem::path log;
+    std::uintmax_t handled = 0;
+    std::string fingerprint;
+    std::optional<platform::FileIdentity> identity;
+};
+
+// The trim of the first handled bytes of a log as it stands now (for tests
+// and tools; a run takes its fingerprint from the bytes it streamed).
+LogTrim TrimOfLogAsItIs(const std::filesystem::path& log, std::uintmax_t handled);
+
+// Makes a run's outputs take effect as one step, even across a crash or a
+// power cut: every output is written to a temporary file and flushed first;
+// then a journal, itself replaced atomically, records which files replace
+// which and which log to empty of how many bytes; then the files are replaced
+// and the log emptied up to that point; then the journal goes. A run that
+// stops anywhere before the journal exists changed nothing that counts; one
+// that stops after it is completed by FinishInterruptedRun.
+void CommitRun(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim,
+               std::vector<std::string>* notes = nullptr);
 
 // The first half of CommitRun: once it returns, the run is committed and
-// FinishInterruptedRun makes it take effect, now or after a crash.
-void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs,
-                   std::optional<std::uintmax_t> handledLogBytes);
+// FinishInterruptedRun makes it take effect, now or after a crash. A journal
+// left by an earlier run (an emptying that had to wait for its log) is kept
+// in the new one.
+void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim);
 
 // Completes a commit that a crash interrupted; returns false when there was
 // none. Every run calls it first, and so does the window when a character is
-// selected.
-bool FinishInterruptedRun(const CharacterFiles& files);
+// selected. What a player should know (a log left alone because it was
+// replaced, an emptying that waits for its log) goes to notes. A log that is
+// missing or cannot be written to now keeps its emptying in the journal for
+// a later run.
+bool FinishInterruptedRun(const CharacterFiles& files, std::vector<std::string>* notes = nullptr);
+
+// Whether the journal still holds an emptying of this log for later.
+bool HasPendingTrim(const CharacterFiles& files, const std::filesystem::path& log);
 
 } // namespace tabrinth

@@ -12,18 +12,30 @@ long CrashAt() {
     return value ? std::atol(value) : 0;
 }
 
-} // namespace
-
-void FaultPoint(const char* what) {
+bool ThisIsThePoint() {
     static const long crashAt = CrashAt();
     static std::atomic<long> passed{0};
-    if (crashAt <= 0)
-        return;
-    if (++passed == crashAt) {
+    return crashAt > 0 && ++passed == crashAt;
+}
+
+} // namespace
+
+void StopHere(const char* what) {
+    std::fprintf(stderr, "crash test: stopping %s\n", what);
+    // No destructors, no flushing of buffered writes: like a kill.
+    std::_Exit(137);
+}
+
+void FaultPoint(const char* what) {
+    if (ThisIsThePoint()) {
         std::fprintf(stderr, "crash test: stopping before %s\n", what);
-        // No destructors, no flushing of buffered writes: like a kill.
         std::_Exit(137);
     }
+}
+
+bool FaultPointHalfway(const char* what) {
+    (void)what;
+    return ThisIsThePoint();
 }
 
 } // namespace tabrinth

@@ -5,8 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <system_error>
 
 namespace tabrinth {
 namespace fs = std::filesystem;
@@ -16,13 +14,42 @@ std::string SystemReason() {
     return error ? std::string(": ") + std::strerror(error) : std::string();
 }
 
-FilePtr OpenFile(const fs::path& path, const char* mode) {
-#ifdef _WIN32
-    std::wstring wideMode(mode, mode + std::strlen(mode));
-    return FilePtr(_wfopen(path.c_str(), wideMode.c_str()));
-#else
-    return FilePtr(std::fopen(path.c_str(), mode));
-#endif
+std::string Reason(const std::error_code& ec) { return ec ? ": " + ec.message() : std::string(); }
+
+void RequireRegularOrMissing(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw Error(path, 0, "is not a regular file");
+}
+
+NativeFile OpenOrThrow(const fs::path& path, OpenMode mode, const char* what) {
+    std::error_code ec;
+    NativeFile file = NativeFile::Open(path, mode, ec);
+    if (ec == std::errc::invalid_argument)
+        throw Error(path, 0, "is not a regular file");
+    if (ec)
+        throw Error(path, 0, std::string("cannot be ") + what + Reason(ec));
+    return file;
+}
+
+void WriteOrThrow(NativeFile& file, const fs::path& path, std::string_view bytes, const char* what) {
+    FaultPoint(what);
+    std::error_code ec;
+    if (bytes.size() >= 2 && FaultPointHalfway(what)) {
+        file.Write(bytes.substr(0, bytes.size() / 2), ec);
+        StopHere((std::string("halfway through ") + what).c_str());
+    }
+    file.Write(bytes, ec);
+    if (ec)
+        throw Error(path, 0, "could not be written (is the disk full?)" + Reason(ec));
+}
+
+void FlushOrThrow(NativeFile& file, const fs::path& path) {
+    std::error_code ec;
+    file.Flush(ec);
+    if (ec)
+        throw Error(path, 0, "could not be written to the disk" + Reason(ec));
 }
 
 fs::path TemporaryFor(const fs::path& target) {
@@ -32,26 +59,21 @@ fs::path TemporaryFor(const fs::path& target) {
 }
 
 void WriteWholeFile(const fs::path& path, std::string_view bytes) {
-    FaultPoint("writing a file");
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw Error(path, 0, "cannot be created" + SystemReason());
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out)
-        throw Error(path, 0, "could not be written (is the disk full?)" + SystemReason());
-    out.close();
-    if (!out)
-        throw Error(path, 0, "could not be written (is the disk full?)" + SystemReason());
+    NativeFile file = OpenOrThrow(path, OpenMode::Create, "created");
+    WriteOrThrow(file, path, bytes, "writing a file");
+    FlushOrThrow(file, path);
+    std::error_code ec;
+    file.Close(ec);
+    if (ec)
+        throw Error(path, 0, "could not be written (is the disk full?)" + Reason(ec));
 }
 
 void RenameOver(const fs::path& from, const fs::path& to) {
     FaultPoint("replacing a file");
     std::error_code ec;
-    fs::rename(from, to, ec);
+    platform::RenameOver(from, to, ec);
     if (ec)
-        throw Error(to, 0, "could not be replaced: " + ec.message());
+        throw Error(to, 0, "could not be replaced" + Reason(ec));
 }
 
 void RemoveFile(const fs::path& path) {
@@ -59,49 +81,49 @@ void RemoveFile(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
     if (ec)
-        throw Error(path, 0, "could not be removed: " + ec.message());
+        throw Error(path, 0, "could not be removed" + Reason(ec));
+}
+
+void FlushFolderOf(const fs::path& file) {
+    std::error_code ec;
+    platform::FlushFolder(file.parent_path(), ec);
+    if (ec)
+        throw Error(file.parent_path(), 0, "could not be written to the disk" + Reason(ec));
 }
 
 std::string ReadWholeFile(const fs::path& path) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Error(path, 0, "cannot be opened" + SystemReason());
+    NativeFile file = OpenOrThrow(path, OpenMode::Read, "opened");
+    std::error_code ec;
     std::string bytes;
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    bytes.resize(static_cast<std::size_t>(file.Size(ec)));
+    std::size_t have = 0;
+    while (true) {
+        if (have == bytes.size())
+            bytes.resize(have + (1 << 16)); // the file grew since we measured it
+        const std::size_t got = file.Read(bytes.data() + have, bytes.size() - have, ec);
+        if (ec)
+            throw Error(path, 0, "could not be read" + Reason(ec));
+        if (got == 0)
+            break;
+        have += got;
     }
-    if (in.bad())
-        throw Error(path, 0, "could not be read" + SystemReason());
+    bytes.resize(have);
     return bytes;
 }
 
 void EnsureFileExists(const fs::path& path) {
+    RequireRegularOrMissing(path);
     std::error_code ec;
     if (fs::exists(path, ec))
         return;
     FaultPoint("creating a file");
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out)
-        throw Error(path, 0, "cannot be created" + SystemReason());
+    OpenOrThrow(path, OpenMode::Append, "created");
 }
 
 void AppendToFile(const fs::path& path, std::string_view bytes) {
-    FaultPoint("appending to a file");
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out)
-        throw Error(path, 0, "cannot be opened for appending" + SystemReason());
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw Error(path, 0, "could not be written (is the disk full?)" + SystemReason());
+    NativeFile file = OpenOrThrow(path, OpenMode::Append, "opened for appending");
+    WriteOrThrow(file, path, bytes, "appending to a file");
+    FlushOrThrow(file, path);
 }
 
 void ReplaceFile(const fs::path& path, std::string_view bytes) {
@@ -114,6 +136,7 @@ void ReplaceFile(const fs::path& path, std::string_view bytes) {
         fs::remove(temporary, ignored);
         throw;
     }
+    FlushFolderOf(path);
 }
 
 } // namespace tabrinth
