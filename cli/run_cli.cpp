@@ -199,13 +199,18 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
     struct Observer final : RunObserver {
         TerminalProgress& progress;
         std::string& sheet;
-        Observer(TerminalProgress& p, std::string& s) : progress(p), sheet(s) {}
+        std::ostream& err;
+        Observer(TerminalProgress& p, std::string& s, std::ostream& e) : progress(p), sheet(s), err(e) {}
         void Progress(double units, int percent) override { progress.Progress(units, percent); }
+        void Notice(const std::string& text) override {
+            progress.Clear();
+            err << "tabrinth-cli: note: " << text << '\n';
+        }
         void RunFinished(const std::string& text) override {
             progress.Clear();
             sheet = text;
         }
-    } observer(progress, sheet);
+    } observer(progress, sheet, err);
     try {
         GenerateRun(inputs, observer);
     } catch (...) {

@@ -238,8 +238,9 @@ void BackupWriter::Write(std::string_view bytes) {
 
 // What is gathered is whole lines (and the header) only.
 void BackupWriter::WriteGathered() {
-    if (!gathered_.empty())
-        Write(gathered_);
+    if (gathered_.empty())
+        return;
+    Write(gathered_);
     gathered_.clear();
     finished_ = written_;
 }

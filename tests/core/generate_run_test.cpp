@@ -3,6 +3,8 @@
 #include "text/error.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tabrinth {
 namespace {
@@ -14,6 +16,7 @@ using testing::ReadBytes;
 using testing::RecordingObserver;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const std::string kHeader = "---------- 02/04/24 00:41:04 ----------\r\n";
 constexpr RunOptions kClearLog{.ClearLog = true};
@@ -75,14 +78,25 @@ TEST(GenerateRun, LineEnds) {
         {"log of a lone CR", "\r", {}, "\r"},
         {"empty lines count as lines", "\r\n\r\n", {"", ""}, ""},
         {"empty log", "", {}, ""},
+        // A program writing at its old offset after the log was emptied
+        // leaves NUL bytes; they are read as if never written.
+        {"NUL bytes are dropped", std::string(5000, '\0') + "a\r\nb\0c\r\n"s, {"a", "bc"}, ""},
+        {"a NUL between CR and LF", "a\r\0\nb\r\n"s, {"a", "b"}, ""},
+        {"a NUL fragment stays in the log", "a\r\n\0\0b"s, {"a"}, "\0\0b"s},
+        // Longer than what memory keeps of a line: the backup gets it whole,
+        // an unfinished one stays in the log whole.
+        {"a very long line", "a\r\n" + std::string(3 << 20, 'x') + "\r\n" + std::string((3 << 20) + 5, 'y'),
+         {"a", std::string(3 << 20, 'x')},
+         std::string((3 << 20) + 5, 'y')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameFolder game;
         WriteBytes(game.log(), c.log);
         game.Run(kClearLog);
-        EXPECT_EQ(ReadBytes(game.log()), c.kept);
-        EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak"), kHeader + CrLf(c.handled));
+        // (as booleans: a failure must not print megabytes)
+        EXPECT_TRUE(ReadBytes(game.log()) == c.kept);
+        EXPECT_TRUE(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak") == kHeader + CrLf(c.handled));
     }
 }
 
@@ -181,6 +195,102 @@ TEST(GenerateRun, ReadsTheLogItWasFoundBy) {
     EXPECT_EQ(ReadBytes(log), "");
     EXPECT_TRUE(fs::exists(game.eq() / "eqlog_5_Mira.bak"));
     EXPECT_NE(ReadBytes(game.eq() / "Tabrinth" / "Skills_05_Mira.dat").find("Alchemy"), std::string::npos);
+}
+
+TEST(GenerateRun, NulBytesBeforeTheFirstLineHideNoZone) {
+    GameFolder game;
+    WriteBytes(game.log(), std::string(5000, '\0') + CrLf({LogLine("24 20:00:00", "You have entered Highpass Hold."),
+                                                            LogLine("24 20:00:02", "You have slain a large rat!"),
+                                                            LogLine("24 20:00:09", "You have entered Amber Flats.")}));
+    game.Run({.ClearLog = true, .Time = true});
+    EXPECT_EQ(ReadBytes(game.data(".zon")), "\"Highpass Hold\",\"9\"\r\n\"Amber Flats\",\"0\"\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".lvl")), "\"1\",\"9\"\r\n");
+    EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak").find('\0'), std::string::npos);
+}
+
+// Another program puts a new log in place while the run reads the old one:
+// the run counts what it read, and the new log is left as it is.
+TEST(GenerateRun, ALogReplacedWhileItIsReadIsLeftAlone) {
+    GameFolder game;
+    const std::string rats = CrLf({LogLine("24 20:00:00", "You have slain a large rat!"),
+                                   LogLine("24 20:00:01", "You have slain a large rat!")});
+    const std::string gnolls = CrLf({LogLine("24 20:00:00", "You have slain a gnoll!"),
+                                     LogLine("24 20:00:01", "You have slain a gnoll!"),
+                                     LogLine("24 20:00:02", "You have slain a gnoll!")});
+    WriteBytes(game.log(), rats);
+    WriteBytes(game.eq() / "new.txt", gnolls);
+    struct Replacer : RunObserver {
+        fs::path from, to;
+        std::vector<std::string> notices;
+        void Progress(double, int) override {
+            if (!from.empty())
+                fs::rename(from, to);
+            from.clear();
+        }
+        void Notice(const std::string& text) override { notices.push_back(text); }
+    } observer;
+    observer.from = game.eq() / "new.txt";
+    observer.to = game.log();
+    GenerateRun(game.Inputs({.ClearLog = true, .Kills = true}), observer, FixedClock());
+    EXPECT_EQ(ReadBytes(game.log()), gnolls);
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"2\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak"), kHeader + rats);
+    ASSERT_EQ(observer.notices.size(), 1u);
+    EXPECT_NE(observer.notices[0].find("replaced"), std::string::npos);
+    // The next run counts the new log once.
+    game.Run({.ClearLog = true, .Kills = true});
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"3\",\"1\"\r\n");
+}
+
+// Anything but a regular file where a character's file belongs is refused,
+// naming it, before anything is written; a pipe does not keep the run waiting.
+TEST(GenerateRun, RefusesFilesThatAreNotRegularFiles) {
+    for (const char* extension : {".kll", ".dat", ".txt", ".jnl", ".dat.tmp", "log backup", "log"}) {
+        for (bool pipe : {false, true}) {
+            SCOPED_TRACE(std::string(extension) + (pipe ? " pipe" : " folder"));
+            GameFolder game;
+            const std::string log = CrLf({LogLine("24 20:00:00", "You have slain a large rat!")});
+            WriteBytes(game.log(), log);
+            fs::create_directories(game.eq() / "Tabrinth");
+            const std::string which = extension;
+            const fs::path odd = which == "log"          ? game.log()
+                                 : which == "log backup" ? game.eq() / "eqlog_48_Thornwick.bak"
+                                                         : game.data(extension);
+            fs::remove(odd);
+            if (pipe)
+                ASSERT_EQ(mkfifo(odd.c_str(), 0600), 0);
+            else
+                fs::create_directory(odd);
+            try {
+                game.Run(kClearLog);
+                FAIL() << "no error";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.file(), odd);
+                EXPECT_NE(e.message().find("not a regular file"), std::string::npos) << e.what();
+            }
+            EXPECT_FALSE(fs::exists(game.data(".bak")));
+            if (which != "log") {
+                EXPECT_EQ(ReadBytes(game.log()), log);
+            }
+        }
+    }
+}
+
+// A log that cannot be written to cannot be emptied: a Clear Log run refuses
+// it before anything is changed, and a run without Clear Log still works.
+TEST(GenerateRun, ALogThatCannotBeEmptiedIsRefusedUpFront) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file modes do not bind the super-user";
+    GameFolder game;
+    const std::string log = CrLf({LogLine("24 20:00:00", "You have slain a large rat!")});
+    WriteBytes(game.log(), log);
+    fs::permissions(game.log(), fs::perms::owner_read);
+    EXPECT_THROW(game.Run({.ClearLog = true, .Kills = true}), Error);
+    EXPECT_FALSE(fs::exists(game.data(".bak")));
+    EXPECT_FALSE(fs::exists(game.data(".jnl")));
+    EXPECT_FALSE(fs::exists(game.data(".kll")));
+    game.Run();
+    EXPECT_EQ(ReadBytes(game.log()), log);
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Faults that show only for a player whom file modes bind: a log that cannot
+# be written to. Started as root (as CI runs), the commands run as "nobody".
+# Usage: unprivileged_test.sh path/to/tabrinth-cli path/to/tests/data
+set -u
+cli=$1
+data=$2
+source "$(dirname "$0")/lib.sh"
+
+as_player=()
+if [ "$(id -u)" -eq 0 ]; then
+    if ! command -v setpriv > /dev/null; then
+        echo "SKIP: setpriv is missing"
+        exit 0
+    fi
+    as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    cp "$cli" "$scratch/tabrinth-cli"
+    cli="$scratch/tabrinth-cli"
+    chmod 755 "$scratch"
+fi
+run() { "${as_player[@]}" "$cli" "$@" --eq-dir "$scratch/game" --program-dir "$scratch/program"; }
+snapshot() { (cd "$scratch/game" && find . -type f -exec md5sum {} + | sort); }
+give_to_player() { [ ${#as_player[@]} -eq 0 ] || chown -R nobody:nogroup "$scratch/game" "$scratch/program"; }
+
+# A read-only log: Clear Log refuses it before anything changes, and the
+# character is not locked out afterwards.
+fresh
+give_to_player
+chmod 444 "$scratch/game/eqlog_48_Thornwick.txt"
+before=$(snapshot)
+run generate --server 48 --name Thornwick --options clear-log,kills --quiet 2> "$scratch/err"
+expect_eq "$?" "1" "Clear Log on a read-only log"
+grep -q "eqlog_48_Thornwick.txt: cannot be emptied" "$scratch/err" || fail "the error names the log: $(cat "$scratch/err")"
+expect_eq "$(snapshot)" "$before" "files after the refused run"
+run generate --server 48 --name Thornwick --options "" --quiet 2> "$scratch/err"
+expect_eq "$?" "0" "a run without Clear Log afterwards: $(cat "$scratch/err")"
+[ -e "$scratch/game/Tabrinth/Skills_48_Thornwick.jnl" ] && fail "a journal was left"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
