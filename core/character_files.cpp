@@ -92,6 +92,9 @@ std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
         if (ec || fs::exists(fs::symlink_status(file, ec)))
             kept.push_back(file);
     }
+    // The removals survive a power cut, so a deleted character stays deleted.
+    std::error_code ignored;
+    platform::FlushFolder(files.dataFolder, ignored);
     return kept;
 }
 

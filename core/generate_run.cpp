@@ -208,6 +208,7 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         BackupWriter backup(files.logBackup, BackupHeader(clock));
         const StreamedLog streamed = StreamLog(log, files.log, state, observer, &backup);
         backup.Close();
+        FlushFolderOf(files.logBackup); // a backup made by this run is found after a power cut
         trim = LogTrim{files.log, streamed.handled, streamed.fingerprint, std::nullopt};
         const platform::FileIdentity identity = log.Identity(ec);
         if (!ec)

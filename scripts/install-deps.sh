@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation fonts-ebgaramond
-    xvfb xauth poppler-utils
+    xvfb xauth poppler-utils strace python3
     clang libclang-rt-dev
 )
 

@@ -121,9 +121,13 @@ void EnsureFileExists(const fs::path& path) {
 }
 
 void AppendToFile(const fs::path& path, std::string_view bytes) {
+    std::error_code ec;
+    const bool created = !fs::exists(path, ec);
     NativeFile file = OpenOrThrow(path, OpenMode::Append, "opened for appending");
     WriteOrThrow(file, path, bytes, "appending to a file");
     FlushOrThrow(file, path);
+    if (created)
+        FlushFolderOf(path);
 }
 
 void ReplaceFile(const fs::path& path, std::string_view bytes) {
