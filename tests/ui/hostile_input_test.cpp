@@ -178,7 +178,7 @@ void HostileInputTest::folderThatCanBeListedButNotEnteredIsTold() {
     ChooseFolder(*window, closed);
     fs::permissions(closed, fs::perms::owner_all);
     QVERIFY(window->isVisible());
-    QVERIFY2(ModalBoxes::Count() >= 1, "nothing was told");
+    QVERIFY2(ModalBoxes::LastText().contains("the data folder cannot be created"), qPrintable(ModalBoxes::LastText()));
     QTRY_VERIFY(!window->IsRunning());
     QVERIFY(window->findChild<QAction*>("mnuSet")->isEnabled());
 }
