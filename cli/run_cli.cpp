@@ -5,7 +5,9 @@
 #include "core/generate_run.h"
 #include "core/sheet_data.h"
 #include "frontend/program_folder.h"
+#include "frontend/user_text.h"
 #include "settings/catalogue.h"
+#include "settings/character_names.h"
 #include "settings/character_options.h"
 #include "settings/program_settings.h"
 #include "settings/server_names.h"
@@ -62,7 +64,23 @@ struct UsageError {
     std::string message;
 };
 
-std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
+// Text from the command line for a data file, refused before anything runs
+// when the file could not hold it.
+std::string Stored(const QCommandLineParser& parser, const char* option, bool lineBreaksAllowed) {
+    const StoredText text = ToStoredText(parser.value(option), lineBreaksAllowed);
+    if (!text.problem.isEmpty())
+        throw Error(std::string("--") + option + " " + text.problem.toStdString() + "; nothing was changed");
+    return text.bytes;
+}
+
+// A character name or server as the file system writes it; one that could
+// name a file elsewhere is refused.
+std::string NameArgument(const QCommandLineParser& parser, const char* option) {
+    std::string name = ToName(parser.value(option));
+    if (const std::string problem = NameProblem(name); !problem.empty())
+        throw Error(std::string("--") + option + " " + problem);
+    return name;
+}
 
 // Draws a bar on the terminal only when the percent shown changes.
 class TerminalProgress final : public RunObserver {
@@ -118,18 +136,20 @@ std::filesystem::path GameFolder(const QCommandLineParser& parser, const std::fi
     return *stored;
 }
 
-int List(const QCommandLineParser& parser, std::ostream& out) {
+int List(const QCommandLineParser& parser, std::ostream& out, std::ostream& err) {
     const std::filesystem::path programDir = ProgramFolder(parser.value("program-dir"));
     const CharacterCatalogue catalogue = ListCharacters(GameFolder(parser, programDir), programDir);
     for (const auto& row : catalogue.rows())
         out << row.CharName << '\t' << row.ServerNumber << '\t' << row.ServerName << '\n';
+    // Told, not fatal: the other characters are listed all the same.
+    for (const auto& log : catalogue.passedOver())
+        err << "tabrinth-cli: passed over " << FromPath(log.log).toStdString() << ": " << log.reason << "\n";
     return 0;
 }
 
-std::string Required(const QCommandLineParser& parser, const char* name) {
+void Require(const QCommandLineParser& parser, const char* name) {
     if (!parser.isSet(name) || parser.value(name).isEmpty())
         throw UsageError{std::string("--") + name + " is required"};
-    return Latin1(parser.value(name));
 }
 
 // The stored character as the window would find it: server number as the
@@ -143,28 +163,27 @@ struct Character {
     std::optional<std::string> listedServerName; // as the list shows it
 };
 
+// Only a character the list shows: its name and server come from a log file
+// name, so they can never lead outside the game folder and the data folder.
 Character FindCharacter(const QCommandLineParser& parser) {
+    Require(parser, "server");
+    Require(parser, "name");
     Character character;
-    character.server = Required(parser, "server");
-    character.name = Required(parser, "name");
+    character.server = NameArgument(parser, "server");
+    character.name = NameArgument(parser, "name");
     character.programDir = ProgramFolder(parser.value("program-dir"));
     character.eqDirectory = GameFolder(parser, character.programDir);
-    std::filesystem::path logPath;
-    try {
-        const CharacterCatalogue catalogue = ListCharacters(character.eqDirectory, character.programDir);
-        const CatalogueRow* row = catalogue.Find(character.server, character.name);
-        if (!row && IsNumeric(character.server))
-            row = catalogue.Find(TwoDigits(ValOf(character.server)), character.name);
-        if (row) {
-            character.server = row->ServerNumber;
-            character.listedServerName = row->ServerName;
-            logPath = row->LogPath;
-        }
-    } catch (const Error&) {
-        // A character whose log is gone still has its files; a run names
-        // the missing folder or log itself.
-    }
-    character.files = MakeCharacterFiles(character.eqDirectory, character.server, character.name, logPath);
+    const CharacterCatalogue catalogue = ListCharacters(character.eqDirectory, character.programDir);
+    const CatalogueRow* row = catalogue.Find(character.server, character.name);
+    if (!row && IsNumeric(character.server))
+        row = catalogue.Find(TwoDigits(ValOf(character.server)), character.name);
+    if (!row)
+        throw Error(character.eqDirectory, 0,
+                    "no log of " + character.name + " on server " + character.server +
+                        " in this game folder; tabrinth-cli list shows its characters");
+    character.server = row->ServerNumber;
+    character.listedServerName = row->ServerName;
+    character.files = MakeCharacterFiles(character.eqDirectory, character.server, character.name, row->LogPath);
     return character;
 }
 
@@ -172,6 +191,12 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
     std::optional<RunOptions> options;
     if (parser.isSet("options"))
         options = ParseOptionList(parser.value("options"));
+    std::optional<std::string> comment;
+    std::optional<std::string> serverName;
+    if (parser.isSet("comment"))
+        comment = Stored(parser, "comment", true);
+    if (parser.isSet("server-name"))
+        serverName = Stored(parser, "server-name", false);
     const Character character = FindCharacter(parser);
     const CharacterFiles& files = character.files;
 
@@ -185,11 +210,11 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
         inputs.Options = *options;
     else if (std::filesystem::exists(files.options, ec))
         inputs.Options = ToRunOptions(ReadCharacterOptions(files.options));
-    inputs.CommentText = parser.isSet("comment") ? Latin1(parser.value("comment")) : ReadSheetComment(files.sheetData);
+    inputs.CommentText = comment ? *comment : ReadSheetComment(files.sheetData);
     // The name the list shows: for a server's short name that is the short
     // name itself when the server name file does not map it.
-    if (parser.isSet("server-name"))
-        inputs.ServerName = Latin1(parser.value("server-name"));
+    if (serverName)
+        inputs.ServerName = *serverName;
     else
         inputs.ServerName =
             character.listedServerName.value_or(ResolveServerName(character.programDir, inputs.ServerNumber));
@@ -243,10 +268,9 @@ int Print(const QCommandLineParser& parser, std::ostream& out) {
     const std::string sheet = StoredSheet(character.files);
     QPrinter printer(QPrinter::HighResolution);
     PrintToPdfFile(printer, parser.value("pdf"));
-    printer.setDocName("Character sheet of " + QString::fromLatin1(character.name.c_str()));
-    const QString failure =
-        PrintSheet(printer, PrintHeaderLine(QString::fromLatin1(character.name.c_str()), SystemClock().Now()),
-                   QString::fromLatin1(sheet.data(), static_cast<qsizetype>(sheet.size())));
+    printer.setDocName("Character sheet of " + FromName(character.name));
+    const QString failure = PrintSheet(printer, PrintHeaderLine(FromName(character.name), SystemClock().Now()),
+                                       QString::fromLatin1(sheet.data(), static_cast<qsizetype>(sheet.size())));
     if (!failure.isEmpty())
         throw Error(failure.toStdString());
     out << "Printed the sheet of " << character.name << " to " << parser.value("pdf").toStdString() << "\n";
@@ -261,7 +285,7 @@ int Delete(const QCommandLineParser& parser, std::ostream& out) {
     if (!kept.empty()) {
         std::string names;
         for (const auto& file : kept)
-            names += (names.empty() ? "" : ", ") + file.string();
+            names += (names.empty() ? "" : ", ") + FromPath(file).toStdString();
         throw Error("these files cannot be deleted (the others were): " + names);
     }
     out << "Deleted the files of " << character.name << " (server " << character.server << ")\n";
@@ -269,20 +293,17 @@ int Delete(const QCommandLineParser& parser, std::ostream& out) {
 }
 
 int SetServer(const QCommandLineParser& parser, std::ostream& out) {
-    std::string server = Required(parser, "server");
+    Require(parser, "server");
+    // The server need not be listed yet, but it is a part of file names all
+    // the same.
+    std::string server = NameArgument(parser, "server");
     if (IsNumeric(server))
         server = TwoDigits(ValOf(server)); // as the list writes server numbers
-    const QString name = parser.value("server-name");
-    if (name.isEmpty())
-        throw UsageError{"--server-name is required"};
-    if (name.contains(u'"'))
-        throw Error("a server name cannot hold a double quote");
-    for (QChar c : name)
-        if (c.unicode() > 0xFF)
-            throw Error("a server name can only hold Western European (Latin-1) letters");
+    Require(parser, "server-name");
+    const std::string name = Stored(parser, "server-name", false);
     const std::filesystem::path programDir = ProgramFolder(parser.value("program-dir"));
-    AppendServerName(programDir, server, Latin1(name));
-    out << "Server " << server << " is " << Latin1(name) << "\n";
+    AppendServerName(programDir, server, name);
+    out << "Server " << server << " is " << name << "\n";
     return 0;
 }
 
@@ -329,7 +350,7 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
     const QString command = positional.front();
     try {
         if (command == "list")
-            return List(parser, out);
+            return List(parser, out, err);
         if (command == "generate")
             return Generate(parser, out, err, progressToTerminal);
         if (command == "display")

@@ -1,5 +1,6 @@
 #include "core/character_files.h"
 
+#include "text/file_names.h"
 #include "text/files.h"
 #include "text/numbers.h"
 
@@ -16,12 +17,15 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     files.serverNumber = serverNumber;
     files.charName = charName;
     files.eqDirectory = eqDirectory;
-    files.log = logPath.empty() ? eqDirectory / ("eqlog_" + serverNumber + "_" + charName + ".txt") : logPath;
+    // The name is the file system's own text: built into a path as such, never
+    // through a narrow code page.
+    files.log =
+        logPath.empty() ? eqDirectory / PathFromText("eqlog_" + serverNumber + "_" + charName + ".txt") : logPath;
     files.logBackup = files.log;
     files.logBackup.replace_extension(".bak");
     files.dataFolder = DataFolder(eqDirectory);
     const std::string stem = "Skills_" + serverNumber + "_" + charName;
-    auto inData = [&](const char* extension) { return files.dataFolder / (stem + extension); };
+    auto inData = [&](const char* extension) { return files.dataFolder / PathFromText(stem + extension); };
     files.sheetData = inData(".dat");
     files.report = inData(".txt");
     files.sheetBackup = inData(".bak");

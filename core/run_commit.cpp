@@ -2,6 +2,7 @@
 
 #include "core/log_stream.h"
 #include "text/error.h"
+#include "text/file_names.h"
 #include "text/fault_points.h"
 #include "text/files.h"
 #include "text/numbers.h"
@@ -74,19 +75,26 @@ std::uintmax_t WholeField(FieldReader& reader) { return WholeNumber(reader.Text(
 // or "Logs/eqlog_Bob_xegony.txt".
 std::string RelativeLogName(const CharacterFiles& files, const fs::path& log) {
     const fs::path relative = log.lexically_normal().lexically_relative(files.eqDirectory.lexically_normal());
-    return relative.generic_string();
+    std::string name;
+    for (const auto& part : relative)
+        name += (name.empty() ? "" : "/") + FileNameText(part);
+    return name;
 }
 
 // The log a journal names, once it is sure to be one of the character's own
 // logs in the game folder or its Logs folder: a damaged or crafted journal
 // can empty nothing else.
 fs::path LogNamed(const CharacterFiles& files, const std::string& name, const fs::path& journal) {
-    const fs::path relative = fs::path(name);
     std::vector<std::string> parts;
-    for (const auto& part : relative)
-        parts.push_back(part.string());
-    bool ok = !relative.has_root_path() && !parts.empty() && parts.size() <= 2 &&
-              IsLogOfCharacter(files, parts.back());
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = name.find('/', from);
+        parts.push_back(name.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+        if (slash == std::string::npos)
+            break;
+        from = slash + 1;
+    }
+    bool ok = parts.size() <= 2 && IsLogOfCharacter(files, parts.back()) &&
+              parts.back().find_first_of("\\:") == std::string::npos;
     if (ok && parts.size() == 2) {
         std::string folder = parts.front();
         std::transform(folder.begin(), folder.end(), folder.begin(),
@@ -95,7 +103,10 @@ fs::path LogNamed(const CharacterFiles& files, const std::string& name, const fs
     }
     if (!ok)
         throw Error(journal, 0, "names a log that is not this character's: \"" + name + "\"");
-    return files.eqDirectory / relative;
+    fs::path log = files.eqDirectory;
+    for (const std::string& part : parts)
+        log /= PathFromText(part);
+    return log;
 }
 
 void WriteJournal(const CharacterFiles& files, const Journal& journal) {

@@ -3,6 +3,7 @@
 #include "settings/program_settings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace tabrinth {
@@ -11,7 +12,7 @@ std::filesystem::path ToPath(const QString& text) {
 #ifdef _WIN32
     return std::filesystem::path(text.toStdWString());
 #else
-    return std::filesystem::path(text.toStdString());
+    return std::filesystem::path(QFile::encodeName(text).toStdString());
 #endif
 }
 
@@ -19,7 +20,7 @@ QString FromPath(const std::filesystem::path& path) {
 #ifdef _WIN32
     return QString::fromStdWString(path.wstring());
 #else
-    return QString::fromStdString(path.string());
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
 #endif
 }
 

@@ -10,8 +10,8 @@ namespace tabrinth {
 // else the per-user configuration folder.
 std::filesystem::path ProgramFolder(const QString& requested);
 
-// Qt strings carry the files' 8-bit bytes as Latin-1, so every byte
-// round-trips.
+// Paths as Qt strings, through the system's decoding of file names (UTF-16
+// on Windows).
 std::filesystem::path ToPath(const QString& text);
 QString FromPath(const std::filesystem::path& path);
 

@@ -1,6 +1,7 @@
 #include "report/sheet_report.h"
 
 #include "report/skill_hints.h"
+#include "text/file_names.h"
 #include "text/numbers.h"
 
 #include <algorithm>
@@ -31,14 +32,16 @@ std::string_view FishingWord(std::int32_t fishCount) {
 } // namespace
 
 void WriteSheetSkills(ReportWriter& out, const SheetHeader& header, const RunState& state) {
-    out.Line(header.CharName);
+    // The name comes from a file name; the sheet is Latin-1 text.
+    const std::string charName = FileNameInLatin1(header.CharName);
+    out.Line(charName);
     if (state.Level != 0)
         out.Text("Level").Text(StrText(state.Level)).EndLine();
     else
         out.Line("Unknown Level");
     out.Line(header.ServerName);
     out.Line(state.SheetZone);
-    out.Dashes(std::max({header.CharName.size(), state.SheetZone.size(), header.ServerName.size()})).EndLine();
+    out.Dashes(std::max({charName.size(), state.SheetZone.size(), header.ServerName.size()})).EndLine();
     if (!header.CommentText.empty())
         out.Line(header.CommentText);
     out.EmptyLine();

@@ -1,7 +1,9 @@
 #include "settings/catalogue.h"
 
+#include "settings/character_names.h"
 #include "settings/server_names.h"
 #include "text/error.h"
+#include "text/file_names.h"
 #include "text/numbers.h"
 
 #include <algorithm>
@@ -48,6 +50,8 @@ bool IsLogName(const std::string& name) {
 }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Letters beyond ASCII come as bytes from 0x80 up, whatever their encoding.
+bool IsNameLetter(char c) { return IsLetter(c) || static_cast<unsigned char>(c) >= 0x80; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text after "eqlog_" starts with a digit: the server number comes first.
@@ -81,7 +85,7 @@ std::optional<CatalogueRow> NewKindRow(const std::string& name, const fs::path& 
         return std::nullopt;
     const std::string_view charName = stem.substr(0, underscore);
     const std::string_view server = stem.substr(underscore + 1);
-    if (!std::all_of(charName.begin(), charName.end(), IsLetter) ||
+    if (!std::all_of(charName.begin(), charName.end(), IsNameLetter) ||
         !std::all_of(server.begin(), server.end(), [](char c) { return IsLetter(c) || IsDigit(c); }))
         return std::nullopt;
     CatalogueRow row{std::string(charName), std::string(server), {}, {}};
@@ -96,9 +100,21 @@ std::optional<CatalogueRow> NewKindRow(const std::string& name, const fs::path& 
     return row;
 }
 
-CatalogueRow WithLog(CatalogueRow row, fs::path log) {
+// Appends the row, or notes the log as passed over when its name cannot
+// name the character's files.
+void Add(CharacterCatalogue& catalogue, CatalogueRow row, fs::path log) {
+    std::string problem = NameProblem(row.CharName);
+    std::string what = "the character name";
+    if (problem.empty()) {
+        problem = NameProblem(row.ServerNumber);
+        what = "the server";
+    }
+    if (!problem.empty()) {
+        catalogue.PassOver({std::move(log), what + " " + problem});
+        return;
+    }
     row.LogPath = std::move(log);
-    return row;
+    catalogue.Append(std::move(row));
 }
 
 struct FolderListing {
@@ -116,7 +132,7 @@ FolderListing ListFolder(const fs::path& folder, const std::string& what) {
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec)
             throw Error(folder, 0, what + " cannot be listed: " + ec.message());
-        std::string name = it->path().filename().string();
+        std::string name = FileNameText(it->path().filename());
         if (name.starts_with('.'))
             continue;
         std::error_code typeError;
@@ -128,7 +144,7 @@ FolderListing ListFolder(const fs::path& folder, const std::string& what) {
     std::sort(listing.logNames.begin(), listing.logNames.end(), FileNameLess);
     // A case-sensitive file system may hold both "Logs" and "logs".
     std::sort(listing.logsFolders.begin(), listing.logsFolders.end(), [](const fs::path& a, const fs::path& b) {
-        return FileNameLess(a.filename().string(), b.filename().string());
+        return FileNameLess(FileNameText(a.filename()), FileNameText(b.filename()));
     });
     return listing;
 }
@@ -155,18 +171,18 @@ CharacterCatalogue ListCharacters(const fs::path& eqDirectory, const fs::path& p
         if (name.ends_with("prelogin.txt"))
             continue;
         if (std::optional<CatalogueRow> row = NewKindRow(name, programDir))
-            catalogue.Append(WithLog(std::move(*row), eqDirectory / name));
+            Add(catalogue, std::move(*row), eqDirectory / PathFromText(name));
         else
-            catalogue.Append(WithLog(OldKindRow(name, programDir), eqDirectory / name));
+            Add(catalogue, OldKindRow(name, programDir), eqDirectory / PathFromText(name));
     }
     for (const auto& logs : game.logsFolders) {
         for (const auto& name : ListFolder(logs, "the Logs folder").logNames) {
             if (name.ends_with("prelogin.txt"))
                 continue;
             if (std::optional<CatalogueRow> row = NewKindRow(name, programDir))
-                catalogue.Append(WithLog(std::move(*row), logs / name));
+                Add(catalogue, std::move(*row), logs / PathFromText(name));
             else if (IsOldKind(name))
-                catalogue.Append(WithLog(OldKindRow(name, programDir), logs / name));
+                Add(catalogue, OldKindRow(name, programDir), logs / PathFromText(name));
             // Anything else there (archived copies such as
             // eqlog_Kizant_xegony-09-20-25.txt) is not a character's log.
         }

@@ -13,6 +13,13 @@ struct CatalogueRow {
     std::filesystem::path LogPath; // the log the row was made from
 };
 
+// A log whose name cannot be a character's: it is passed over, never listed
+// as a character that could not run.
+struct PassedOverLog {
+    std::filesystem::path log;
+    std::string reason; // "the character name cannot hold a double quote (\")"
+};
+
 // The characters the window offers, in the order they were found.
 class CharacterCatalogue {
 public:
@@ -28,14 +35,21 @@ public:
     // The first row of that server number and name, or nullptr.
     const CatalogueRow* Find(const std::string& serverNumber, const std::string& charName) const;
 
+    // The logs discovery passed over, for the front ends to tell.
+    void PassOver(PassedOverLog log) { passedOver_.push_back(std::move(log)); }
+    const std::vector<PassedOverLog>& passedOver() const noexcept { return passedOver_; }
+
 private:
     std::vector<CatalogueRow> rows_;
+    std::vector<PassedOverLog> passedOver_;
 };
 
 // Finds the characters from the names of the logs in the game folder and in
 // its Logs folder (any letter case), where today's game writes them as
 // eqlog_<Name>_<server>.txt. The game folder's rows come first, each folder's
-// in file name order. Throws Error when a folder does not exist or cannot be
+// in file name order. Names are the file system's own (FileNameText). A log
+// whose character name or server fails NameProblem is passed over and noted
+// in passedOver(). Throws Error when a folder does not exist or cannot be
 // listed.
 CharacterCatalogue ListCharacters(const std::filesystem::path& eqDirectory, const std::filesystem::path& programDir);
 

@@ -1,12 +1,15 @@
 #include "text/error.h"
 
+#include "text/file_names.h"
+
 namespace tabrinth {
 namespace {
 
 std::string Describe(const std::filesystem::path& file, long line, const std::string& message) {
     std::string text;
     if (!file.empty()) {
-        text += file.string();
+        // Never through a narrow code page, which may lack the name's letters.
+        text += FileNameText(file);
         if (line > 0)
             text += ", line " + std::to_string(line);
         text += ": ";

@@ -2,9 +2,9 @@
 
 #include "core/character_files.h"
 #include "core/generate_run.h"
-#include "core/run_commit.h"
 #include "core/sheet_data.h"
 #include "frontend/program_folder.h"
+#include "frontend/user_text.h"
 #include "settings/program_settings.h"
 #include "settings/server_names.h"
 #include "text/error.h"
@@ -175,6 +175,12 @@ void frmMain::BuildControls() {
 
 void frmMain::Connect() {
     connect(lstChar, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (job_) {
+            // The selected character's files are being worked on: it stays selected.
+            const QSignalBlocker blocker(lstChar);
+            lstChar->setCurrentRow(selectedRow_);
+            return;
+        }
         if (row >= 0)
             SelectCharacter(row);
     });
@@ -243,9 +249,17 @@ void frmMain::ListCharacters() {
         const QSignalBlocker blocker(lstChar);
         lstChar->clear();
         for (const auto& row : catalogue_.rows())
-            lstChar->addItem(Latin1(row.CharName));
+            lstChar->addItem(FromName(row.CharName));
     }
     RefreshCharacterSelection();
+    if (!catalogue_.passedOver().empty()) {
+        QStringList logs;
+        for (const PassedOverLog& log : catalogue_.passedOver())
+            logs << FromPath(log.log.filename()) + ": " + QString::fromStdString(log.reason);
+        ModalBoxes::Warn(this, kWindowTitle,
+                         "These logs are passed over, as their names cannot name a character's files:\n" +
+                             logs.join("\n") + "\n\nRename a log to list its character.");
+    }
 }
 
 void frmMain::RefreshCharacterSelection() {
@@ -290,13 +304,24 @@ void frmMain::SelectCharacter(int row) {
     cmdSetServer->setVisible(IsUnknownServerName(ServerName));
 
     const CharacterFiles files = SelectedFiles();
-    QStringList problems;
+    // A data folder removed by hand is made again rather than failing every file.
+    std::error_code ec;
+    fs::create_directories(files.dataFolder, ec);
+    // A run a crash interrupted takes effect before its files are shown.
+    // Completing it may wait for the game and move much of the log, so it is
+    // done on the worker, the window locked as for a run. A journal that
+    // cannot even be looked for is left to the worker to tell about.
+    ec.clear();
+    if (fs::exists(files.journal, ec) || ec) {
+        FinishInterruptedRunOf(files);
+        return;
+    }
+    LoadCharacterFiles(QStringList());
+}
+
+void frmMain::LoadCharacterFiles(QStringList problems) {
+    const CharacterFiles files = SelectedFiles();
     try {
-        // A data folder removed by hand is made again rather than failing every file below.
-        std::error_code ec;
-        fs::create_directories(files.dataFolder, ec);
-        // A run a crash interrupted takes effect before its files are shown.
-        FinishInterruptedRun(files);
         EnsureFileExists(files.sheetData);
         txtExtra->setPlainText(FromFileText(ReadSheetComment(files.sheetData)));
     } catch (const std::exception& e) {
@@ -317,6 +342,23 @@ void frmMain::SelectCharacter(int row) {
 
     if (!problems.isEmpty())
         ModalBoxes::Warn(this, kWindowTitle, "The character's files cannot be read:\n" + problems.join("\n"));
+}
+
+void frmMain::FinishInterruptedRunOf(const CharacterFiles& files) {
+    job_ = new GenerateJob(files, this);
+    auto ended = [this](const QStringList& problems) {
+        OnRunEnded();
+        if (closeAfterRun_) {
+            close();
+            return;
+        }
+        LoadCharacterFiles(problems);
+    };
+    connect(job_, &GenerateJob::finished, this, [ended] { ended({}); });
+    connect(job_, &GenerateJob::failed, this,
+            [ended](const QString& message) { ended({"The interrupted run cannot be completed: " + message}); });
+    OnRunStarted();
+    job_->Start();
 }
 
 OptionStates frmMain::BoxStates() const {
@@ -380,9 +422,12 @@ void frmMain::Generate() {
     inputs.ServerNumber = ServerNumber;
     inputs.ServerName = ServerName;
     // The document's raw text keeps non-breaking spaces, which are Latin-1 too.
-    QString comment = txtExtra->document()->toRawText();
-    comment.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
-    inputs.CommentText = ToFileText(comment);
+    const StoredText comment = ToStoredText(txtExtra->document()->toRawText(), true);
+    if (!comment.problem.isEmpty()) {
+        ModalBoxes::Warn(this, kWindowTitle, "The comment " + comment.problem + ". Nothing was run.");
+        return;
+    }
+    inputs.CommentText = comment.bytes;
     inputs.Options = ToRunOptions(BoxStates());
     inputs.LogPath = catalogue_.Row(static_cast<std::size_t>(selectedRow_)).LogPath;
 
@@ -471,12 +516,16 @@ void frmMain::DirectoryChosen(const QString& directory) {
         stored = false;
         failures << Describe(e);
     }
+    // A folder that can be listed but not entered fails here: told, never thrown.
     std::error_code ec;
     const fs::path dataFolder = DataFolder(EqDirectory);
     fs::create_directory(dataFolder, ec);
-    if (!fs::is_directory(dataFolder))
+    std::error_code typeError;
+    if (!fs::is_directory(dataFolder, typeError)) {
+        const std::error_code& cause = typeError ? typeError : ec;
         failures << FromPath(dataFolder) + ": the data folder cannot be created" +
-                        (ec ? ": " + QString::fromStdString(ec.message()) : QString());
+                        (cause ? ": " + QString::fromStdString(cause.message()) : QString());
+    }
     ShowMainWindow();
     if (stored)
         LoadSettings();

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ private:
     void ListCharacters();
     void RefreshCharacterSelection();
     void SelectCharacter(int row);
+    // Fills the comment and option boxes from the selected character's files;
+    // problems found before are told with those found here.
+    void LoadCharacterFiles(QStringList problems);
+    void FinishInterruptedRunOf(const CharacterFiles& files);
     void SaveCharacterOptions();
     OptionStates BoxStates() const;
     CharacterFiles SelectedFiles() const;

@@ -2,6 +2,8 @@
 // Delete, Set Server) and its Help and About.
 
 #include "core/character_files.h"
+#include "frontend/program_folder.h"
+#include "frontend/user_text.h"
 #include "settings/server_names.h"
 #include "text/files.h"
 #include "ui/frm_help.h"
@@ -24,13 +26,6 @@ namespace {
 const char* const kWindowTitle = "EverQuest Tabrinth";
 
 QString Describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-bool IsLatin1(const QString& text) {
-    for (QChar c : text)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -57,10 +52,10 @@ void frmMain::Print() {
     if (!LoadSheetIntoDisplay())
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName("Character sheet of " + FromFileText(CharName));
+    printer.setDocName("Character sheet of " + FromName(CharName));
     if (!ModalBoxes::ChoosePrinter(this, printer))
         return;
-    const QString header = PrintHeaderLine(FromFileText(CharName), SystemClock().Now());
+    const QString header = PrintHeaderLine(FromName(CharName), SystemClock().Now());
     const QString failure = PrintSheet(printer, header, txtDisp->toPlainText());
     if (!failure.isEmpty())
         ModalBoxes::Warn(this, kWindowTitle, "The character sheet was not printed. " + failure);
@@ -69,12 +64,18 @@ void frmMain::Print() {
 void frmMain::Delete() {
     if (!ModalBoxes::Confirm(this, "Confirm Deletion", "Are you sure you wish to erase the selected character?"))
         return;
-    const std::vector<fs::path> kept = DeleteCharacterFiles(SelectedFiles());
+    std::vector<fs::path> kept;
+    try {
+        kept = DeleteCharacterFiles(SelectedFiles());
+    } catch (const std::exception& e) {
+        ModalBoxes::Warn(this, kWindowTitle, "The character's files cannot be deleted:\n" + Describe(e));
+        return;
+    }
     if (!kept.empty()) {
         // The character stays listed until every one of its files is gone.
         QStringList names;
         for (const fs::path& file : kept)
-            names << QString::fromStdString(file.string());
+            names << FromPath(file);
         ModalBoxes::Warn(this, kWindowTitle,
                          "These files of the character cannot be deleted:\n" + names.join("\n") +
                              "\n\nThe others are deleted; the character stays in the list.");
@@ -93,17 +94,12 @@ void frmMain::SetServer() {
     const QString answer = ModalBoxes::AskText(this, "Set Server", "Enter this server name:");
     if (answer.isEmpty())
         return;
-    // A record line cannot hold a double quote, and the file holds 8-bit text.
-    if (answer.contains(u'"')) {
-        ModalBoxes::Warn(this, "Set Server", "A server name cannot hold a double quote (\"). Nothing was changed.");
+    const StoredText stored = ToStoredText(answer, false);
+    if (!stored.problem.isEmpty()) {
+        ModalBoxes::Warn(this, "Set Server", "A server name " + stored.problem + ". Nothing was changed.");
         return;
     }
-    if (!IsLatin1(answer)) {
-        ModalBoxes::Warn(this, "Set Server",
-                         "A server name can only hold Western European (Latin-1) letters. Nothing was changed.");
-        return;
-    }
-    const std::string name = answer.toLatin1().toStdString();
+    const std::string& name = stored.bytes;
     try {
         AppendServerName(programDir_, ServerNumber, name);
     } catch (const std::exception& e) {

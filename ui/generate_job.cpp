@@ -1,5 +1,6 @@
 #include "ui/generate_job.h"
 
+#include "core/run_commit.h"
 #include "text/error.h"
 
 #include <QThread>
@@ -8,7 +9,11 @@
 namespace tabrinth {
 
 GenerateJob::GenerateJob(RunInputs inputs, double twipsPerPixel, QObject* parent)
-    : QObject(parent), inputs_(std::move(inputs)), twipsPerPixel_(twipsPerPixel > 0 ? twipsPerPixel : 1) {}
+    : QObject(parent), work_([inputs = std::move(inputs)](RunObserver& observer) { GenerateRun(inputs, observer); }),
+      twipsPerPixel_(twipsPerPixel > 0 ? twipsPerPixel : 1) {}
+
+GenerateJob::GenerateJob(const CharacterFiles& files, QObject* parent)
+    : QObject(parent), work_([files](RunObserver&) { FinishInterruptedRun(files); }), twipsPerPixel_(1) {}
 
 GenerateJob::~GenerateJob() { Wait(); }
 
@@ -28,7 +33,7 @@ void GenerateJob::Wait() {
 
 void GenerateJob::Run() {
     try {
-        GenerateRun(inputs_, *this);
+        work_(*this);
         succeeded_ = true;
     } catch (const std::exception& e) {
         // Paths in messages are the file system's own bytes (UTF-8 here).

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "core/character_files.h"
 #include "core/generate_run.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QThread;
 
 namespace tabrinth {
 
-// One Generate run on a thread of its own, so that the window keeps drawing.
+// Work on the character's files on a thread of its own, so that the window
+// keeps drawing: a Generate run, or the completion of a run a crash
+// interrupted (which may wait for the game and move a large rest of the log).
 // Its signals reach the window through the window's event loop. Progress is
 // passed on only when the bar would grow by a pixel or the percent changes,
 // so a long log does not flood the window with repaints.
@@ -19,6 +23,9 @@ class GenerateJob : public QObject, private RunObserver {
 public:
     // twipsPerPixel: how many progress units make one pixel of the bar.
     GenerateJob(RunInputs inputs, double twipsPerPixel, QObject* parent = nullptr);
+    // Completes the interrupted run of these files, if there is one; finished
+    // then carries no sheet.
+    GenerateJob(const CharacterFiles& files, QObject* parent = nullptr);
     ~GenerateJob() override;
 
     void Start();
@@ -39,7 +46,7 @@ private:
     void Progress(double units, int percent) override;
     void RunFinished(const std::string& sheetText) override;
 
-    RunInputs inputs_;
+    std::function<void(RunObserver&)> work_;
     double twipsPerPixel_;
     QThread* thread_ = nullptr;
     // Written by the run's thread, read after it has ended.

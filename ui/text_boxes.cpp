@@ -6,9 +6,21 @@
 
 namespace tabrinth {
 
-CommentBox::CommentBox(QWidget* parent) : QPlainTextEdit(parent) {}
+CommentBox::CommentBox(QWidget* parent) : QPlainTextEdit(parent) {
+    // A tab could not be stored; Tab moves on to the next control instead.
+    setTabChangesFocus(true);
+}
 
 bool CommentBox::IsRefused(QChar c) { return c == u'"' || c.unicode() > 0xFF; }
+
+namespace {
+
+// Pasted text keeps its line breaks and loses every other control character.
+bool IsRefusedWhenPasted(QChar c) {
+    return CommentBox::IsRefused(c) || ((c.unicode() < 0x20 || c.unicode() == 0x7F) && c != u'\n' && c != u'\r');
+}
+
+} // namespace
 
 QString CommentBox::Filtered(const QString& text) {
     QString kept;
@@ -44,8 +56,10 @@ void CommentBox::inputMethodEvent(QInputMethodEvent* event) {
 void CommentBox::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText())
         return;
+    QString text = source->text();
+    text.removeIf(IsRefusedWhenPasted);
     QMimeData plain;
-    plain.setText(Filtered(source->text()));
+    plain.setText(text);
     QPlainTextEdit::insertFromMimeData(&plain);
 }
 

@@ -56,7 +56,8 @@ else
 fi
 cli print --server 48 --name Thornwick > /dev/null 2>&1
 expect_eq "$?" "2" "print without --pdf"
-cli print --server 48 --name Nobody --pdf "$scratch/none.pdf" > /dev/null 2> "$scratch/err"
+rm "$scratch/game/Tabrinth/Skills_05_Mira.txt"
+cli print --server 05 --name Mira --pdf "$scratch/none.pdf" > /dev/null 2> "$scratch/err"
 expect_eq "$?" "1" "print without a sheet"
 grep -q 'No character sheet yet: press Generate first.' "$scratch/err" || fail "print no-sheet message"
 [ -e "$scratch/none.pdf" ] && fail "a PDF written without a sheet"

@@ -1,10 +1,13 @@
 #include "settings/catalogue.h"
+#include "settings/character_names.h"
 #include "settings/character_options.h"
 #include "settings/program_settings.h"
 #include "settings/server_names.h"
 #include "test_support.h"
 #include "text/error.h"
+#include "text/file_names.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tabrinth {
@@ -129,6 +132,63 @@ TEST(ListCharacters, TheLogsFolderNameIsFoundInAnyLetterCase) {
     const std::vector<Row> expected = {{"Kizant", "xegony", "Xegony"}, {"Zyra", "xegony", "Xegony"}};
     EXPECT_EQ(Rows(catalogue), expected);
     EXPECT_EQ(catalogue.Row(0).LogPath, game / "LOGS" / "eqlog_Kizant_xegony.txt");
+}
+
+// A name that could reach another file, or that the files cannot hold, never
+// becomes a character: its log is passed over and named, and the others are
+// listed as usual. A name beyond ASCII is kept as the file system's bytes.
+TEST(ListCharacters, PassesOverNamesThatCannotNameFiles) {
+    TempDir game, program;
+    const std::vector<std::string> hostile = {"eqlog_48_Bo\"b.txt",   "eqlog_48_a:b.txt",  "eqlog_48_x..y.txt",
+                                              "eqlog_48_Tab\tby.txt", "eqlog_48_a\\b.txt", "eqlog_48_.txt"};
+    for (const auto& name : hostile)
+        WriteBytes(game / name, "");
+    WriteBytes(game / "eqlog_48_Zo\xc3\xab.txt", "");
+    WriteBytes(game / "eqlog_Zo\xc3\xab_xegony.txt", "");
+    const auto catalogue = ListCharacters(game.path(), program.path());
+    const std::vector<Row> expected = {{"Zo\xc3\xab", "48", "Unknown Server (48)"}, {"Zo\xc3\xab", "xegony", "Xegony"}};
+    EXPECT_EQ(Rows(catalogue), expected);
+    EXPECT_EQ(catalogue.Row(0).LogPath, game / "eqlog_48_Zo\xc3\xab.txt");
+    ASSERT_EQ(catalogue.passedOver().size(), hostile.size());
+    for (const auto& log : catalogue.passedOver()) {
+        EXPECT_TRUE(std::find(hostile.begin(), hostile.end(), log.log.filename().string()) != hostile.end());
+        EXPECT_TRUE(log.reason.starts_with("the character name cannot ")) << log.reason;
+    }
+}
+
+TEST(NameProblem, RefusesWhatCouldNameAnotherFile) {
+    struct Case {
+        const char* name;
+        bool fine;
+    };
+    const Case cases[] = {
+        {"Thornwick", true}, {"Ash_Fall", true},       {"Zo\xc3\xab", true}, {"x.y", true},    {"48", true},
+        {"", false},         {"x/../../notes", false}, {"..", false},        {"a..b", false},  {"C:x", false},
+        {"a\\b", false},     {"Bo\"b", false},         {"Tab\tby", false},   {"a\x7f", false}, {"line\r\n", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NameProblem(c.name).empty(), c.fine) << c.name;
+}
+
+TEST(StoredTextProblem, OnlyCrLfLineBreaksInACommentAndNoQuote) {
+    EXPECT_EQ(StoredTextProblem("one\r\ntwo \xe9", true), "");
+    EXPECT_NE(StoredTextProblem("one\r\ntwo", false), "");
+    EXPECT_NE(StoredTextProblem("one\ntwo", true), "");
+    EXPECT_NE(StoredTextProblem("one\rtwo", true), "");
+    EXPECT_NE(StoredTextProblem("trailing\r", true), "");
+    EXPECT_NE(StoredTextProblem("a\tb", true), "");
+    EXPECT_NE(StoredTextProblem("say \"hi\"", true), "");
+}
+
+TEST(FileNameInLatin1, LatinLettersBecomeOneByteOthersKeepTheirBytes) {
+    EXPECT_EQ(FileNameInLatin1("Thornwick"), "Thornwick");
+    EXPECT_EQ(FileNameInLatin1("Zo\xc3\xab"), "Zo\xeb");
+    EXPECT_EQ(FileNameInLatin1("\xc2\x80\xc3\xbf"), "\x80\xff");
+    // Beyond Latin-1, broken UTF-8, or a name already in an 8-bit encoding.
+    EXPECT_EQ(FileNameInLatin1("\xd0\x90nna"), "\xd0\x90nna");
+    EXPECT_EQ(FileNameInLatin1("Zo\xc3"), "Zo\xc3");
+    EXPECT_EQ(FileNameInLatin1("Zo\xeb"), "Zo\xeb");
+    EXPECT_EQ(FileNameInLatin1("\xc3\xc3\xab"), "\xc3\xc3\xab");
 }
 
 TEST(FileNameLess, FoldsLettersThenComparesBytes) {

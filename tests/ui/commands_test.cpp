@@ -240,6 +240,7 @@ void CommandsTest::setServerWithoutAUsableNameChangesNothing_data() {
     QTest::newRow("cancelled or empty") << QString() << false;
     QTest::newRow("double quote") << QString("The \"Vale\"") << true;
     QTest::newRow("outside Latin-1") << QString("Vale \u20ac") << true;
+    QTest::newRow("control character") << QString("Tarren\tVale") << true;
 }
 
 void CommandsTest::setServerWithoutAUsableNameChangesNothing() {
