@@ -475,11 +475,14 @@ void frmMain::OnRunFailed(const QString& message) {
 }
 
 void frmMain::OnRunEnded() {
+    const QStringList notices = job_->notices();
     lblLoad->hide();
     shpBar->resize(0, shpBar->height());
     SwitchControls(ControlStep::RunEnd);
     job_->deleteLater();
     job_ = nullptr;
+    if (!notices.isEmpty())
+        ModalBoxes::Inform(this, kWindowTitle, notices.join("\n"));
 }
 
 // ---- Set Directory and the directory dialog

@@ -13,7 +13,13 @@ GenerateJob::GenerateJob(RunInputs inputs, double twipsPerPixel, QObject* parent
       twipsPerPixel_(twipsPerPixel > 0 ? twipsPerPixel : 1) {}
 
 GenerateJob::GenerateJob(const CharacterFiles& files, QObject* parent)
-    : QObject(parent), work_([files](RunObserver&) { FinishInterruptedRun(files); }), twipsPerPixel_(1) {}
+    : QObject(parent), work_([files](RunObserver& observer) {
+          std::vector<std::string> notes;
+          FinishInterruptedRun(files, &notes);
+          for (const auto& note : notes)
+              observer.Notice(note);
+      }),
+      twipsPerPixel_(1) {}
 
 GenerateJob::~GenerateJob() { Wait(); }
 
@@ -60,6 +66,8 @@ void GenerateJob::Progress(double units, int percent) {
         lastPercent_ = newPercent;
     emit progress(units, newPercent);
 }
+
+void GenerateJob::Notice(const std::string& text) { notices_.push_back(QString::fromUtf8(text)); }
 
 void GenerateJob::RunFinished(const std::string& sheetText) {
     sheet_ = QByteArray(sheetText.data(), static_cast<qsizetype>(sheetText.size()));

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QThread;
@@ -32,6 +33,9 @@ public:
     bool IsRunning() const;
     // Blocks until the thread has ended (its last signals may still be queued).
     void Wait();
+    // What the run noted for the player (a log left alone, an emptying that
+    // waits for its log); read once finished or failed has come.
+    const QStringList& notices() const { return notices_; }
 
 signals:
     // percent is -1 when it did not change since the last signal.
@@ -45,6 +49,7 @@ private:
     void OnThreadFinished();
     void Progress(double units, int percent) override;
     void RunFinished(const std::string& sheetText) override;
+    void Notice(const std::string& text) override;
 
     std::function<void(RunObserver&)> work_;
     double twipsPerPixel_;
@@ -54,6 +59,7 @@ private:
     int lastPercent_ = -1;
     QByteArray sheet_;
     QString error_;
+    QStringList notices_;
     bool succeeded_ = false;
 };
 
