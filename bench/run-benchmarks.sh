@@ -96,15 +96,16 @@ for ((i = 0; i < runs; ++i)); do
     off_s+=("$seconds")
 done
 
-# 2. Clear Log on against cp of the same file to the same folder. The log is
-# emptied by each run, so it is copied into the game folder again before
-# each side (not timed), after what earlier steps wrote is flushed: both
-# sides start from the same state.
+# 2. Clear Log on against the same job done by standard tools: copy the log,
+# flush the copy to the disk, empty the log. The log is emptied by each run,
+# so it is copied into the game folder again before each side (not timed),
+# after what earlier steps wrote is flushed: both sides start from the same
+# state.
 for ((i = 0; i < runs; ++i)); do
     fresh_game
     sync
     cp "$big_log" "$log"
-    timed cp "$log" "$game/copy.txt"
+    timed sh -c 'cp "$1" "$2" && sync "$2" && truncate -s 0 "$1"' sh "$log" "$game/copy.txt"
     cp_s+=("$seconds")
     fresh_game
     sync
@@ -147,7 +148,7 @@ truncate_s=$seconds
 if [ -n "${VERBOSE:-}" ]; then
     echo "wc -l: ${wc_s[*]}" >&2
     echo "generate, Clear Log off: ${off_s[*]}" >&2
-    echo "cp: ${cp_s[*]}" >&2
+    echo "cp, sync, truncate: ${cp_s[*]}" >&2
     echo "generate, Clear Log on: ${on_s[*]}" >&2
     echo "control: ${control_s[*]}" >&2
     echo "stress: ${stress_s[*]}" >&2
@@ -186,8 +187,8 @@ row() { # label seconds label seconds limit ratio
     printf '%-34s %7.3f s   %-10s %7.3f s   ratio %5s  (at most %s)  %s\n' "$1" "$2" "$3" "$4" "$6" "$5" \
         "$(verdict "$6" "$5")"
 }
-row "generate, Clear Log off" "$off_m" "wc -l" "$wc_m" 2 "$(pair_ratio "${off_s[*]}" "${wc_s[*]}")"
-row "generate, Clear Log on" "$on_m" "cp" "$cp_m" 2 "$(pair_ratio "${on_s[*]}" "${cp_s[*]}")"
+row "generate, Clear Log off" "$off_m" "wc -l" "$wc_m" 1.5 "$(pair_ratio "${off_s[*]}" "${wc_s[*]}")"
+row "generate, Clear Log on" "$on_m" "cp+sync" "$cp_m" 1.5 "$(pair_ratio "${on_s[*]}" "${cp_s[*]}")"
 difference=$(awk -v a="$big_rss" -v b="$little_rss" 'BEGIN { printf "%.2f", (a - b) / 1024 }')
 printf '%-34s %7.1f MiB %-10s %7.1f MiB difference %s MiB  (at most 4)  %s\n' "peak RSS, Clear Log on, $log_size log" \
     "$(awk -v k="$big_rss" 'BEGIN { print k / 1024 }')" "1M log" "$(awk -v k="$little_rss" 'BEGIN { print k / 1024 }')" \
