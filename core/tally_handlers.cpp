@@ -26,10 +26,11 @@ void CountCreature(std::string_view line, std::string_view phrase, TallyRows& ta
 }
 
 // Today's game names what was caught, "You caught Tattered Cloth Sandal!",
-// and says "You caught, something..." for a catch it does not name.
+// and says "You caught something..." (older games "You caught,
+// something...") for a catch it does not name.
 bool IsTodaysCatch(std::string_view line) {
     static constexpr std::string_view kCaught = "You caught ";
-    if (MessageAt(line, "You caught, something...") != 0)
+    if (MessageAt(line, "You caught something...") != 0 || MessageAt(line, "You caught, something...") != 0)
         return true;
     std::size_t p = MessageAt(line, kCaught);
     return p != 0 && line.size() > p - 1 + kCaught.size() + 1 && line.ends_with('!');
@@ -64,13 +65,15 @@ void AddTally(TallyRows& table, TallyIndex& index, const std::string& name, std:
 }
 
 const char* FactionCode(std::string_view message) {
-    static constexpr std::array<std::pair<std::string_view, const char*>, 6> kCodes{{
+    static constexpr std::array<std::pair<std::string_view, const char*>, 8> kCodes{{
         {"got better", "1"},
         {"got better.", "1"},
         {"got worse", "-1"},
         {"got worse.", "-1"},
         {"could not possibly get any better.", "2"},
         {"could not possibly get any worse.", "-2"},
+        {"has become better.", "1"},
+        {"has become worse.", "-1"},
     }};
     for (const auto& [text, code] : kCodes)
         if (message == text)
@@ -101,8 +104,20 @@ void OnSlainBy(std::string_view line, RunState& state) {
 }
 
 void OnDied(std::string_view line, RunState& state) {
-    if (state.options.ClearLog && MessageAt(line, phrases::kDied) != 0)
-        AddTally(state.DeathTable, state.deathIndex, "General Death", state.Level);
+    static constexpr std::array<std::pair<std::string_view, const char*>, 4> kCauses{{
+        {phrases::kDied, "General Death"},
+        {phrases::kFell, "Falling"},
+        {phrases::kDrowned, "Drowning"},
+        {phrases::kBurned, "Burning"},
+    }};
+    if (!state.options.ClearLog)
+        return;
+    for (const auto& [phrase, row] : kCauses) {
+        if (MessageAt(line, phrase) != 0) {
+            AddTally(state.DeathTable, state.deathIndex, row, state.Level);
+            return;
+        }
+    }
 }
 
 void OnFaction(std::string_view line, RunState& state) {
@@ -113,11 +128,12 @@ void OnFaction(std::string_view line, RunState& state) {
     if (p == 0)
         return;
     std::string_view rest = line.substr(p - 1 + kPhrase.size());
-    std::size_t q = rest.find(" got ");
-    if (q == std::string_view::npos)
-        q = rest.find(" could ");
-    if (q == std::string_view::npos)
-        q = rest.find(" has been adjusted by ");
+    if (rest.ends_with(" did not change."))
+        return; // nothing to count, and no row for the group either
+    std::size_t q = std::string_view::npos;
+    for (std::string_view separator : {" got ", " could ", " has been adjusted by ", " has become "})
+        if (q == std::string_view::npos)
+            q = rest.find(separator);
     if (q == std::string_view::npos)
         return; // not a message we can read a group from
     std::string_view message = rest.substr(q + 1);

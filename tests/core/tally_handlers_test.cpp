@@ -1,4 +1,5 @@
 #include "core/line_handlers.h"
+#include "core/log_stream.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,66 @@ TEST(TallyHandlers, CountOnlyWithClearLogAndRightAfterTheStamp) {
             state.options.ClearLog = c.clearLog;
             AllTallyHandlers(c.line, state);
             EXPECT_EQ(Changes(state), c.counts ? 1u : 0u) << c.line;
+        }
+    }
+}
+
+// What a line changed in a state that started empty at level 10.
+std::string Effect(const RunState& state) {
+    std::string effect;
+    auto add = [&](const std::string& part) { effect += (effect.empty() ? "" : "; ") + part; };
+    if (state.Level != 10)
+        add("level " + std::to_string(state.Level));
+    for (const auto& row : state.KillTable)
+        add("kill " + row.name + " " + row.count);
+    for (const auto& row : state.DeathTable)
+        add("death " + row.name + " " + row.count);
+    for (const auto& row : state.FactionTable)
+        add("faction " + row.group + " " + row.factor);
+    if (state.FishCount != 0)
+        add("fish " + std::to_string(state.FishCount));
+    return effect;
+}
+
+TEST(GameWordings, EachFormCountsThroughTheRunsDispatchAndItsNearMissDoesNot) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"You have gained 2 levels! Welcome to level 12!", "level 12"},
+        {"You have gained 2 levels! Welcome to level 12", ""},
+        {"You have gained 2 levels! Welcome to level twelve!", ""},
+        {"You LOST 2 levels! You are now level 8!", "level 8"},
+        {"You LOST 2 levels! You are now level 8", ""},
+        {"You LOST two levels! You are now level 8!", ""},
+        {"You have fallen to your death!", "death Falling 1"},
+        {"You have fallen to your death", ""},
+        {"You have choked to death, unable to breathe!", "death Drowning 1"},
+        {"You have choked to death, unable to breathe", ""},
+        {"You have burned to death!", "death Burning 1"},
+        {"You have burned to death.", ""},
+        {"You have been slain by an unseen hand!", "death Unseen Hand 1"},
+        {"You died.", "death General Death 1"},
+        {"You died", ""},
+        {"Your pet has slain a gnoll!", ""},
+        {"You caught something...", "fish 1"},
+        {"You caught something..", ""},
+        {"You caught, something...", "fish 1"},
+        {"Your faction standing with most of the humans of Qeynos has become worse.",
+         "faction most of the humans of Qeynos -1"},
+        {"Your faction standing with Guards of Qeynos has become better.", "faction Guards of Qeynos 1"},
+        // Any other text after a group that can be cut gives a row that
+        // moves nothing, as the older wordings do.
+        {"Your faction standing with Guards of Qeynos has become better", "faction Guards of Qeynos 0"},
+        {"Your faction standing with Guards of Qeynos did not change.", ""},
+        {"Your faction standing with Guards of Qeynos did not change", ""},
+        {"Your faction standing with Guards who got lost did not change.", ""},
+    };
+    for (const auto& [message, effect] : cases) {
+        for (bool clearLog : {true, false}) {
+            RunState state = Collecting(10);
+            state.options.ClearLog = clearLog;
+            HandleLine(At28(message), state);
+            // Only the level follows the log without Clear Log.
+            const std::string expected = clearLog || std::string_view(effect).starts_with("level") ? effect : "";
+            EXPECT_EQ(Effect(state), expected) << message << (clearLog ? "" : " (Clear Log off)");
         }
     }
 }
@@ -226,6 +287,9 @@ TEST(OnFaction, MovesTheFactor) {
         {{{"Miners", "-3"}}, "Miners could not possibly get any better.", {{"Miners", "1000"}}},
         {{{"Miners", "7"}}, "Miners got a lot better.", {{"Miners", "7"}}},
         {{{"Miners", "abc"}}, "Miners got better", {{"Miners", "1"}}},
+        {{{"Miners", "5"}}, "Miners has become worse.", {{"Miners", "4"}}},
+        {{{"Miners", "1000"}}, "Miners has become better.", {{"Miners", "1001"}}},
+        {{{"Miners", "5"}}, "Miners did not change.", {{"Miners", "5"}}},
         // A new group starts with the code itself.
         {{}, "Miners could not possibly get any worse.", {{"Miners", "-2"}}},
         {{}, "Miners could not possibly get any better.", {{"Miners", "2"}}},
