@@ -2,6 +2,7 @@
 
 #include "core/run_state.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,11 @@ inline constexpr std::string_view kLostSeveral = "You LOST ";
 // "You caught, something...".
 inline constexpr std::string_view kCaught = "You caught";
 } // namespace phrases
+
+// A name taken from the log (creature, zone, skill, faction group) as the
+// data files can hold it: a double quote would end its quoted field early, so
+// it becomes an apostrophe.
+inline void QuotesToApostrophes(std::string& name) { std::replace(name.begin(), name.end(), '"', '\''); }
 
 // Skills: "You have become better at <skill>! (<value>)".
 void OnSkillUp(std::string_view line, RunState& state);

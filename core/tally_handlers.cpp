@@ -22,6 +22,7 @@ void CountCreature(std::string_view line, std::string_view phrase, TallyRows& ta
     std::string name = NormalizeCreatureName(line.substr(p - 1 + phrase.size()));
     if (name.empty())
         return;
+    QuotesToApostrophes(name);
     AddTally(table, index, name, state.Level);
 }
 
@@ -137,7 +138,8 @@ void OnFaction(std::string_view line, RunState& state) {
     if (q == std::string_view::npos)
         return; // not a message we can read a group from
     std::string_view message = rest.substr(q + 1);
-    std::string_view group = rest.substr(0, q);
+    std::string group(rest.substr(0, q));
+    QuotesToApostrophes(group);
     std::string_view code = FactionCode(message);
     if (FactionRow* row = state.factionIndex.Find(state.FactionTable, group)) {
         if (code == "1" || code == "-1")
@@ -146,7 +148,7 @@ void OnFaction(std::string_view line, RunState& state) {
             row->factor = PlainText(500 * ValOf(code));
         return;
     }
-    state.FactionTable.push_back({std::string(group), std::string(code)});
+    state.FactionTable.push_back({std::move(group), std::string(code)});
 }
 
 void OnFish(std::string_view line, RunState& state) {

@@ -137,6 +137,7 @@ void OnZoneEntered(std::string_view line, RunState& state) {
     if (std::find(kAreaMessages.begin(), kAreaMessages.end(), zone) != kAreaMessages.end())
         return;
     state.SheetZone = zone;
+    QuotesToApostrophes(state.SheetZone);
     if (!state.options.ClearLog)
         return;
     std::string_view s = StampColumns(line);

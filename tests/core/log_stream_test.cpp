@@ -90,6 +90,7 @@ std::vector<std::string> TrickyLines() {
         "You caught something...",
         "Your faction standing with most of the humans of Qeynos has become better.",
         "Your faction standing with Miners did not change.",
+        "You have slain a \"large\" rat!",
         "You have gained a level! Welcome to level 14! You raise a level! Welcome to level 15!",
         "You say, 'You raise a level! Welcome to level 40!' You have gained a level! Welcome to level 16!",
         "Yelling Wolf hits YOU for 3 points of damage.",

@@ -464,6 +464,9 @@ TEST(ZoneAndLevelMessages, SetTheSheetZoneAndLevelOnlyWhereTheyCount) {
         {LogLine(s, "You LOST 1 levels! You are now level 10!"), 11, "Amber Flats"},
         {LogLine(s, "You LOST 2 levels! You are now level 0!"), 11, "Amber Flats"},
         {LogLine(s, Entered("Salt Mere")), 11, "Salt Mere"},
+        // A double quote could not be stored: it becomes an apostrophe.
+        {LogLine(s, "You have entered The \"Hole\"."), 11, "The 'Hole'"},
+        {LogLine(s, "You have entered \"."), 11, "'"},
         {LogLine(s, "You have entered "), 11, ""},
         {LogLine(s, "You have entered Salt Mere"), 11, "Salt Mer"},
         {LogLine(s, "Bob says, '" + Entered("Salt Mere") + "'"), 11, "Amber Flats"},
