@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -309,7 +310,10 @@ std::uintmax_t StreamLog(const fs::path& logPath, RunState& state, RunObserver& 
     ProgressPercent percent(units);
 
     auto completeLine = [&](std::string_view line, std::uintmax_t end) {
-        ++lineNumber;
+        // Names the line in an error; a log of billions of empty lines must
+        // not wrap it (a long has 32 bits on Windows).
+        if (lineNumber < std::numeric_limits<long>::max())
+            ++lineNumber;
         handled = end;
         if (!line.empty()) {
             units += static_cast<double>(line.size()) * unitsPerByte;

@@ -3,10 +3,23 @@
 #include "text/stamps.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace tabrinth {
 namespace {
+
+// The largest count a cell holds in plain digits. A count that would pass it
+// stays where it is rather than turn into an exponent, and one a hand edit
+// put past it is left alone.
+constexpr double kLargestCount = 999999999999999;
+
+std::string Stepped(const std::string& cell, double step) {
+    const double value = ValOf(cell) + step;
+    return std::fabs(value) > kLargestCount ? cell : TrimText(value);
+}
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -59,7 +72,7 @@ std::string NormalizeCreatureName(std::string_view text) {
 
 void AddTally(TallyRows& table, TallyIndex& index, const std::string& name, std::int16_t level) {
     if (TallyRow* row = index.Find(table, name)) {
-        row->count = TrimText(ValOf(row->count) + 1);
+        row->count = Stepped(row->count, 1);
         return;
     }
     table.push_back({name, "1", level < 1 ? std::string("Unknown") : TrimText(level)});
@@ -143,7 +156,7 @@ void OnFaction(std::string_view line, RunState& state) {
     std::string_view code = FactionCode(message);
     if (FactionRow* row = state.factionIndex.Find(state.FactionTable, group)) {
         if (code == "1" || code == "-1")
-            row->factor = TrimText(ValOf(row->factor) + ValOf(code));
+            row->factor = Stepped(row->factor, ValOf(code));
         else if (code == "2" || code == "-2")
             row->factor = PlainText(500 * ValOf(code));
         return;
@@ -152,7 +165,9 @@ void OnFaction(std::string_view line, RunState& state) {
 }
 
 void OnFish(std::string_view line, RunState& state) {
-    if (state.options.ClearLog && (MessageAt(line, "You caught a fish!") != 0 || IsTodaysCatch(line)))
+    // A count at its largest stays there: one more fish must not wrap it.
+    if (state.options.ClearLog && (MessageAt(line, "You caught a fish!") != 0 || IsTodaysCatch(line)) &&
+        state.FishCount < std::numeric_limits<decltype(state.FishCount)>::max())
         ++state.FishCount;
 }
 

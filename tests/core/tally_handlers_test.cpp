@@ -2,7 +2,9 @@
 #include "core/log_stream.h"
 #include "test_support.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace tabrinth {
@@ -389,12 +391,44 @@ TEST(OnFish, TodaysCatchMessages) {
     }
 }
 
-TEST(OnFish, CountsEachFish) {
+TEST(OnFish, CountsEachFishAndStopsAtTheLargestCount) {
     RunState state = Collecting();
     state.FishCount = 32767;
     OnFish(At28("You caught a fish!"), state);
     OnFish(At28("You caught a fish!"), state);
     EXPECT_EQ(state.FishCount, 32769);
+
+    state.FishCount = std::numeric_limits<std::int32_t>::max() - 1;
+    OnFish(At28("You caught a fish!"), state);
+    EXPECT_EQ(state.FishCount, std::numeric_limits<std::int32_t>::max());
+    OnFish(At28("You caught a fish!"), state);
+    EXPECT_EQ(state.FishCount, std::numeric_limits<std::int32_t>::max());
+}
+
+TEST(TallyHandlers, CountsStopAtTheLargestThatPrintsInDigits) {
+    struct Case {
+        const char* before;
+        const char* message; // at column 28
+        const char* after;
+    };
+    const Case cases[] = {
+        {"999999999999998", "You have slain a rat!", "999999999999999"},
+        {"999999999999999", "You have slain a rat!", "999999999999999"},
+        {"1E+20", "You have slain a rat!", "1E+20"}, // put past the limit by hand: left alone
+        {"999999999999999", "Your faction standing with Rat got better.", "999999999999999"},
+        {"999999999999999", "Your faction standing with Rat got worse.", "999999999999998"},
+        {"-999999999999999", "Your faction standing with Rat got worse.", "-999999999999999"},
+        {"-999999999999999", "Your faction standing with Rat has been adjusted by 3.", "-999999999999998"},
+    };
+    for (const auto& c : cases) {
+        RunState state = Collecting();
+        state.KillTable = {{"Rat", c.before, "1"}};
+        state.FactionTable = {{"Rat", c.before}};
+        AllTallyHandlers(At28(c.message), state);
+        const bool kill = std::string_view(c.message).starts_with("You have slain");
+        EXPECT_EQ(kill ? state.KillTable[0].count : state.FactionTable[0].factor, c.after)
+            << c.before << " " << c.message;
+    }
 }
 
 } // namespace

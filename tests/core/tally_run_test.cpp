@@ -237,6 +237,15 @@ TEST(TallyRun, ADoubleQuoteInANameFromTheLogIsStoredAsAnApostropheAndReadBack) {
     EXPECT_EQ(ReadBytes(game.data(".dat")), CrLf({R"(12,"The 'Hole'")", R"("",0)", R"("'Swimming'",12)"}));
 }
 
+TEST(TallyRun, AFishCountAtItsLargestStaysThereAndStillPrints) {
+    TallyGame game;
+    WriteBytes(game.data(".dat"), CrLf({R"(12,"Highpass Hold")", R"("",2147483647)"}));
+    game.WriteLog({"You caught a fish!", "You caught something..."});
+    const std::string sheet = game.Run({.ClearLog = true, .Fishes = true});
+    EXPECT_EQ(ReadBytes(game.data(".dat")), CrLf({R"(12,"Highpass Hold")", R"("",2147483647)"}));
+    EXPECT_NE(sheet.find(" fisherman (2147483647 fishes)\r\n"), std::string::npos) << sheet;
+}
+
 TEST(TallyRun, ShortKillRecordStopsTheRunBeforeTheLogIsEmptied) {
     TallyGame game;
     WriteBytes(game.data(".kll"), CrLf({R"("Orc Pawn","5","10")", R"("Bat","2")"}));
