@@ -2,6 +2,7 @@
 
 #include "core/run_state.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -19,16 +20,30 @@ inline constexpr std::string_view kLogin = "Welcome to EverQuest!";
 inline constexpr std::string_view kSlain = "You have slain ";
 inline constexpr std::string_view kSlainBy = "You have been slain by ";
 inline constexpr std::string_view kDied = "You died.";
+// Deaths the game tells by their cause, each counted in a row of its own.
+inline constexpr std::string_view kFell = "You have fallen to your death!";
+inline constexpr std::string_view kDrowned = "You have choked to death, unable to breathe!";
+inline constexpr std::string_view kBurned = "You have burned to death!";
 inline constexpr std::string_view kFaction = "Your faction standing with ";
 inline constexpr std::string_view kSkillUp = "You have become better at ";
 inline constexpr std::string_view kEntered = "You have entered ";
 inline constexpr std::string_view kRaise = "You raise a level! Welcome to level ";
 inline constexpr std::string_view kGained = "You have gained a level! Welcome to level ";
 inline constexpr std::string_view kLost = "You LOST a level! You are now level ";
+// Several levels at once: "You have gained 2 levels! Welcome to level 12!"
+// and "You LOST 2 levels! You are now level 10!".
+inline constexpr std::string_view kGainedSeveral = "You have gained ";
+inline constexpr std::string_view kLostSeveral = "You LOST ";
 // Every catch message starts so: "You caught a fish!", today's "You caught
-// Tattered Cloth Sandal!" and "You caught, something...".
+// Tattered Cloth Sandal!" and "You caught something...", and the older
+// "You caught, something...".
 inline constexpr std::string_view kCaught = "You caught";
 } // namespace phrases
+
+// A name taken from the log (creature, zone, skill, faction group) as the
+// data files can hold it: a double quote would end its quoted field early, so
+// it becomes an apostrophe.
+inline void QuotesToApostrophes(std::string& name) { std::replace(name.begin(), name.end(), '"', '\''); }
 
 // Skills: "You have become better at <skill>! (<value>)".
 void OnSkillUp(std::string_view line, RunState& state);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -45,16 +46,27 @@ struct Phrase {
 };
 constexpr Phrase MakePhrase(std::string_view text, unsigned handler) { return {text, handler, WordOf(text)}; }
 
-// The phrase each handler looks for (both wordings of a level gain). A
-// handler acts only when its phrase stands in the columns where a phrase
-// counts, so a line holding none of them there cannot concern it; the
-// handler still applies its own rules to the lines that can.
+// The phrases each handler looks for (every wording of a level change, every
+// death without a named killer). A handler acts only when one of its phrases
+// stands in the columns where a phrase counts, so a line holding none of them
+// there cannot concern it; the handler still applies its own rules to the
+// lines that can.
 constexpr Phrase kPhrases[] = {
-    MakePhrase(phrases::kLogin, kLoginBit),        MakePhrase(phrases::kSlain, kKillBit),
-    MakePhrase(phrases::kSlainBy, kSlainByBit),    MakePhrase(phrases::kDied, kDiedBit),
-    MakePhrase(phrases::kFaction, kFactionBit),    MakePhrase(phrases::kSkillUp, kSkillUpBit),
-    MakePhrase(phrases::kEntered, kZoneBit),       MakePhrase(phrases::kRaise, kLevelGainedBit),
-    MakePhrase(phrases::kGained, kLevelGainedBit), MakePhrase(phrases::kLost, kLevelLostBit),
+    MakePhrase(phrases::kLogin, kLoginBit),
+    MakePhrase(phrases::kSlain, kKillBit),
+    MakePhrase(phrases::kSlainBy, kSlainByBit),
+    MakePhrase(phrases::kDied, kDiedBit),
+    MakePhrase(phrases::kFell, kDiedBit),
+    MakePhrase(phrases::kDrowned, kDiedBit),
+    MakePhrase(phrases::kBurned, kDiedBit),
+    MakePhrase(phrases::kFaction, kFactionBit),
+    MakePhrase(phrases::kSkillUp, kSkillUpBit),
+    MakePhrase(phrases::kEntered, kZoneBit),
+    MakePhrase(phrases::kRaise, kLevelGainedBit),
+    MakePhrase(phrases::kGained, kLevelGainedBit),
+    MakePhrase(phrases::kGainedSeveral, kLevelGainedBit),
+    MakePhrase(phrases::kLost, kLevelLostBit),
+    MakePhrase(phrases::kLostSeveral, kLevelLostBit),
     MakePhrase(phrases::kCaught, kFishBit),
 };
 
@@ -395,7 +407,10 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     StreamedFingerprint fingerprint;
 
     auto completeLine = [&](std::string_view line, std::uintmax_t end) {
-        ++lineNumber;
+        // Names the line in an error; a log of billions of empty lines must
+        // not wrap it (a long has 32 bits on Windows).
+        if (lineNumber < std::numeric_limits<long>::max())
+            ++lineNumber;
         handled = end;
         if (!line.empty()) {
             units += static_cast<double>(line.size()) * unitsPerByte;

@@ -3,10 +3,23 @@
 #include "text/stamps.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace tabrinth {
 namespace {
+
+// The largest count a cell holds in plain digits. A count that would pass it
+// stays where it is rather than turn into an exponent, and one a hand edit
+// put past it is left alone.
+constexpr double kLargestCount = 999999999999999;
+
+std::string Stepped(const std::string& cell, double step) {
+    const double value = ValOf(cell) + step;
+    return std::fabs(value) > kLargestCount ? cell : TrimText(value);
+}
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -22,14 +35,16 @@ void CountCreature(std::string_view line, std::string_view phrase, TallyRows& ta
     std::string name = NormalizeCreatureName(line.substr(p - 1 + phrase.size()));
     if (name.empty())
         return;
+    QuotesToApostrophes(name);
     AddTally(table, index, name, state.Level);
 }
 
 // Today's game names what was caught, "You caught Tattered Cloth Sandal!",
-// and says "You caught, something..." for a catch it does not name.
+// and says "You caught something..." (older games "You caught,
+// something...") for a catch it does not name.
 bool IsTodaysCatch(std::string_view line) {
     static constexpr std::string_view kCaught = "You caught ";
-    if (MessageAt(line, "You caught, something...") != 0)
+    if (MessageAt(line, "You caught something...") != 0 || MessageAt(line, "You caught, something...") != 0)
         return true;
     std::size_t p = MessageAt(line, kCaught);
     return p != 0 && line.size() > p - 1 + kCaught.size() + 1 && line.ends_with('!');
@@ -57,20 +72,22 @@ std::string NormalizeCreatureName(std::string_view text) {
 
 void AddTally(TallyRows& table, TallyIndex& index, const std::string& name, std::int16_t level) {
     if (TallyRow* row = index.Find(table, name)) {
-        row->count = TrimText(ValOf(row->count) + 1);
+        row->count = Stepped(row->count, 1);
         return;
     }
     table.push_back({name, "1", level < 1 ? std::string("Unknown") : TrimText(level)});
 }
 
 const char* FactionCode(std::string_view message) {
-    static constexpr std::array<std::pair<std::string_view, const char*>, 6> kCodes{{
+    static constexpr std::array<std::pair<std::string_view, const char*>, 8> kCodes{{
         {"got better", "1"},
         {"got better.", "1"},
         {"got worse", "-1"},
         {"got worse.", "-1"},
         {"could not possibly get any better.", "2"},
         {"could not possibly get any worse.", "-2"},
+        {"has become better.", "1"},
+        {"has become worse.", "-1"},
     }};
     for (const auto& [text, code] : kCodes)
         if (message == text)
@@ -101,8 +118,20 @@ void OnSlainBy(std::string_view line, RunState& state) {
 }
 
 void OnDied(std::string_view line, RunState& state) {
-    if (state.options.ClearLog && MessageAt(line, phrases::kDied) != 0)
-        AddTally(state.DeathTable, state.deathIndex, "General Death", state.Level);
+    static constexpr std::array<std::pair<std::string_view, const char*>, 4> kCauses{{
+        {phrases::kDied, "General Death"},
+        {phrases::kFell, "Falling"},
+        {phrases::kDrowned, "Drowning"},
+        {phrases::kBurned, "Burning"},
+    }};
+    if (!state.options.ClearLog)
+        return;
+    for (const auto& [phrase, row] : kCauses) {
+        if (MessageAt(line, phrase) != 0) {
+            AddTally(state.DeathTable, state.deathIndex, row, state.Level);
+            return;
+        }
+    }
 }
 
 void OnFaction(std::string_view line, RunState& state) {
@@ -113,28 +142,32 @@ void OnFaction(std::string_view line, RunState& state) {
     if (p == 0)
         return;
     std::string_view rest = line.substr(p - 1 + kPhrase.size());
-    std::size_t q = rest.find(" got ");
-    if (q == std::string_view::npos)
-        q = rest.find(" could ");
-    if (q == std::string_view::npos)
-        q = rest.find(" has been adjusted by ");
+    if (rest.ends_with(" did not change."))
+        return; // nothing to count, and no row for the group either
+    std::size_t q = std::string_view::npos;
+    for (std::string_view separator : {" got ", " could ", " has been adjusted by ", " has become "})
+        if (q == std::string_view::npos)
+            q = rest.find(separator);
     if (q == std::string_view::npos)
         return; // not a message we can read a group from
     std::string_view message = rest.substr(q + 1);
-    std::string_view group = rest.substr(0, q);
+    std::string group(rest.substr(0, q));
+    QuotesToApostrophes(group);
     std::string_view code = FactionCode(message);
     if (FactionRow* row = state.factionIndex.Find(state.FactionTable, group)) {
         if (code == "1" || code == "-1")
-            row->factor = TrimText(ValOf(row->factor) + ValOf(code));
+            row->factor = Stepped(row->factor, ValOf(code));
         else if (code == "2" || code == "-2")
             row->factor = PlainText(500 * ValOf(code));
         return;
     }
-    state.FactionTable.push_back({std::string(group), std::string(code)});
+    state.FactionTable.push_back({std::move(group), std::string(code)});
 }
 
 void OnFish(std::string_view line, RunState& state) {
-    if (state.options.ClearLog && (MessageAt(line, "You caught a fish!") != 0 || IsTodaysCatch(line)))
+    // A count at its largest stays there: one more fish must not wrap it.
+    if (state.options.ClearLog && (MessageAt(line, "You caught a fish!") != 0 || IsTodaysCatch(line)) &&
+        state.FishCount < std::numeric_limits<decltype(state.FishCount)>::max())
         ++state.FishCount;
 }
 

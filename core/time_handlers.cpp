@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace tabrinth {
 namespace {
 
 using phrases::kEntered;
 using phrases::kGained;
+using phrases::kGainedSeveral;
 using phrases::kLogin;
 using phrases::kLost;
+using phrases::kLostSeveral;
 using phrases::kRaise;
 
 // Today's game also says "You have entered ..." when the character steps into
@@ -64,6 +67,38 @@ std::int16_t LevelAfter(std::string_view line, std::size_t column, std::string_v
     return ToInt16(ValOf(line.substr(column - 1 + phrase.size())));
 }
 
+std::size_t LeadingDigits(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
+        ++n;
+    return n;
+}
+
+struct SeveralLevels {
+    double count;
+    double level;
+};
+
+// The message of several levels at once, "<phrase><count><middle><level>!"
+// standing right after the stamp, exactly so: a count of 2 or more and a
+// level, both in digits, and the closing "!".
+std::optional<SeveralLevels> SeveralLevelsAt(std::string_view line, std::string_view phrase, std::string_view middle) {
+    const std::size_t p = MessageAt(line, phrase);
+    if (p == 0)
+        return std::nullopt;
+    std::string_view rest = line.substr(p - 1 + phrase.size());
+    const std::size_t countDigits = LeadingDigits(rest);
+    const double count = ValOf(rest.substr(0, countDigits));
+    rest.remove_prefix(countDigits);
+    if (countDigits == 0 || count < 2 || !rest.starts_with(middle))
+        return std::nullopt;
+    rest.remove_prefix(middle.size());
+    const std::size_t levelDigits = LeadingDigits(rest);
+    if (levelDigits == 0 || rest.substr(levelDigits) != "!")
+        return std::nullopt;
+    return SeveralLevels{count, ValOf(rest.substr(0, levelDigits))};
+}
+
 } // namespace
 
 void CloseLoginTimes(RunState& state) {
@@ -102,6 +137,7 @@ void OnZoneEntered(std::string_view line, RunState& state) {
     if (std::find(kAreaMessages.begin(), kAreaMessages.end(), zone) != kAreaMessages.end())
         return;
     state.SheetZone = zone;
+    QuotesToApostrophes(state.SheetZone);
     if (!state.options.ClearLog)
         return;
     std::string_view s = StampColumns(line);
@@ -123,24 +159,38 @@ void OnLevelGained(std::string_view line, RunState& state) {
         phrase = kGained;
         found = line.find(kGained);
     }
-    if (found == std::string_view::npos)
+    int levelLeft = 0;
+    if (found != std::string_view::npos && found + 1 > 20 && found + 1 < 30) {
+        state.Level = LevelAfter(line, found + 1, phrase);
+        levelLeft = state.Level - 1;
+    } else if (auto several = SeveralLevelsAt(line, kGainedSeveral, " levels! Welcome to level ")) {
+        if (several->count >= several->level)
+            return; // no level of 1 or more was left: not the game's message
+        state.Level = ToInt16(several->level);
+        levelLeft = state.Level - static_cast<int>(several->count);
+    } else {
         return;
-    std::size_t p = found + 1;
-    if (p <= 20 || p >= 30)
-        return;
-    state.Level = LevelAfter(line, p, phrase);
+    }
     if (!state.options.ClearLog)
         return;
-    BookLevelAtLastRow(state.LevelTimeTable, state.Level - 1, CloseLevelInterval(state, StampColumns(line)));
+    // Several levels at once are one change: the level left gets the time
+    // up to this line, and the level reached starts here.
+    BookLevelAtLastRow(state.LevelTimeTable, levelLeft, CloseLevelInterval(state, StampColumns(line)));
 }
 
 void OnLevelLost(std::string_view line, RunState& state) {
-    std::size_t p = MessageAt(line, kLost);
-    if (p == 0)
+    if (std::size_t p = MessageAt(line, kLost); p != 0) {
+        state.Level = LevelAfter(line, p, kLost);
+    } else if (auto several = SeveralLevelsAt(line, kLostSeveral, " levels! You are now level ")) {
+        if (several->level < 1)
+            return; // no level below 1: not the game's message
+        state.Level = ToInt16(several->level);
+    } else {
         return;
-    state.Level = LevelAfter(line, p, kLost);
+    }
     if (!state.options.ClearLog)
         return;
+    // Several levels lost at once are one loss, carried as a single one is.
     // Time still carried from an earlier loss, and the time on the level
     // now reached again, wait together for the next gain: none is dropped.
     double carried = CloseLevelInterval(state, StampColumns(line));

@@ -144,14 +144,16 @@ KILLS
 	With Kills and Clear Log ticked, every creature the character
 	kills is counted in the kill file, Skills_##_CharName.KLL: the
 	creature, how many times, and the character's level at the first
-	kill. The sheet lists them in a kills section.
+	kill. The sheet lists them in a kills section. Your pet's kills
+	are not yours and are not counted.
 
 DEATHS
 
 	Kills also counts the character's deaths, in the death file
-	Skills_##_CharName.DTH, with the killer's name. Deaths without a
-	named killer (damage over time, drowning, falling) count as
-	"General Death". It needs Clear Log too.
+	Skills_##_CharName.DTH, with the killer's name. A fall, drowning
+	and fire have rows of their own, "Falling", "Drowning" and
+	"Burning"; other deaths without a named killer (damage over
+	time, say) count as "General Death". It needs Clear Log too.
 
 FACTION
 
@@ -159,7 +161,8 @@ FACTION
 	one up (better) or one down (worse) for its faction, in the
 	faction file Skills_##_CharName.FCT. This is a count of the
 	messages, not the game's real standing, which the game does not
-	tell.
+	tell. A message that the standing did not change counts
+	nothing.
 
 TIME PER ZONE AND PER LEVEL
 
@@ -169,6 +172,57 @@ TIME PER ZONE AND PER LEVEL
 	Skills_##_CharName.LVL. The sheet shows the time in each zone
 	with the average over the zones, and the time on each level with
 	its average and the total.
+
+THE GAME'S MESSAGES THAT ARE READ
+
+	Tabrinth reads the game's messages in the wordings below, when
+	they stand right after the time stamp that starts a log line;
+	the same words quoted in a chat line count for nothing. The
+	names and numbers are examples.
+
+	Skills, zones and logins:
+		You have become better at Offense! (31)
+		You have entered Highpass Hold.
+		Welcome to EverQuest!
+	  (Today's "You have entered an Arena (PvP) area." and the like
+	  only tell of an area inside the zone: no zone change.)
+
+	Levels:
+		You raise a level! Welcome to level 12!
+		You have gained a level! Welcome to level 12!
+		You have gained 2 levels! Welcome to level 12!
+		You LOST a level! You are now level 10.
+		You LOST 2 levels! You are now level 10!
+	  (Several levels at once are one change for the time per
+	  level.)
+
+	Kills and deaths:
+		You have slain a large rat!
+		You have been slain by an orc centurion!
+		You died.
+		You have fallen to your death!
+		You have choked to death, unable to breathe!
+		You have burned to death!
+
+	Faction, each after "Your faction standing with Miners":
+		got better.
+		got worse.
+		has become better.
+		has become worse.
+		has been adjusted by 25.  (or by -25.)
+		could not possibly get any better.
+		could not possibly get any worse.
+		did not change.
+
+	Fish:
+		You caught a fish!
+		You caught Tattered Cloth Sandal!
+		You caught something...
+		You caught, something...
+
+	A double quote in a name from the log (a creature, a zone, a
+	skill, a faction) is stored as an apostrophe, because the data
+	files cannot hold it.
 
 THE OPTIONS FILE (Skills_##_CharName.CFG)
 

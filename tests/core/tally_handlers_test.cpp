@@ -1,7 +1,10 @@
 #include "core/line_handlers.h"
+#include "core/log_stream.h"
 #include "test_support.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace tabrinth {
@@ -62,6 +65,66 @@ TEST(TallyHandlers, CountOnlyWithClearLogAndRightAfterTheStamp) {
             state.options.ClearLog = c.clearLog;
             AllTallyHandlers(c.line, state);
             EXPECT_EQ(Changes(state), c.counts ? 1u : 0u) << c.line;
+        }
+    }
+}
+
+// What a line changed in a state that started empty at level 10.
+std::string Effect(const RunState& state) {
+    std::string effect;
+    auto add = [&](const std::string& part) { effect += (effect.empty() ? "" : "; ") + part; };
+    if (state.Level != 10)
+        add("level " + std::to_string(state.Level));
+    for (const auto& row : state.KillTable)
+        add("kill " + row.name + " " + row.count);
+    for (const auto& row : state.DeathTable)
+        add("death " + row.name + " " + row.count);
+    for (const auto& row : state.FactionTable)
+        add("faction " + row.group + " " + row.factor);
+    if (state.FishCount != 0)
+        add("fish " + std::to_string(state.FishCount));
+    return effect;
+}
+
+TEST(GameWordings, EachFormCountsThroughTheRunsDispatchAndItsNearMissDoesNot) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"You have gained 2 levels! Welcome to level 12!", "level 12"},
+        {"You have gained 2 levels! Welcome to level 12", ""},
+        {"You have gained 2 levels! Welcome to level twelve!", ""},
+        {"You LOST 2 levels! You are now level 8!", "level 8"},
+        {"You LOST 2 levels! You are now level 8", ""},
+        {"You LOST two levels! You are now level 8!", ""},
+        {"You have fallen to your death!", "death Falling 1"},
+        {"You have fallen to your death", ""},
+        {"You have choked to death, unable to breathe!", "death Drowning 1"},
+        {"You have choked to death, unable to breathe", ""},
+        {"You have burned to death!", "death Burning 1"},
+        {"You have burned to death.", ""},
+        {"You have been slain by an unseen hand!", "death Unseen Hand 1"},
+        {"You died.", "death General Death 1"},
+        {"You died", ""},
+        {"Your pet has slain a gnoll!", ""},
+        {"You caught something...", "fish 1"},
+        {"You caught something..", ""},
+        {"You caught, something...", "fish 1"},
+        {"Your faction standing with most of the humans of Qeynos has become worse.",
+         "faction most of the humans of Qeynos -1"},
+        {"Your faction standing with Guards of Qeynos has become better.", "faction Guards of Qeynos 1"},
+        // Any other text after a group that can be cut gives a row that
+        // moves nothing, as the older wordings do.
+        {"Your faction standing with Guards of Qeynos has become better", "faction Guards of Qeynos 0"},
+        {"Your faction standing with Guards of Qeynos did not change.", ""},
+        {"Your faction standing with Guards of Qeynos did not change", ""},
+        {"Your faction standing with Guards who got lost did not change.", ""},
+    };
+    for (const auto& [message, effect] : cases) {
+        for (bool clearLog : {true, false}) {
+            RunState state = Collecting(10);
+            state.options.ClearLog = clearLog;
+            HandleLine(At28(message), state);
+            // Only the level follows the log without Clear Log.
+            const std::string expected = clearLog || std::string_view(effect).starts_with("level") ? effect : "";
+            EXPECT_EQ(Effect(state), expected) << message << (clearLog ? "" : " (Clear Log off)");
         }
     }
 }
@@ -226,6 +289,9 @@ TEST(OnFaction, MovesTheFactor) {
         {{{"Miners", "-3"}}, "Miners could not possibly get any better.", {{"Miners", "1000"}}},
         {{{"Miners", "7"}}, "Miners got a lot better.", {{"Miners", "7"}}},
         {{{"Miners", "abc"}}, "Miners got better", {{"Miners", "1"}}},
+        {{{"Miners", "5"}}, "Miners has become worse.", {{"Miners", "4"}}},
+        {{{"Miners", "1000"}}, "Miners has become better.", {{"Miners", "1001"}}},
+        {{{"Miners", "5"}}, "Miners did not change.", {{"Miners", "5"}}},
         // A new group starts with the code itself.
         {{}, "Miners could not possibly get any worse.", {{"Miners", "-2"}}},
         {{}, "Miners could not possibly get any better.", {{"Miners", "2"}}},
@@ -325,12 +391,44 @@ TEST(OnFish, TodaysCatchMessages) {
     }
 }
 
-TEST(OnFish, CountsEachFish) {
+TEST(OnFish, CountsEachFishAndStopsAtTheLargestCount) {
     RunState state = Collecting();
     state.FishCount = 32767;
     OnFish(At28("You caught a fish!"), state);
     OnFish(At28("You caught a fish!"), state);
     EXPECT_EQ(state.FishCount, 32769);
+
+    state.FishCount = std::numeric_limits<std::int32_t>::max() - 1;
+    OnFish(At28("You caught a fish!"), state);
+    EXPECT_EQ(state.FishCount, std::numeric_limits<std::int32_t>::max());
+    OnFish(At28("You caught a fish!"), state);
+    EXPECT_EQ(state.FishCount, std::numeric_limits<std::int32_t>::max());
+}
+
+TEST(TallyHandlers, CountsStopAtTheLargestThatPrintsInDigits) {
+    struct Case {
+        const char* before;
+        const char* message; // at column 28
+        const char* after;
+    };
+    const Case cases[] = {
+        {"999999999999998", "You have slain a rat!", "999999999999999"},
+        {"999999999999999", "You have slain a rat!", "999999999999999"},
+        {"1E+20", "You have slain a rat!", "1E+20"}, // put past the limit by hand: left alone
+        {"999999999999999", "Your faction standing with Rat got better.", "999999999999999"},
+        {"999999999999999", "Your faction standing with Rat got worse.", "999999999999998"},
+        {"-999999999999999", "Your faction standing with Rat got worse.", "-999999999999999"},
+        {"-999999999999999", "Your faction standing with Rat has been adjusted by 3.", "-999999999999998"},
+    };
+    for (const auto& c : cases) {
+        RunState state = Collecting();
+        state.KillTable = {{"Rat", c.before, "1"}};
+        state.FactionTable = {{"Rat", c.before}};
+        AllTallyHandlers(At28(c.message), state);
+        const bool kill = std::string_view(c.message).starts_with("You have slain");
+        EXPECT_EQ(kill ? state.KillTable[0].count : state.FactionTable[0].factor, c.after)
+            << c.before << " " << c.message;
+    }
 }
 
 } // namespace

@@ -208,6 +208,44 @@ TEST(TallyRun, WithoutClearLogNothingIsCountedAndOnlyPrintedSectionsRewriteTheir
     EXPECT_EQ(ReadBytes(game.log()), log);
 }
 
+TEST(TallyRun, ADoubleQuoteInANameFromTheLogIsStoredAsAnApostropheAndReadBack) {
+    TallyGame game;
+    const std::vector<std::string> hostile = {
+        R"(You have slain a "large" rat!)",
+        R"(You have been slain by a "large" rat!)",
+        R"(You have entered The "Hole".)",
+        R"(You have become better at "Swimming"! (12))",
+        R"(Your faction standing with the "Guards" got worse.)",
+        R"(You have slain "Fippy"!)",
+    };
+    // Without Clear Log only the zone and the skill are stored.
+    game.WriteLog(hostile);
+    game.Run({});
+    EXPECT_EQ(ReadBytes(game.data(".dat")), CrLf({R"(12,"The 'Hole'")", R"("",0)", R"("'Swimming'",12)"}));
+
+    RunOptions options{.ClearLog = true, .Kills = true, .Faction = true, .Time = true};
+    // The second run finds the same names in the files and adds to their rows.
+    for (int run = 0; run < 2; ++run) {
+        game.WriteLog(hostile);
+        game.Run(options);
+        EXPECT_EQ(ReadBytes(game.log()), "");
+    }
+    EXPECT_EQ(ReadBytes(game.data(".kll")), CrLf({R"("'large' Rat","2","12")", R"("'Fippy'","2","12")"}));
+    EXPECT_EQ(ReadBytes(game.data(".dth")), CrLf({R"("'large' Rat","2","12")"}));
+    EXPECT_EQ(ReadBytes(game.data(".fct")), CrLf({R"("the 'Guards'","-2")"}));
+    EXPECT_EQ(ReadBytes(game.data(".zon")), CrLf({R"("The 'Hole'","360")"}));
+    EXPECT_EQ(ReadBytes(game.data(".dat")), CrLf({R"(12,"The 'Hole'")", R"("",0)", R"("'Swimming'",12)"}));
+}
+
+TEST(TallyRun, AFishCountAtItsLargestStaysThereAndStillPrints) {
+    TallyGame game;
+    WriteBytes(game.data(".dat"), CrLf({R"(12,"Highpass Hold")", R"("",2147483647)"}));
+    game.WriteLog({"You caught a fish!", "You caught something..."});
+    const std::string sheet = game.Run({.ClearLog = true, .Fishes = true});
+    EXPECT_EQ(ReadBytes(game.data(".dat")), CrLf({R"(12,"Highpass Hold")", R"("",2147483647)"}));
+    EXPECT_NE(sheet.find(" fisherman (2147483647 fishes)\r\n"), std::string::npos) << sheet;
+}
+
 TEST(TallyRun, ShortKillRecordStopsTheRunBeforeTheLogIsEmptied) {
     TallyGame game;
     WriteBytes(game.data(".kll"), CrLf({R"("Orc Pawn","5","10")", R"("Bat","2")"}));
