@@ -189,6 +189,13 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     // malformed file stops the run with every file as it was.
     RunState state;
     state.options = inputs.Options;
+    struct ToObserver final : RunEventSink {
+        RunObserver& observer;
+        explicit ToObserver(RunObserver& o) : observer(o) {}
+        void OnEvent(const RunEvent& event) override { observer.Event(event); }
+    } events(observer);
+    if (observer.WantsEvents())
+        state.events = &events;
     const std::string sheetBytes = ReadIfPresent(files.sheetData);
     LoadCharacter(files, sheetBytes, state);
 

@@ -37,6 +37,11 @@ public:
     // Something the player should know that does not stop the run (a log
     // left alone because another file took its place), before RunFinished.
     virtual void Notice(const std::string& text) { (void)text; }
+    // Each event read in the log, in the log's order, while the run reads it.
+    // Front ends that show none leave WantsEvents false, and the handlers
+    // then tell nobody.
+    virtual bool WantsEvents() const { return false; }
+    virtual void Event(const RunEvent& event) { (void)event; }
 };
 
 // "LOADING, PLEASE WAIT... (42%)"

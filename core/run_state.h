@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tabrinth {
@@ -16,8 +17,36 @@ struct RunOptions {
     bool Kills = false;
     bool Faction = false;
     bool Time = false;
+    // Counts what Clear Log counts, from where the last run stopped, and
+    // leaves the log as it is.
+    bool KeepLog = false;
+
+    // Tallies and times are counted only when the run knows each line is
+    // read once: the log is emptied after it, or the place is kept.
+    bool Counts() const { return ClearLog || KeepLog; }
 
     friend bool operator==(const RunOptions&, const RunOptions&) = default;
+};
+
+// Something a run read in the log, as it happened.
+struct RunEvent {
+    enum class Kind { SkillUp, LevelGained, LevelLost, ZoneEntered, Kill, Death, Faction, Catch };
+    Kind kind;
+    // The game's time stamp as written ("Wed Apr 24 20:14:03 2002"); empty
+    // when the line has none.
+    std::string_view time;
+    // The skill, zone, creature, cause of death, faction group or catch.
+    std::string_view name;
+    // A skill's value or the level before and after; for faction, the step
+    // (-1, 1; -2 and 2 for the ends of the scale, 0 for none).
+    long from = 0;
+    long to = 0;
+};
+
+class RunEventSink {
+public:
+    virtual ~RunEventSink() = default;
+    virtual void OnEvent(const RunEvent& event) = 0;
 };
 
 // Statistics rows hold text cells; numbers are kept as their renderings.
@@ -73,6 +102,19 @@ struct RunState {
     TallyIndex killIndex;
     TallyIndex deathIndex;
     FactionIndex factionIndex;
+
+    // Told of every event the handlers read; none when nobody listens.
+    RunEventSink* events = nullptr;
+    void Tell(RunEvent::Kind kind, std::string_view line, std::string_view name, long from = 0, long to = 0) const {
+        if (events)
+            events->OnEvent({kind, GameTime(line), name, from, to});
+    }
+    // The text between the brackets a log line starts with.
+    static std::string_view GameTime(std::string_view line) {
+        const std::size_t close = line.find(']');
+        return line.starts_with('[') && close != std::string_view::npos && close < 40 ? line.substr(1, close - 1)
+                                                                                       : std::string_view();
+    }
 };
 
 } // namespace tabrinth

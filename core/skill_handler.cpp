@@ -21,6 +21,15 @@ void OnSkillUp(std::string_view line, RunState& state) {
     std::string name(rest.substr(0, bang));
     QuotesToApostrophes(name);
     state.LongestSkillName = std::max(state.LongestSkillName, name.size());
+    if (state.events) {
+        long before = 0;
+        for (const SkillRow& row : state.skills.rows())
+            if (row.name == name) {
+                before = row.value;
+                break;
+            }
+        state.Tell(RunEvent::Kind::SkillUp, line, name, before, value);
+    }
     state.skills.UpsertSkill(name, value);
 }
 

@@ -26,8 +26,8 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 // The text after a kill or death phrase, turned into a table key; empty when
 // nothing usable follows the phrase.
 void CountCreature(std::string_view line, std::string_view phrase, TallyRows& table, TallyIndex& index,
-                   const RunState& state) {
-    if (!state.options.ClearLog)
+                   const RunState& state, RunEvent::Kind kind) {
+    if (!state.options.Counts())
         return;
     std::size_t p = MessageAt(line, phrase);
     if (p == 0)
@@ -37,6 +37,7 @@ void CountCreature(std::string_view line, std::string_view phrase, TallyRows& ta
         return;
     QuotesToApostrophes(name);
     AddTally(table, index, name, state.Level);
+    state.Tell(kind, line, name);
 }
 
 // Today's game names what was caught, "You caught Tattered Cloth Sandal!",
@@ -110,11 +111,11 @@ const char* FactionCode(std::string_view message) {
 }
 
 void OnKill(std::string_view line, RunState& state) {
-    CountCreature(line, phrases::kSlain, state.KillTable, state.killIndex, state);
+    CountCreature(line, phrases::kSlain, state.KillTable, state.killIndex, state, RunEvent::Kind::Kill);
 }
 
 void OnSlainBy(std::string_view line, RunState& state) {
-    CountCreature(line, phrases::kSlainBy, state.DeathTable, state.deathIndex, state);
+    CountCreature(line, phrases::kSlainBy, state.DeathTable, state.deathIndex, state, RunEvent::Kind::Death);
 }
 
 void OnDied(std::string_view line, RunState& state) {
@@ -124,11 +125,12 @@ void OnDied(std::string_view line, RunState& state) {
         {phrases::kDrowned, "Drowning"},
         {phrases::kBurned, "Burning"},
     }};
-    if (!state.options.ClearLog)
+    if (!state.options.Counts())
         return;
     for (const auto& [phrase, row] : kCauses) {
         if (MessageAt(line, phrase) != 0) {
             AddTally(state.DeathTable, state.deathIndex, row, state.Level);
+            state.Tell(RunEvent::Kind::Death, line, row);
             return;
         }
     }
@@ -136,7 +138,7 @@ void OnDied(std::string_view line, RunState& state) {
 
 void OnFaction(std::string_view line, RunState& state) {
     constexpr std::string_view kPhrase = phrases::kFaction;
-    if (!state.options.ClearLog)
+    if (!state.options.Counts())
         return;
     std::size_t p = MessageAt(line, kPhrase);
     if (p == 0)
@@ -154,6 +156,7 @@ void OnFaction(std::string_view line, RunState& state) {
     std::string group(rest.substr(0, q));
     QuotesToApostrophes(group);
     std::string_view code = FactionCode(message);
+    state.Tell(RunEvent::Kind::Faction, line, group, 0, static_cast<long>(ValOf(code)));
     if (FactionRow* row = state.factionIndex.Find(state.FactionTable, group)) {
         if (code == "1" || code == "-1")
             row->factor = Stepped(row->factor, ValOf(code));
@@ -165,10 +168,20 @@ void OnFaction(std::string_view line, RunState& state) {
 }
 
 void OnFish(std::string_view line, RunState& state) {
+    if (!state.options.Counts() || (MessageAt(line, "You caught a fish!") == 0 && !IsTodaysCatch(line)))
+        return;
     // A count at its largest stays there: one more fish must not wrap it.
-    if (state.options.ClearLog && (MessageAt(line, "You caught a fish!") != 0 || IsTodaysCatch(line)) &&
-        state.FishCount < std::numeric_limits<decltype(state.FishCount)>::max())
+    if (state.FishCount < std::numeric_limits<decltype(state.FishCount)>::max())
         ++state.FishCount;
+    if (state.events) {
+        // "You caught Tattered Cloth Sandal!": what was caught, when the game names it.
+        std::string_view what = line.substr(MessageAt(line, phrases::kCaught) - 1 + phrases::kCaught.size());
+        if (what.starts_with(' ') && what.ends_with('!') && what != " a fish!")
+            what = what.substr(1, what.size() - 2);
+        else
+            what = "a fish";
+        state.Tell(RunEvent::Kind::Catch, line, what);
+    }
 }
 
 } // namespace tabrinth

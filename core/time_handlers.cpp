@@ -115,7 +115,7 @@ void CloseLoginTimes(RunState& state) {
 }
 
 void OnLogin(std::string_view line, RunState& state) {
-    if (!state.options.ClearLog || MessageAt(line, kLogin) == 0)
+    if (!state.options.Counts() || MessageAt(line, kLogin) == 0)
         return;
     std::string_view s = StampColumns(line);
     // A login on the first stamped line, or in the same second as the line
@@ -138,7 +138,8 @@ void OnZoneEntered(std::string_view line, RunState& state) {
         return;
     state.SheetZone = zone;
     QuotesToApostrophes(state.SheetZone);
-    if (!state.options.ClearLog)
+    state.Tell(RunEvent::Kind::ZoneEntered, line, state.SheetZone);
+    if (!state.options.Counts())
         return;
     std::string_view s = StampColumns(line);
     if (!state.ZoneStart.empty()) {
@@ -160,6 +161,7 @@ void OnLevelGained(std::string_view line, RunState& state) {
         found = line.find(kGained);
     }
     int levelLeft = 0;
+    const long before = state.Level;
     if (found != std::string_view::npos && found + 1 > 20 && found + 1 < 30) {
         state.Level = LevelAfter(line, found + 1, phrase);
         levelLeft = state.Level - 1;
@@ -171,7 +173,8 @@ void OnLevelGained(std::string_view line, RunState& state) {
     } else {
         return;
     }
-    if (!state.options.ClearLog)
+    state.Tell(RunEvent::Kind::LevelGained, line, {}, before, state.Level);
+    if (!state.options.Counts())
         return;
     // Several levels at once are one change: the level left gets the time
     // up to this line, and the level reached starts here.
@@ -179,6 +182,7 @@ void OnLevelGained(std::string_view line, RunState& state) {
 }
 
 void OnLevelLost(std::string_view line, RunState& state) {
+    const long before = state.Level;
     if (std::size_t p = MessageAt(line, kLost); p != 0) {
         state.Level = LevelAfter(line, p, kLost);
     } else if (auto several = SeveralLevelsAt(line, kLostSeveral, " levels! You are now level ")) {
@@ -188,7 +192,8 @@ void OnLevelLost(std::string_view line, RunState& state) {
     } else {
         return;
     }
-    if (!state.options.ClearLog)
+    state.Tell(RunEvent::Kind::LevelLost, line, {}, before, state.Level);
+    if (!state.options.Counts())
         return;
     // Several levels lost at once are one loss, carried as a single one is.
     // Time still carried from an earlier loss, and the time on the level
@@ -204,14 +209,14 @@ void OnLevelLost(std::string_view line, RunState& state) {
 }
 
 void CloseZoneAtEnd(RunState& state) {
-    if (!state.options.ClearLog || state.ZoneStart.empty())
+    if (!state.options.Counts() || state.ZoneStart.empty())
         return;
     state.ZoneEnd = state.LastStamp;
     BookZone(state.ZoneTimeTable, state.TimedZone, SecondsBetween(state.ZoneStart, state.LastStamp));
 }
 
 void CloseLevelAtEnd(RunState& state) {
-    if (!state.options.ClearLog)
+    if (!state.options.Counts())
         return;
     BookLevelAtLastRow(state.LevelTimeTable, state.Level, CloseLevelInterval(state, state.LastStamp));
 }

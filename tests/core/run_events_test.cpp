@@ -1,0 +1,70 @@
+#include "core/generate_run.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace tabrinth {
+namespace {
+using testing::CrLf;
+using testing::FixedClock;
+using testing::GameFolder;
+using testing::LogLine;
+using testing::WriteBytes;
+
+// Every event a run tells, one line of text each.
+struct EventRecorder final : RunObserver {
+    bool WantsEvents() const override { return true; }
+    void Event(const RunEvent& e) override {
+        static const char* const kKinds[] = {"skill", "gained", "lost", "zone", "kill", "death", "faction", "catch"};
+        events.push_back(std::string(kKinds[static_cast<int>(e.kind)]) + "|" + std::string(e.time) + "|" +
+                         std::string(e.name) + "|" + std::to_string(e.from) + "|" + std::to_string(e.to));
+    }
+    std::vector<std::string> events;
+};
+
+TEST(RunEvents, EachMessageIsToldOnceWithTheGamesTime) {
+    GameFolder game;
+    WriteBytes(game.data(".dat"), "11,\"Amber Flats\"\r\n\"\",0\r\n\"Baking\",122\r\n");
+    WriteBytes(game.log(),
+               CrLf({LogLine("24 20:14:03", "You have become better at Baking! (123)"),
+                     LogLine("24 20:14:04", "You have become better at Fishing! (1)"),
+                     LogLine("24 20:14:05", "You have entered Highpass Hold."),
+                     LogLine("24 20:14:06", "You have slain a large rat!"),
+                     LogLine("24 20:14:07", "You have been slain by a gnoll!"),
+                     LogLine("24 20:14:08", "You have fallen to your death!"),
+                     LogLine("24 20:14:09", "Your faction standing with Guards of Qeynos got worse."),
+                     LogLine("24 20:14:10", "You caught Tattered Cloth Sandal!"),
+                     LogLine("24 20:14:11", "You caught a fish!"),
+                     LogLine("24 20:14:12", "You have gained 2 levels! Welcome to level 13!"),
+                     LogLine("24 20:14:13", "You LOST a level! You are now level 12."),
+                     LogLine("24 20:14:14", "Your pet has slain a gnoll!"),
+                     "no stamp: You have entered Nowhere."}));
+    EventRecorder observer;
+    GenerateRun(game.Inputs({.ClearLog = true}), observer, FixedClock());
+    const std::string t = "Wed Apr 24 20:14:";
+    EXPECT_EQ(observer.events, (std::vector<std::string>{
+                                   "skill|" + t + "03 2002|Baking|122|123",
+                                   "skill|" + t + "04 2002|Fishing|0|1",
+                                   "zone|" + t + "05 2002|Highpass Hold|0|0",
+                                   "kill|" + t + "06 2002|Large Rat|0|0",
+                                   "death|" + t + "07 2002|Gnoll|0|0",
+                                   "death|" + t + "08 2002|Falling|0|0",
+                                   "faction|" + t + "09 2002|Guards of Qeynos|0|-1",
+                                   "catch|" + t + "10 2002|Tattered Cloth Sandal|0|0",
+                                   "catch|" + t + "11 2002|a fish|0|0",
+                                   "gained|" + t + "12 2002||11|13",
+                                   "lost|" + t + "13 2002||13|12",
+                               }));
+}
+
+TEST(RunEvents, WithoutCountingOnlySkillsZonesAndLevelsAreTold) {
+    GameFolder game;
+    WriteBytes(game.log(), CrLf({LogLine("24 20:14:03", "You have slain a large rat!"),
+                                 LogLine("24 20:14:04", "You have entered Highpass Hold.")}));
+    EventRecorder observer;
+    GenerateRun(game.Inputs(), observer, FixedClock());
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"zone|Wed Apr 24 20:14:04 2002|Highpass Hold|0|0"}));
+}
+
+} // namespace
+} // namespace tabrinth
