@@ -49,7 +49,7 @@ Options:
   --program-dir DIR   The folder of the settings file and the server name file.
   --server SS         The character's server number or short name, as the list shows it.
   --name NAME         The character's name.
-  --options LIST      Comma-separated: clear-log,spoiler,fishes,kills,faction,time
+  --options LIST      Comma-separated: clear-log,spoiler,fishes,kills,faction,time,keep-log
                       ("" turns all off; default: the character's options file).
   --comment TEXT      The comment for the sheet (default: the stored comment).
   --server-name TEXT  The server name for the sheet (default: from the server name file).
@@ -58,7 +58,8 @@ Options:
   --yes               Confirms delete.
 )";
 
-constexpr std::array<const char*, 6> kOptionWords = {"clear-log", "spoiler", "fishes", "kills", "faction", "time"};
+constexpr std::array<const char*, 7> kOptionWords = {"clear-log", "spoiler", "fishes", "kills",
+                                                     "faction",   "time",    "keep-log"};
 
 struct UsageError {
     std::string message;
@@ -110,8 +111,8 @@ private:
 
 RunOptions ParseOptionList(const QString& list) {
     RunOptions options;
-    std::array<bool*, 6> flags = {&options.ClearLog, &options.Spoiler, &options.Fishes,
-                                  &options.Kills,    &options.Faction, &options.Time};
+    std::array<bool*, 7> flags = {&options.ClearLog, &options.Spoiler, &options.Fishes, &options.Kills,
+                                  &options.Faction,  &options.Time,    &options.KeepLog};
     for (const QString& word : list.split(',', Qt::SkipEmptyParts)) {
         const std::string w = word.trimmed().toStdString();
         bool known = false;
@@ -124,6 +125,8 @@ RunOptions ParseOptionList(const QString& list) {
         if (!known)
             throw UsageError{"unknown option word '" + w + "' in --options"};
     }
+    if (options.ClearLog && options.KeepLog)
+        throw UsageError{"clear-log and keep-log exclude each other"};
     return options;
 }
 

@@ -25,6 +25,8 @@ struct CharacterFiles {
     std::filesystem::path zoneTimes;   // .zon
     std::filesystem::path levelTimes;  // .lvl
     std::filesystem::path options;     // .cfg
+    // With Keep Log: where each log was handled up to.
+    std::filesystem::path place; // .plc
     // While a run commits its outputs: what it replaces and how far the log
     // was handled, and the lines kept from the log while it is emptied.
     std::filesystem::path journal;      // .jnl

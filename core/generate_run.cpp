@@ -2,6 +2,7 @@
 
 #include "core/character_files.h"
 #include "core/line_handlers.h"
+#include "core/log_place.h"
 #include "core/log_stream.h"
 #include "core/run_commit.h"
 #include "core/sheet_data.h"
@@ -12,6 +13,7 @@
 #include "text/numbers.h"
 #include "text/report_line.h"
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -116,12 +118,12 @@ std::string SheetText(const RunInputs& inputs, const RunState& state, const Sect
     return std::move(text).str();
 }
 
-// A statistics file is rewritten when its section prints; with Clear Log on,
-// what the run counted is in no log any more, so every table goes back to
+// A statistics file is rewritten when its section prints; when the run
+// counts, what it counted will not be read again, so every table goes back to
 // its file, printed or not.
 std::vector<RunOutput> Outputs(const CharacterFiles& files, const RunInputs& inputs, const RunState& state,
                                const Sections& printed, const std::string& sheet) {
-    const bool clear = state.options.ClearLog;
+    const bool clear = state.options.Counts();
     std::vector<RunOutput> outputs;
     outputs.push_back({files.sheetData, SheetDataBytes(state, inputs.CommentText)});
     outputs.push_back({files.report, sheet});
@@ -155,7 +157,7 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     // (a folder, a pipe) is refused before anything is read or written.
     for (const fs::path& path : {files.log, files.logBackup, files.sheetData, files.report, files.sheetBackup,
                                  files.kills, files.deaths, files.factions, files.zoneTimes, files.levelTimes,
-                                 files.journal, files.journalTail})
+                                 files.place, files.journal, files.journalTail, files.journalTail2})
         RequireRegularOrMissing(path);
     for (const fs::path& output : RunOutputFiles(files))
         RequireRegularOrMissing(TemporaryFor(output));
@@ -172,6 +174,7 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     // is refused now, with nothing changed, not after the outputs were
     // replaced.
     const bool clear = inputs.Options.ClearLog;
+    const bool keep = inputs.Options.KeepLog && !clear;
     if (clear && HasPendingTrim(files, files.log))
         throw Error(files.log, 0, "cannot be emptied of the lines an earlier run counted yet; nothing was changed");
     NativeFile log = NativeFile::Open(files.log, clear ? OpenMode::ReadWrite : OpenMode::Read, ec);
@@ -198,6 +201,8 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         state.events = &events;
     const std::string sheetBytes = ReadIfPresent(files.sheetData);
     LoadCharacter(files, sheetBytes, state);
+    std::vector<LogPlace> places = ParseLogPlaces(ReadIfPresent(files.place), files.place);
+    const std::size_t placesBefore = places.size();
 
     Rollback rollback;
     for (const auto& path :
@@ -209,17 +214,43 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     state.LogSize = log.Size(ec);
     if (ec)
         throw Error(files.log, 0, "its size cannot be taken" + Reason(ec));
+    std::optional<platform::FileIdentity> identity = log.Identity(ec);
+    if (ec)
+        identity.reset();
+    // Where an earlier Keep Log run stopped in this log, while the log is
+    // still the file it read and still holds what it read.
+    const std::string logName = RelativeLogName(files, files.log);
+    auto ownPlace = std::find_if(places.begin(), places.end(), [&](const LogPlace& p) { return p.log == logName; });
+    std::uintmax_t counted = 0;
+    if (ownPlace != places.end()) {
+        const bool same = (!ownPlace->identity || !identity || *ownPlace->identity == *identity) &&
+                          state.LogSize >= ownPlace->offset &&
+                          FingerprintOfFile(log, files.log, ownPlace->offset) == ownPlace->fingerprint;
+        if (same)
+            counted = ownPlace->offset;
+        else if (keep)
+            observer.Notice(files.log.string() +
+                            ": was replaced, archived or emptied since the last run; it is counted from its beginning");
+    }
     std::optional<LogTrim> trim;
     if (clear) {
+        // Lines an earlier Keep Log run counted still go to the backup with
+        // the rest, and the whole log is emptied; they are not counted again.
         rollback.WillAppendTo(files.logBackup);
         BackupWriter backup(files.logBackup, BackupHeader(clock));
-        const StreamedLog streamed = StreamLog(log, files.log, state, observer, &backup);
+        const StreamedLog streamed = StreamLog(log, files.log, state, observer, &backup, 0, counted);
         backup.Close();
         FlushFolderOf(files.logBackup); // a backup made by this run is found after a power cut
-        trim = LogTrim{files.log, streamed.handled, streamed.fingerprint, std::nullopt};
-        const platform::FileIdentity identity = log.Identity(ec);
-        if (!ec)
-            trim->identity = identity;
+        trim = LogTrim{files.log, streamed.handled, streamed.fingerprint, identity};
+        if (ownPlace != places.end())
+            places.erase(ownPlace);
+    } else if (keep) {
+        const StreamedLog streamed = StreamLog(log, files.log, state, observer, nullptr, counted, counted);
+        LogPlace place{logName, streamed.handled, FingerprintOfFile(log, files.log, streamed.handled), identity};
+        if (ownPlace != places.end())
+            *ownPlace = std::move(place);
+        else
+            places.push_back(std::move(place));
     } else {
         StreamLog(log, files.log, state, observer, nullptr);
     }
@@ -234,7 +265,10 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
 
     const Sections printed = PrintedSections(state);
     const std::string sheet = SheetText(inputs, state, printed);
-    PrepareCommit(files, Outputs(files, inputs, state, printed, sheet), trim);
+    std::vector<RunOutput> outputs = Outputs(files, inputs, state, printed, sheet);
+    if (keep || places.size() != placesBefore)
+        outputs.push_back({files.place, LogPlacesBytes(places)});
+    PrepareCommit(files, outputs, trim);
     rollback.Dismiss();
     FinishInterruptedRun(files, &notes);
     tellNotes();

@@ -385,7 +385,7 @@ StreamedLog StreamLog(const fs::path& logPath, RunState& state, RunObserver& obs
 }
 
 StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state, RunObserver& observer,
-                      BackupWriter* backup) {
+                      BackupWriter* backup, std::uintmax_t startAt, std::uintmax_t countFrom) {
     // Large reads and backup writes (each costs a system call), yet small
     // enough to stay in the processor's cache from the read to the handlers
     // and the backup copy.
@@ -398,10 +398,11 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     bool inCarried = false;
     bool pendingReturn = false;
     bool spilled = false; // the carried line outgrew memory: its bytes went to the backup as they came
-    std::uintmax_t offset = 0; // of the chunk's first byte in the log
-    std::uintmax_t handled = 0;
+    std::uintmax_t offset = startAt; // of the chunk's first byte in the log
+    std::uintmax_t handled = startAt;
     long lineNumber = 0;
-    const double unitsPerByte = state.LogSize ? kProgressFull / static_cast<double>(state.LogSize) : 0;
+    const std::uintmax_t toRead = state.LogSize > startAt ? state.LogSize - startAt : 0;
+    const double unitsPerByte = toRead ? kProgressFull / static_cast<double>(toRead) : 0;
     double units = state.ProgressUnits; // in a register: for all the compiler knows, the calls change the state
     ProgressPercent percent(units);
     StreamedFingerprint fingerprint;
@@ -419,6 +420,8 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
         } else {
             observer.Progress(units, -1);
         }
+        if (end <= countFrom)
+            return; // counted by an earlier run: only copied
         try {
             HandleEveryHandler(line, state);
         } catch (const std::out_of_range& e) {
@@ -534,7 +537,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     // return) is neither handled nor copied: the game may still be writing it.
     if (inCarried && spilled && backup)
         backup->DropUnfinished();
-    return {handled, fingerprint.Of()};
+    return {handled, startAt == 0 ? fingerprint.Of() : std::string()};
 }
 
 } // namespace tabrinth

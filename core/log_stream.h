@@ -71,8 +71,12 @@ void HandleLine(std::string_view line, RunState& state);
 // the log at its old offset after it was emptied leaves a run of them.
 // Returns where the handled part ends and its fingerprint: whatever follows
 // was not handled.
+// startAt: where reading starts (a line's start); lines that end at or
+// before countFrom are copied to the backup but not handled (they were
+// counted by an earlier run). The fingerprint covers the handled part only
+// when reading starts at 0.
 StreamedLog StreamLog(NativeFile& log, const std::filesystem::path& logPath, RunState& state, RunObserver& observer,
-                      BackupWriter* backup);
+                      BackupWriter* backup, std::uintmax_t startAt = 0, std::uintmax_t countFrom = 0);
 StreamedLog StreamLog(const std::filesystem::path& logPath, RunState& state, RunObserver& observer,
                       BackupWriter* backup);
 

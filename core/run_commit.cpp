@@ -71,8 +71,9 @@ std::uintmax_t WholeNumber(const std::string& text, const FieldReader& reader) {
 
 std::uintmax_t WholeField(FieldReader& reader) { return WholeNumber(reader.Text(), reader); }
 
-// The log's name relative to the game folder, with "/": "eqlog_48_Bob.txt"
-// or "Logs/eqlog_Bob_xegony.txt".
+} // namespace
+
+// "eqlog_48_Bob.txt" or "Logs/eqlog_Bob_xegony.txt".
 std::string RelativeLogName(const CharacterFiles& files, const fs::path& log) {
     const fs::path relative = log.lexically_normal().lexically_relative(files.eqDirectory.lexically_normal());
     std::string name;
@@ -80,6 +81,8 @@ std::string RelativeLogName(const CharacterFiles& files, const fs::path& log) {
         name += (name.empty() ? "" : "/") + FileNameText(part);
     return name;
 }
+
+namespace {
 
 // The log a journal names, once it is sure to be one of the character's own
 // logs in the game folder or its Logs folder: a damaged or crafted journal
@@ -214,6 +217,14 @@ std::string FingerprintOf(NativeFile& file, const fs::path& path, std::uintmax_t
     return LogFingerprint(length, ReadRange(file, path, 0, headSize),
                           ReadRange(file, path, tailFrom, static_cast<std::size_t>(length - tailFrom)));
 }
+
+} // namespace
+
+std::string FingerprintOfFile(NativeFile& file, const fs::path& path, std::uintmax_t length) {
+    return FingerprintOf(file, path, length);
+}
+
+namespace {
 
 std::uintmax_t SizeOf(const NativeFile& file, const fs::path& path) {
     std::error_code ec;

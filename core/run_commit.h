@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/character_files.h"
+#include "text/files.h"
 #include "text/platform.h"
 
 #include <cstdint>
@@ -53,6 +54,14 @@ void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& ou
 // missing or cannot be written to now keeps its emptying in the journal for
 // a later run.
 bool FinishInterruptedRun(const CharacterFiles& files, std::vector<std::string>* notes = nullptr);
+
+// The fingerprint of a file's first length bytes, as a run takes it of the
+// bytes it streams.
+std::string FingerprintOfFile(NativeFile& file, const std::filesystem::path& path, std::uintmax_t length);
+
+// A log's name relative to the game folder, with "/", as journals and place
+// files name it.
+std::string RelativeLogName(const CharacterFiles& files, const std::filesystem::path& log);
 
 // Whether the journal still holds an emptying of this log for later.
 bool HasPendingTrim(const CharacterFiles& files, const std::filesystem::path& log);

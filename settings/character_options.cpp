@@ -31,7 +31,11 @@ void WriteCharacterOptions(const std::filesystem::path& optionsFile, const Optio
 }
 
 RunOptions ToRunOptions(const OptionStates& states) {
-    return {states[0] != 0, states[1] != 0, states[2] != 0, states[3] != 0, states[4] != 0, states[5] != 0};
+    RunOptions options{states[0] != 0, states[1] != 0, states[2] != 0, states[3] != 0,
+                       states[4] != 0, states[5] != 0, states[6] != 0};
+    if (options.ClearLog)
+        options.KeepLog = false; // the two exclude each other; an edited file may hold both
+    return options;
 }
 
 } // namespace tabrinth

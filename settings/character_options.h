@@ -8,10 +8,11 @@
 
 namespace tabrinth {
 
-// The six option boxes of a character in the order Clear Log, Spoiler,
-// Fishes, Kills, Faction, Time. A state is 0 (unticked), 1 (ticked) or 2
-// (greyed, which counts as ticked for a run).
-using OptionStates = std::array<int, 6>;
+// The option boxes of a character in the order Clear Log, Spoiler, Fishes,
+// Kills, Faction, Time, Keep Log. A state is 0 (unticked), 1 (ticked) or 2
+// (greyed, which counts as ticked for a run). A file of six records, as
+// earlier versions wrote, means Keep Log off.
+using OptionStates = std::array<int, 7>;
 
 // Reads the options file (created empty when missing). Missing records and
 // values other than 0, 1 and 2 give 0.

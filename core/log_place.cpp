@@ -1,0 +1,56 @@
+#include "core/log_place.h"
+
+#include "text/error.h"
+#include "text/records.h"
+
+#include <charconv>
+
+namespace tabrinth {
+
+namespace {
+
+std::uintmax_t WholeNumber(const std::string& text, const FieldReader& reader) {
+    std::uintmax_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw Error(reader.file(), reader.line(), "holds \"" + text + "\" where a whole number belongs");
+    return value;
+}
+
+} // namespace
+
+std::vector<LogPlace> ParseLogPlaces(std::string_view bytes, const std::filesystem::path& file) {
+    FieldReader reader(bytes, file);
+    std::vector<LogPlace> places;
+    while (!reader.AtEnd()) {
+        LogPlace place;
+        place.log = reader.Text();
+        const long line = reader.line();
+        if (place.log.empty())
+            throw Error(file, line, "names no log");
+        place.offset = WholeNumber(reader.Text(), reader);
+        place.fingerprint = reader.Text();
+        const std::string device = reader.Text();
+        const std::string index = reader.Text();
+        if (!device.empty() || !index.empty())
+            place.identity = platform::FileIdentity{WholeNumber(device, reader), WholeNumber(index, reader)};
+        if (reader.line() != line)
+            throw Error(file, line, "holds a record of fewer than five fields");
+        places.push_back(std::move(place));
+    }
+    return places;
+}
+
+std::string LogPlacesBytes(const std::vector<LogPlace>& places) {
+    RecordWriter records;
+    for (const LogPlace& place : places)
+        records.Text(place.log)
+            .Text(std::to_string(place.offset))
+            .Text(place.fingerprint)
+            .Text(place.identity ? std::to_string(place.identity->device) : "")
+            .Text(place.identity ? std::to_string(place.identity->index) : "")
+            .EndRecord();
+    return records.bytes();
+}
+
+} // namespace tabrinth
