@@ -44,6 +44,9 @@ inline constexpr std::string_view kCaught = "You caught";
 // data files can hold it: a double quote would end its quoted field early, so
 // it becomes an apostrophe.
 inline void QuotesToApostrophes(std::string& name) { std::replace(name.begin(), name.end(), '"', '\''); }
+// The same for a name held as a view: a name with a quote is copied into
+// storage, one without (nearly all) is left as it is.
+std::string_view QuotesToApostrophes(std::string_view name, std::string& storage);
 
 // Skills: "You have become better at <skill>! (<value>)".
 void OnSkillUp(std::string_view line, RunState& state);

@@ -39,12 +39,28 @@ enum HandlerBit : unsigned {
     kFishBit = 1u << 9,
 };
 
+// The bytes of a text from byte 8 on, at most eight of them, in a word (the
+// rest zero), and a mask of the bytes it holds.
+constexpr std::uint64_t SecondWord(std::string_view text) {
+    std::uint64_t word = 0;
+    for (std::size_t k = 8; k < 16 && k < text.size(); ++k)
+        word |= std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * (k - 8));
+    return word;
+}
+constexpr std::uint64_t SecondWordMask(std::size_t size) {
+    return size >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (size - 8))) - 1;
+}
+
 struct Phrase {
     std::string_view text;
     unsigned handler;
     std::uint64_t head;
+    std::uint64_t next; // bytes 8 to 15, see SecondWord
+    std::uint64_t nextMask;
 };
-constexpr Phrase MakePhrase(std::string_view text, unsigned handler) { return {text, handler, WordOf(text)}; }
+constexpr Phrase MakePhrase(std::string_view text, unsigned handler) {
+    return {text, handler, WordOf(text), SecondWord(text), SecondWordMask(text.size())};
+}
 
 // The phrases each handler looks for (every wording of a level change, every
 // death without a named killer). A handler acts only when one of its phrases
@@ -83,18 +99,24 @@ constexpr bool PhrasesFitTheScan() {
 }
 static_assert(PhrasesFitTheScan(), "the scan below looks for phrases of 9 bytes or more starting with Y or W");
 
-// The handlers whose phrase starts at byte i of the line.
+// The handlers whose phrase starts at byte i of the line. Many phrases share
+// their first eight bytes ("You have " starts nine), so the next eight tell
+// them apart; a phrase of 16 bytes or fewer is then matched whole (no phrase
+// holds a zero byte, so a line too short for it cannot match), and only a
+// longer one has its rest compared.
 unsigned HandlersAt(std::string_view line, std::size_t i) {
-    const std::uint64_t head = LoadWord(line.data() + i);
     const std::string_view rest = line.substr(i);
+    const std::uint64_t head = LoadWord(rest.data());
+    const std::uint64_t next = rest.size() >= 16 ? LoadWord(rest.data() + 8) : SecondWord(rest);
     unsigned handlers = 0;
     for (const Phrase& phrase : kPhrases)
-        if (head == phrase.head && rest.starts_with(phrase.text))
+        if (head == phrase.head && (next & phrase.nextMask) == phrase.next &&
+            (phrase.text.size() <= 16 || rest.starts_with(phrase.text)))
             handlers |= phrase.handler;
     return handlers;
 }
 
-// The first eight bytes of the phrases, each once ("You have " starts five).
+// The first eight bytes of the phrases, each once ("You have " starts nine).
 constexpr std::size_t CountHeads() {
     std::size_t count = 0;
     for (std::size_t i = 0; i < std::size(kPhrases); ++i) {

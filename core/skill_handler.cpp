@@ -18,8 +18,8 @@ void OnSkillUp(std::string_view line, RunState& state) {
     // Skip the "!" and the " (" that follows it in the game's message.
     std::string_view after = bang + 3 <= rest.size() ? rest.substr(bang + 3) : std::string_view();
     std::int16_t value = ToInt16(ValOf(after));
-    std::string name(rest.substr(0, bang));
-    QuotesToApostrophes(name);
+    std::string storage;
+    std::string_view name = QuotesToApostrophes(rest.substr(0, bang), storage);
     state.LongestSkillName = std::max(state.LongestSkillName, name.size());
     if (state.events) {
         long before = 0;

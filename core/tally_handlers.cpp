@@ -53,6 +53,14 @@ bool IsTodaysCatch(std::string_view line) {
 
 } // namespace
 
+std::string_view QuotesToApostrophes(std::string_view name, std::string& storage) {
+    if (name.find('"') == std::string_view::npos)
+        return name;
+    storage = name;
+    QuotesToApostrophes(storage);
+    return storage;
+}
+
 std::string NormalizeCreatureName(std::string_view text) {
     if (text.empty())
         return {};
@@ -144,18 +152,23 @@ void OnFaction(std::string_view line, RunState& state) {
     if (p == 0)
         return;
     std::string_view rest = line.substr(p - 1 + kPhrase.size());
-    if (rest.ends_with(" did not change."))
-        return; // nothing to count, and no row for the group either
-    std::size_t q = std::string_view::npos;
-    for (std::string_view separator : {" got ", " could ", " has been adjusted by ", " has become "})
-        if (q == std::string_view::npos)
-            q = rest.find(separator);
+    std::size_t q = rest.find(" got ");
     if (q == std::string_view::npos)
-        return; // not a message we can read a group from
+        q = rest.find(" could ");
+    if (q == std::string_view::npos)
+        q = rest.find(" has been adjusted by ");
+    if (q == std::string_view::npos)
+        q = rest.find(" has become ");
+    if (q == std::string_view::npos)
+        return; // not a message we can read a group from ("... did not change." among them)
     std::string_view message = rest.substr(q + 1);
-    std::string group(rest.substr(0, q));
-    QuotesToApostrophes(group);
     std::string_view code = FactionCode(message);
+    // A standing that did not change counts nothing and gives no row, even
+    // when the group's name holds one of the words above.
+    if (code == "0" && message.ends_with(" did not change."))
+        return;
+    std::string storage;
+    std::string_view group = QuotesToApostrophes(rest.substr(0, q), storage);
     state.Tell(RunEvent::Kind::Faction, line, group, 0, static_cast<long>(ValOf(code)));
     if (FactionRow* row = state.factionIndex.Find(state.FactionTable, group)) {
         if (code == "1" || code == "-1")
@@ -164,7 +177,7 @@ void OnFaction(std::string_view line, RunState& state) {
             row->factor = PlainText(500 * ValOf(code));
         return;
     }
-    state.FactionTable.push_back({std::move(group), std::string(code)});
+    state.FactionTable.push_back({std::string(group), std::string(code)});
 }
 
 void OnFish(std::string_view line, RunState& state) {

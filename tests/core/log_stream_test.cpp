@@ -110,6 +110,10 @@ std::vector<std::string> TrickyLines() {
         }
         lines.push_back(kStampText + "Kelda tells you, '" + message + "'");
         lines.push_back(kStampText.substr(0, 21) + message.substr(0, 7)); // too short for any phrase
+        // Cut off around the first sixteen bytes, which the dispatch reads as
+        // two words: it must not take a short line for a phrase.
+        for (std::size_t length = 8; length <= 17 && length < message.size(); ++length)
+            lines.push_back(kStampText + message.substr(0, length));
     }
     return lines;
 }

@@ -241,18 +241,22 @@ TEST(Settings, StoresTheGameFolderInTheFirstRecord) {
     EXPECT_EQ(ReadBytes(program / "tabrinth.cfg"), "\"/games/eq\"\r\n");
 }
 
-TEST(CharacterOptions, ReadsSixStatesInBoxOrder) {
+TEST(CharacterOptions, ReadsTheStatesInBoxOrder) {
     TempDir data;
     const auto file = data / "Skills_48_Thornwick.cfg";
-    EXPECT_EQ(ReadCharacterOptions(file), (OptionStates{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ReadCharacterOptions(file), (OptionStates{0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(std::filesystem::exists(file));
     WriteBytes(file, "1\r\n");
-    EXPECT_EQ(ReadCharacterOptions(file), (OptionStates{1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ReadCharacterOptions(file), (OptionStates{1, 0, 0, 0, 0, 0, 0}));
+    // Six records, as earlier versions wrote them: Keep Log off.
     WriteBytes(file, "1\r\n2\r\n7\r\nabc\r\n1.5\r\n2.5\r\n");
-    EXPECT_EQ(ReadCharacterOptions(file), (OptionStates{1, 2, 0, 0, 2, 2}));
-    EXPECT_EQ(ToRunOptions({1, 2, 0, 0, 2, 2}), (RunOptions{true, true, false, false, true, true}));
-    WriteCharacterOptions(file, {1, 0, 0, 1, 0, 0});
-    EXPECT_EQ(ReadBytes(file), "1\r\n0\r\n0\r\n1\r\n0\r\n0\r\n");
+    EXPECT_EQ(ReadCharacterOptions(file), (OptionStates{1, 2, 0, 0, 2, 2, 0}));
+    EXPECT_EQ(ToRunOptions({1, 2, 0, 0, 2, 2, 0}), (RunOptions{true, true, false, false, true, true, false}));
+    WriteCharacterOptions(file, {0, 0, 0, 1, 0, 0, 1});
+    EXPECT_EQ(ReadBytes(file), "0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n1\r\n");
+    EXPECT_EQ(ToRunOptions(ReadCharacterOptions(file)), (RunOptions{.Kills = true, .KeepLog = true}));
+    // A hand-edited file with both: Clear Log wins.
+    EXPECT_EQ(ToRunOptions({1, 0, 0, 0, 0, 0, 1}), (RunOptions{.ClearLog = true}));
 }
 
 } // namespace

@@ -85,7 +85,7 @@ private slots:
     void selectionShowsTheCharacterAndNeverRewritesOptions();
     void optionFileStatesBecomeBoxStates_data();
     void optionFileStatesBecomeBoxStates();
-    void userClickOnBoxWritesAllSixOptions();
+    void userClickOnBoxWritesEveryOption();
     void commentBoxRefusesQuotesAndWhatLatin1Lacks();
     void sheetDisplayTakesNoTyping();
     void generateByButtonShowsSheetAndUnlocks();
@@ -238,7 +238,7 @@ void FrmMainTest::optionFileStatesBecomeBoxStates() {
     QCOMPARE(ReadBytes(folders.data("48", "Thornwick", ".cfg")), file.toStdString());
 }
 
-void FrmMainTest::userClickOnBoxWritesAllSixOptions() {
+void FrmMainTest::userClickOnBoxWritesEveryOption() {
     Folders folders;
     folders.StoreDirectory(folders.game());
     const fs::path options = folders.data("48", "Thornwick", ".cfg");
@@ -246,9 +246,9 @@ void FrmMainTest::userClickOnBoxWritesAllSixOptions() {
     QCOMPARE(ReadBytes(options), std::string());
 
     ClickIndicator(Find<QCheckBox>(window.get(), "chkKills"));
-    QCOMPARE(ReadBytes(options), std::string("0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n"));
+    QCOMPARE(ReadBytes(options), std::string("0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n"));
     ClickIndicator(Find<QCheckBox>(window.get(), "chkClear"));
-    QCOMPARE(ReadBytes(options), std::string("1\r\n0\r\n0\r\n1\r\n0\r\n0\r\n"));
+    QCOMPARE(ReadBytes(options), std::string("1\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n"));
 
     // The keyboard counts as the user too; a greyed box is ticked by a click.
     WriteBytes(options, "0\r\n0\r\n0\r\n0\r\n2\r\n0\r\n");
@@ -258,9 +258,9 @@ void FrmMainTest::userClickOnBoxWritesAllSixOptions() {
     faction->setFocus();
     QTest::keyClick(faction, Qt::Key_Space);
     QCOMPARE(faction->checkState(), Qt::Checked);
-    QCOMPARE(ReadBytes(options), std::string("0\r\n0\r\n0\r\n0\r\n1\r\n0\r\n"));
+    QCOMPARE(ReadBytes(options), std::string("0\r\n0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n"));
     ClickIndicator(faction);
-    QCOMPARE(ReadBytes(options), std::string("0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"));
+    QCOMPARE(ReadBytes(options), std::string("0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"));
 }
 
 void FrmMainTest::commentBoxRefusesQuotesAndWhatLatin1Lacks() {
