@@ -42,17 +42,19 @@ const ControlLayout kMainControls[] = {
     {"lblServer", ControlKind::Label, "", {2520, 480, 2295, 375}},
     {"cmdSetServer", ControlKind::Button, "Set &Server", {2520, 840, 2175, 375}},
     {"txtExtra", ControlKind::CommentBox, "", {5040, 360, 2775, 2295}},
+    // Clear Log and Keep Log side by side, as only one of them can be ticked.
     {"chkClear", ControlKind::CheckBox, "&Clear Log", {360, 1920, 975, 255}},
+    {"chkKeep", ControlKind::CheckBox, "Keep &Log", {1440, 1920, 975, 255}},
     {"chkSpoiler", ControlKind::CheckBox, "S&poiler", {360, 2160, 975, 255}},
     {"chkFish", ControlKind::CheckBox, "F&ishes", {360, 2400, 855, 255}},
-    {"chkKills", ControlKind::CheckBox, "&Kills", {1440, 1920, 855, 255}},
-    {"chkFact", ControlKind::CheckBox, "&Faction", {1440, 2160, 855, 255}},
-    {"chkTime", ControlKind::CheckBox, "&Time", {1440, 2400, 855, 255}},
+    {"chkKills", ControlKind::CheckBox, "&Kills", {1440, 2160, 855, 255}},
+    {"chkFact", ControlKind::CheckBox, "&Faction", {1440, 2400, 855, 255}},
+    {"chkTime", ControlKind::CheckBox, "&Time", {1440, 2640, 855, 255}},
     {"cmdGenerate", ControlKind::Button, "&Generate", {2520, 1320, 2175, 375}},
     {"cmdDelete", ControlKind::Button, "D&elete", {2520, 1800, 2175, 375}},
     {"cmdDisplay", ControlKind::Button, "Displa&y", {2520, 2280, 1335, 375}},
     {"cmdPrint", ControlKind::Button, "&Print", {3960, 2280, 735, 375}},
-    {"txtDisp", ControlKind::TextBox, "", {120, 2880, 7695, 3015}},
+    {"txtDisp", ControlKind::TextBox, "", {120, 2940, 7695, 2955}},
     {"shpBarBkg", ControlKind::Rectangle, "", {120, 6000, 7695, 255}},
     {"shpBar", ControlKind::Rectangle, "", {120, 6000, 15, 255}},
     {"lblLoad", ControlKind::Label, "LOADING, PLEASE WAIT...", {120, 6025, 7695, 255}},
@@ -134,6 +136,7 @@ void frmMain::BuildControls() {
     find(cmdSetServer, "cmdSetServer");
     find(txtExtra, "txtExtra");
     find(chkClear, "chkClear");
+    find(chkKeep, "chkKeep");
     find(chkSpoiler, "chkSpoiler");
     find(chkFish, "chkFish");
     find(chkKills, "chkKills");
@@ -147,7 +150,7 @@ void frmMain::BuildControls() {
     find(shpBarBkg, "shpBarBkg");
     find(shpBar, "shpBar");
     find(lblLoad, "lblLoad");
-    optionBoxes_ = {chkClear, chkSpoiler, chkFish, chkKills, chkFact, chkTime};
+    optionBoxes_ = {chkClear, chkSpoiler, chkFish, chkKills, chkFact, chkTime, chkKeep};
 
     lblServer->setAlignment(Qt::AlignCenter);
     lblServer->setFont(MsSansSerif(9.75));
@@ -187,9 +190,19 @@ void frmMain::Connect() {
     connect(lstChar, &QListWidget::itemDoubleClicked, this, [this] { Generate(); });
     connect(cmdGenerate, &QPushButton::clicked, this, [this] { Generate(); });
     for (OptionBox* box : optionBoxes_) {
-        connect(box, &QCheckBox::stateChanged, this, [this] {
-            if (!SuppressOptionSave)
-                SaveCharacterOptions();
+        connect(box, &QCheckBox::stateChanged, this, [this, box] {
+            if (SuppressOptionSave)
+                return;
+            // A log is either emptied after each run or kept with its place:
+            // the user's tick on one of the two unticks the other, and the
+            // file then holds both new states.
+            OptionBox* other = box == chkClear ? chkKeep : box == chkKeep ? chkClear : nullptr;
+            if (other && box->State() != 0 && other->State() != 0) {
+                SuppressOptionSave = true;
+                other->SetState(0);
+                SuppressOptionSave = false;
+            }
+            SaveCharacterOptions();
         });
     }
     connect(cmdDisplay, &QPushButton::clicked, this, [this] { Display(); });
@@ -387,11 +400,11 @@ void frmMain::SwitchControls(ControlStep step) {
         bool runLocks;
     };
     const Member controls[] = {
-        {lstChar, true, true},     {chkClear, true, true},  {chkSpoiler, true, true}, {chkFish, true, true},
-        {chkKills, true, true},    {chkFact, true, true},   {chkTime, true, true},    {cmdSetServer, true, true},
-        {cmdGenerate, true, true}, {cmdDelete, true, true}, {cmdDisplay, true, true}, {cmdPrint, true, true},
-        {txtExtra, true, true},    {txtDisp, true, false},  {mnuAbout, true, true},   {mnuHelp, true, true},
-        {mnuSet, false, true},     {mnuExit, false, true},
+        {lstChar, true, true},      {chkClear, true, true},    {chkKeep, true, true},   {chkSpoiler, true, true},
+        {chkFish, true, true},      {chkKills, true, true},    {chkFact, true, true},   {chkTime, true, true},
+        {cmdSetServer, true, true}, {cmdGenerate, true, true}, {cmdDelete, true, true}, {cmdDisplay, true, true},
+        {cmdPrint, true, true},     {txtExtra, true, true},    {txtDisp, true, false},  {mnuAbout, true, true},
+        {mnuHelp, true, true},      {mnuSet, false, true},     {mnuExit, false, true},
     };
     for (const Member& member : controls) {
         switch (step) {

@@ -116,6 +116,7 @@ private:
     QPushButton* cmdSetServer = nullptr;
     CommentBox* txtExtra = nullptr;
     OptionBox* chkClear = nullptr;
+    OptionBox* chkKeep = nullptr;
     OptionBox* chkSpoiler = nullptr;
     OptionBox* chkFish = nullptr;
     OptionBox* chkKills = nullptr;

@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<const char*, 6> kBoxes = {"chkClear", "chkSpoiler", "chkFish", "chkKills", "chkFact", "chkTime"};
+// In the order of the options file.
+constexpr std::array<const char*, 7> kBoxes = {"chkClear", "chkSpoiler", "chkFish", "chkKills",
+                                               "chkFact",  "chkTime",    "chkKeep"};
 
 // Every control a selection enables, with whether a run locks it.
 struct Member {
@@ -32,10 +34,10 @@ struct Member {
     bool runLocks;
 };
 constexpr Member kControlSet[] = {
-    {"lstChar", true},    {"chkClear", true}, {"chkSpoiler", true},   {"chkFish", true},     {"chkKills", true},
-    {"chkFact", true},    {"chkTime", true},  {"cmdSetServer", true}, {"cmdGenerate", true}, {"cmdDelete", true},
-    {"cmdDisplay", true}, {"cmdPrint", true}, {"txtExtra", true},     {"txtDisp", false},    {"mnuAbout", true},
-    {"mnuHelp", true},    {"mnuSet", true},   {"mnuExit", true},
+    {"lstChar", true},   {"chkClear", true},   {"chkKeep", true},  {"chkSpoiler", true},   {"chkFish", true},
+    {"chkKills", true},  {"chkFact", true},    {"chkTime", true},  {"cmdSetServer", true}, {"cmdGenerate", true},
+    {"cmdDelete", true}, {"cmdDisplay", true}, {"cmdPrint", true}, {"txtExtra", true},     {"txtDisp", false},
+    {"mnuAbout", true},  {"mnuHelp", true},    {"mnuSet", true},   {"mnuExit", true},
 };
 
 bool IsEnabled(const QObject* window, const char* name) {
@@ -47,8 +49,8 @@ bool IsEnabled(const QObject* window, const char* name) {
     return qobject_cast<const QWidget*>(control)->isEnabled();
 }
 
-std::array<Qt::CheckState, 6> BoxStates(const QObject* window) {
-    std::array<Qt::CheckState, 6> states{};
+std::array<Qt::CheckState, 7> BoxStates(const QObject* window) {
+    std::array<Qt::CheckState, 7> states{};
     for (std::size_t i = 0; i < kBoxes.size(); ++i)
         states[i] = Find<QCheckBox>(window, kBoxes[i])->checkState();
     return states;
@@ -86,6 +88,7 @@ private slots:
     void optionFileStatesBecomeBoxStates_data();
     void optionFileStatesBecomeBoxStates();
     void userClickOnBoxWritesEveryOption();
+    void clearLogAndKeepLogExcludeEachOther();
     void commentBoxRefusesQuotesAndWhatLatin1Lacks();
     void sheetDisplayTakesNoTyping();
     void generateByButtonShowsSheetAndUnlocks();
@@ -218,10 +221,13 @@ void FrmMainTest::selectionShowsTheCharacterAndNeverRewritesOptions() {
 void FrmMainTest::optionFileStatesBecomeBoxStates_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QList<int>>("states");
-    QTest::newRow("only Clear Log") << QByteArray("1\r\n") << QList<int>{1, 0, 0, 0, 0, 0};
-    QTest::newRow("greyed") << QByteArray("0\r\n2\r\n1\r\n0\r\n0\r\n2\r\n") << QList<int>{0, 2, 1, 0, 0, 2};
-    QTest::newRow("halves round to even") << QByteArray("0.5\r\n1.5\r\n2.5\r\n") << QList<int>{0, 2, 2, 0, 0, 0};
-    QTest::newRow("garbage") << QByteArray("7\r\nabc\r\n-1\r\n\"x\"\r\n3\r\n1\r\n") << QList<int>{0, 0, 0, 0, 0, 1};
+    QTest::newRow("only Clear Log") << QByteArray("1\r\n") << QList<int>{1, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("greyed") << QByteArray("0\r\n2\r\n1\r\n0\r\n0\r\n2\r\n") << QList<int>{0, 2, 1, 0, 0, 2, 0};
+    QTest::newRow("halves round to even") << QByteArray("0.5\r\n1.5\r\n2.5\r\n") << QList<int>{0, 2, 2, 0, 0, 0, 0};
+    QTest::newRow("garbage") << QByteArray("7\r\nabc\r\n-1\r\n\"x\"\r\n3\r\n1\r\n") << QList<int>{0, 0, 0, 0, 0, 1, 0};
+    QTest::newRow("Keep Log") << QByteArray("0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n1\r\n") << QList<int>{0, 0, 0, 1, 0, 0, 1};
+    // A hand-edited file may tick both; the boxes show what it says.
+    QTest::newRow("both logs") << QByteArray("1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n2\r\n") << QList<int>{1, 0, 0, 0, 0, 0, 2};
 }
 
 void FrmMainTest::optionFileStatesBecomeBoxStates() {
@@ -261,6 +267,40 @@ void FrmMainTest::userClickOnBoxWritesEveryOption() {
     QCOMPARE(ReadBytes(options), std::string("0\r\n0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n"));
     ClickIndicator(faction);
     QCOMPARE(ReadBytes(options), std::string("0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"));
+}
+
+void FrmMainTest::clearLogAndKeepLogExcludeEachOther() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    const fs::path options = folders.data("48", "Thornwick", ".cfg");
+    // Both ticked by a hand edit (Keep Log greyed): the boxes show it until
+    // the user chooses.
+    WriteBytes(options, "1\r\n0\r\n0\r\n1\r\n0\r\n0\r\n2\r\n");
+    auto window = StartWindow(folders);
+    auto* clear = Find<QCheckBox>(window.get(), "chkClear");
+    auto* keep = Find<QCheckBox>(window.get(), "chkKeep");
+    QCOMPARE(keep->checkState(), Qt::PartiallyChecked);
+
+    ClickIndicator(keep);
+    QCOMPARE(keep->checkState(), Qt::Checked);
+    QCOMPARE(clear->checkState(), Qt::Unchecked);
+    QCOMPARE(ReadBytes(options), std::string("0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n1\r\n"));
+
+    ClickIndicator(clear);
+    QCOMPARE(clear->checkState(), Qt::Checked);
+    QCOMPARE(keep->checkState(), Qt::Unchecked);
+    QCOMPARE(ReadBytes(options), std::string("1\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n"));
+
+    // Unticking one leaves the other alone: neither is a choice too.
+    ClickIndicator(clear);
+    QCOMPARE(keep->checkState(), Qt::Unchecked);
+    QCOMPARE(ReadBytes(options), std::string("0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n"));
+    // Its access key, which clicks the box a moment later.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window->windowHandle(), Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(keep->checkState(), Qt::Checked);
+    QCOMPARE(ReadBytes(options), std::string("0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n1\r\n"));
 }
 
 void FrmMainTest::commentBoxRefusesQuotesAndWhatLatin1Lacks() {
