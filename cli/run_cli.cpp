@@ -18,10 +18,18 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <array>
 #include <optional>
+
+#include "core/run_events.h"
+#include "frontend/log_follower.h"
+
+#include <atomic>
+#include <csignal>
 
 namespace tabrinth {
 namespace {
@@ -30,6 +38,7 @@ constexpr const char* kUsage = R"(Usage:
   tabrinth-cli generate --server SS --name NAME [--eq-dir DIR] [--program-dir DIR]
                         [--options LIST] [--comment TEXT] [--server-name TEXT] [--quiet]
   tabrinth-cli list [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli follow --server SS --name NAME [--options LIST] [--once] [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli display --server SS --name NAME [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli print --server SS --name NAME --pdf FILE [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli delete --server SS --name NAME --yes [--eq-dir DIR] [--program-dir DIR]
@@ -39,6 +48,8 @@ constexpr const char* kUsage = R"(Usage:
 Commands:
   generate   Bring a character's files up to date from its log and print its sheet.
   list       List the characters that have logs: name, server number, server name.
+  follow     Count what the game writes as it writes it (with keep-log), printing one
+             event per line, until Ctrl+C; --once handles what is new and ends.
   display    Print the character's stored sheet.
   print      Write the stored sheet as the window prints it, to a PDF file.
   delete     Erase the character's files in the data folder (never its log).
@@ -56,6 +67,7 @@ Options:
   --quiet             Print no sheet.
   --pdf FILE          The PDF file print writes.
   --yes               Confirms delete.
+  --once              follow: handle what is new, print its events and end.
 )";
 
 constexpr std::array<const char*, 7> kOptionWords = {"clear-log", "spoiler", "fishes", "kills",
@@ -190,7 +202,9 @@ Character FindCharacter(const QCommandLineParser& parser) {
     return character;
 }
 
-int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& err, bool progressToTerminal) {
+// What a run of this character takes: the options, the comment and the
+// server name from the command line, or else from the character's files.
+RunInputs InputsFor(const QCommandLineParser& parser, Character& found) {
     std::optional<RunOptions> options;
     if (parser.isSet("options"))
         options = ParseOptionList(parser.value("options"));
@@ -200,7 +214,8 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
         comment = Stored(parser, "comment", true);
     if (parser.isSet("server-name"))
         serverName = Stored(parser, "server-name", false);
-    const Character character = FindCharacter(parser);
+    found = FindCharacter(parser);
+    const Character& character = found;
     const CharacterFiles& files = character.files;
 
     RunInputs inputs;
@@ -221,7 +236,12 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
     else
         inputs.ServerName =
             character.listedServerName.value_or(ResolveServerName(character.programDir, inputs.ServerNumber));
+    return inputs;
+}
 
+int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& err, bool progressToTerminal) {
+    Character character;
+    const RunInputs inputs = InputsFor(parser, character);
     TerminalProgress progress(err, progressToTerminal);
     std::string sheet;
     struct Observer final : RunObserver {
@@ -247,6 +267,96 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
     }
     if (!parser.isSet("quiet"))
         out << sheet << std::flush;
+    return 0;
+}
+
+// Set by Ctrl+C or SIGTERM: a follow ends between runs, never inside one.
+std::atomic<bool> stopFollowing{false};
+extern "C" void AskToStopFollowing(int) { stopFollowing = true; }
+
+// Runs of a follow: each run's events are printed once it has committed them.
+class FollowRuns final : public RunObserver {
+public:
+    FollowRuns(RunInputs inputs, std::ostream& out, std::ostream& err)
+        : inputs_(std::move(inputs)), out_(out), err_(err) {}
+
+    // everyEvent: list every event even of a first run over a long backlog.
+    void Run(bool everyEvent) {
+        events_.clear();
+        tally_ = {};
+        lines_ = 0;
+        GenerateRun(inputs_, *this);
+        if (!everyEvent && firstRun_ && tally_.Count() > kBacklogLimit) {
+            out_ << tally_.Summary(lines_) << '\n';
+        } else {
+            for (const std::string& line : events_)
+                out_ << line << '\n';
+        }
+        out_ << std::flush;
+        firstRun_ = false;
+    }
+
+private:
+    bool WantsEvents() const override { return true; }
+    void Event(const RunEvent& event) override {
+        events_.push_back(EventText(event));
+        tally_.Add(event);
+    }
+    void Progress(double, int percent) override {
+        if (percent != 100)
+            ++lines_; // once a line, and once more at the end with the full bar
+    }
+    void Notice(const std::string& text) override { err_ << "tabrinth-cli: note: " << text << '\n'; }
+
+    RunInputs inputs_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::vector<std::string> events_;
+    EventTally tally_;
+    std::uintmax_t lines_ = 0;
+    bool firstRun_ = true;
+};
+
+int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& err) {
+    Character character;
+    RunInputs inputs = InputsFor(parser, character);
+    // Following counts without emptying the log the game writes.
+    if (inputs.Options.ClearLog)
+        err << "tabrinth-cli: note: following counts with keep-log, never clear-log\n";
+    inputs.Options.ClearLog = false;
+    inputs.Options.KeepLog = true;
+    FollowRuns runs(std::move(inputs), out, err);
+    if (parser.isSet("once")) {
+        runs.Run(true);
+        return 0;
+    }
+    stopFollowing = false;
+    std::signal(SIGINT, AskToStopFollowing);
+    std::signal(SIGTERM, AskToStopFollowing);
+    QEventLoop loop;
+    LogFollower follower;
+    std::optional<Error> failure;
+    QObject::connect(&follower, &LogFollower::changed, &loop, [&] {
+        try {
+            runs.Run(false);
+        } catch (const Error& e) {
+            failure = e;
+            loop.quit();
+        }
+    });
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, &loop, [&] {
+        if (stopFollowing)
+            loop.quit();
+    });
+    stopper.start(100);
+    follower.Follow(character.files.log);
+    loop.exec();
+    follower.Stop();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    if (failure)
+        throw *failure;
     return 0;
 }
 
@@ -326,6 +436,7 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
         {"quiet", ""},
         {"pdf", "", "FILE"},
         {"yes", ""},
+        {"once", ""},
         {{"h", "help"}, ""},
         {"version", ""},
     });
@@ -356,6 +467,8 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
             return List(parser, out, err);
         if (command == "generate")
             return Generate(parser, out, err, progressToTerminal);
+        if (command == "follow")
+            return Follow(parser, out, err);
         if (command == "display")
             return Display(parser, out);
         if (command == "print")

@@ -3,11 +3,14 @@
 # with a normal run, and compares every per-character file with one
 # uninterrupted run over the same log. Prints the points tried, the
 # mismatches, and the log lines lost or counted twice (0 and 0 expected).
-# Usage: crash_test.sh path/to/tabrinth-cli path/to/tests/data [KiB of log]
+# With keep-log as the fourth argument the runs count with Keep Log: then the
+# log must also stay byte for byte as the game wrote it.
+# Usage: crash_test.sh path/to/tabrinth-cli path/to/tests/data [KiB of log] [clear-log|keep-log]
 set -u
 cli=$1
 data=$2
 kib=${3:-2048}
+mode=${4:-clear-log}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,7 +26,7 @@ fresh() {
 }
 gen() {
     "$cli" generate --server 48 --name Thornwick --eq-dir "$work/game" --program-dir "$work/program" \
-        --options clear-log,spoiler,fishes,kills,faction,time --quiet
+        --options "$mode",spoiler,fishes,kills,faction,time --quiet
 }
 # The per-character files that must come out exactly as after one clean run:
 # everything but the two backups, which may hold a block or lines of an
@@ -33,8 +36,12 @@ snapshot() {
     rm -rf "$to"
     mkdir -p "$to"
     for f in "$work/game/Tabrinth"/*; do
-        case "$f" in *.bak) continue ;; esac
-        cp "$f" "$to/"
+        case "$f" in
+        *.bak) continue ;;
+        # The place names the log's file number, which each fresh copy changes.
+        *.plc) cut -d, -f1-3 "$f" > "$to/$(basename "$f")" ;;
+        *) cp "$f" "$to/" ;;
+        esac
     done
     cp "$work/game/eqlog_48_Thornwick.txt" "$to/log"
 }
@@ -79,7 +86,8 @@ for ((k = 1; k < 1000; k++)); do
         got_kills=$(awk -F'"' '{ s += $4 } END { print s + 0 }' "$work/after/Skills_48_Thornwick.kll")
         [ "$got_kills" -gt "$ref_kills" ] && doubled_total=$((doubled_total + got_kills - ref_kills))
     fi
-    lost=$(lost_lines)
+    lost=0
+    [ "$mode" = clear-log ] && lost=$(lost_lines)
     if [ "$lost" -ne 0 ]; then
         echo "point $k ($where): $lost log lines lost"
         lost_total=$((lost_total + lost))

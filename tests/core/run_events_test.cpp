@@ -1,4 +1,5 @@
 #include "core/generate_run.h"
+#include "core/run_events.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,32 @@ TEST(RunEvents, WithoutCountingOnlySkillsZonesAndLevelsAreTold) {
     EventRecorder observer;
     GenerateRun(game.Inputs(), observer, FixedClock());
     EXPECT_EQ(observer.events, (std::vector<std::string>{"zone|Wed Apr 24 20:14:04 2002|Highpass Hold|0|0"}));
+}
+
+TEST(RunEvents, FeedLinesAndTheSummaryOfABacklog) {
+    const std::string_view time = "Wed Apr 24 20:14:03 2002";
+    using Kind = RunEvent::Kind;
+    const std::pair<RunEvent, const char*> cases[] = {
+        {{Kind::SkillUp, time, "Baking", 122, 123}, "20:14:03  Baking 122 -> 123"},
+        {{Kind::LevelGained, time, "", 11, 13}, "20:14:03  Level 13 (up from 11)"},
+        {{Kind::LevelLost, time, "", 13, 12}, "20:14:03  Level 12 (down from 13)"},
+        {{Kind::ZoneEntered, time, "Highpass Hold"}, "20:14:03  Entered Highpass Hold"},
+        {{Kind::Kill, time, "Large Rat"}, "20:14:03  Killed Large Rat"},
+        {{Kind::Death, time, "Falling"}, "20:14:03  Died: Falling"},
+        {{Kind::Faction, time, "Guards of Qeynos", 0, -1}, "20:14:03  Faction Guards of Qeynos -1"},
+        {{Kind::Catch, "", "a fish"}, "          Caught a fish"},
+    };
+    EventTally tally;
+    for (const auto& [event, text] : cases) {
+        EXPECT_EQ(EventText(event), text);
+        tally.Add(event);
+    }
+    tally.Add(cases[0].first);
+    EXPECT_EQ(tally.Count(), 9u);
+    EXPECT_EQ(tally.Summary(12345),
+              "Counted 12,345 earlier lines: 2 skill-ups, 1 level gained, 1 level lost, 1 zone, 1 kill, 1 death, "
+              "1 faction change, 1 catch");
+    EXPECT_EQ(EventTally().Summary(1), "Counted 1 earlier line");
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# follow: events as the game writes, each line counted once, the log never
+# changed, Ctrl+C ends it cleanly; --once; a long backlog told as a summary.
+# Usage: follow_test.sh path/to/tabrinth-cli path/to/tests/data
+set -u
+cli=$1
+data=$2
+source "$(dirname "$0")/lib.sh"
+log=$scratch/game/eqlog_48_Thornwick.txt
+line() { printf '[Wed Apr 24 21:%02d:%02d 2002] %s\r\n' "$(($1 / 60))" "$(($1 % 60))" "$2"; }
+fishes() { awk -F, 'NR == 2 { print $2 + 0 }' "$scratch/game/Tabrinth/Skills_48_Thornwick.dat"; }
+# Waits up to 20 s for a file to hold a line matching a pattern.
+wait_for() {
+    for ((i = 0; i < 200; i++)); do
+        grep -q "$2" "$1" 2> /dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# --once lists what is new, and only once.
+fresh
+before=$(md5sum < "$log")
+cli follow --server 48 --name Thornwick --once > "$scratch/once1" 2> "$scratch/err" || fail "--once: $(cat "$scratch/err")"
+grep -q "Entered Highpass Hold" "$scratch/once1" || fail "--once lists the events of the log"
+cli follow --server 48 --name Thornwick --once > "$scratch/once2" || fail "--once again"
+expect_eq "$(cat "$scratch/once2")" "" "a second --once with nothing new"
+expect_eq "$(md5sum < "$log")" "$before" "the log after --once"
+
+# Following while the game writes: a writer appends whole lines, some in
+# two pieces, every few milliseconds; every one is counted once.
+fresh
+cli follow --server 48 --name Thornwick --once > /dev/null
+start=$(fishes)
+# Started as itself, not through the cli function, so that the signals reach it.
+"$cli" follow --server 48 --name Thornwick --eq-dir "$scratch/game" --program-dir "$scratch/program" \
+    > "$scratch/events" 2> "$scratch/err" &
+follower=$!
+sleep 1
+for ((n = 0; n < 200; n++)); do
+    if ((n % 7 == 0)); then
+        printf '[Wed Apr 24 21:00:00 2002] You caught ' >> "$log"
+        sleep 0.003
+        printf 'a fish!\r\n' >> "$log"
+    else
+        line "$n" "You caught a fish!" >> "$log"
+    fi
+    sleep 0.005
+done
+line 300 "You have become better at Baking! (30)" >> "$log"
+wait_for "$scratch/events" "Baking 22 -> 30" || fail "the last line written is told"
+kill -INT "$follower"
+wait "$follower"
+expect_eq "$?" "0" "follow ends on Ctrl+C: $(cat "$scratch/err")"
+expect_eq "$(grep -c "Caught a fish" "$scratch/events")" "200" "catches told"
+expect_eq "$(fishes)" "$((start + 200))" "fish counted once each"
+[ -e "$scratch/game/Tabrinth/Skills_48_Thornwick.jnl" ] && fail "a journal was left"
+[ -e "$scratch/game/eqlog_48_Thornwick.bak" ] && fail "following backed the log up"
+expect_eq "$(grep -c 'You caught' "$log")" "$(($(grep -c 'You caught' "$data/sample-game/eqlog_48_Thornwick.txt") + 200))" \
+    "the log holds every line the game wrote"
+
+# An old log read for the first time is told as one summary line.
+fresh
+for ((n = 0; n < 60; n++)); do line "$n" "You have slain a gnoll!"; done > "$log"
+# Started as itself, not through the cli function, so that the signals reach it.
+"$cli" follow --server 48 --name Thornwick --eq-dir "$scratch/game" --program-dir "$scratch/program" \
+    > "$scratch/events" 2> "$scratch/err" &
+follower=$!
+wait_for "$scratch/events" "Counted" || fail "a summary of the backlog"
+line 61 "You have slain a gnoll!" >> "$log"
+wait_for "$scratch/events" "Killed Gnoll" || fail "a new kill after the summary"
+kill -TERM "$follower"
+wait "$follower"
+expect_eq "$?" "0" "follow ends on SIGTERM"
+expect_eq "$(head -n 1 "$scratch/events")" "Counted 60 earlier lines: 60 kills" "the summary"
+expect_eq "$(grep -c "Killed Gnoll" "$scratch/events")" "1" "new kills listed one by one"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
