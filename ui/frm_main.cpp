@@ -3,6 +3,7 @@
 #include "core/character_files.h"
 #include "core/generate_run.h"
 #include "core/sheet_data.h"
+#include "frontend/log_follower.h"
 #include "frontend/program_folder.h"
 #include "frontend/user_text.h"
 #include "settings/program_settings.h"
@@ -32,7 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr TwipsRect kClientArea{0, 0, 7950, 6375};
+// Wider than the sheet alone: the feed of what changed while following
+// stands to the right of everything else.
+constexpr TwipsRect kClientArea{0, 0, 11325, 6375};
 
 const ControlLayout kMainControls[] = {
     {"Label1", ControlKind::Label, "Character:", {120, 120, 1215, 255}},
@@ -50,11 +53,14 @@ const ControlLayout kMainControls[] = {
     {"chkKills", ControlKind::CheckBox, "&Kills", {1440, 2160, 855, 255}},
     {"chkFact", ControlKind::CheckBox, "&Faction", {1440, 2400, 855, 255}},
     {"chkTime", ControlKind::CheckBox, "&Time", {1440, 2640, 855, 255}},
-    {"cmdGenerate", ControlKind::Button, "&Generate", {2520, 1320, 2175, 375}},
+    {"cmdGenerate", ControlKind::Button, "&Generate", {2520, 1320, 1335, 375}},
+    {"cmdFollow", ControlKind::Button, "F&ollow", {3960, 1320, 735, 375}},
     {"cmdDelete", ControlKind::Button, "D&elete", {2520, 1800, 2175, 375}},
     {"cmdDisplay", ControlKind::Button, "Displa&y", {2520, 2280, 1335, 375}},
     {"cmdPrint", ControlKind::Button, "&Print", {3960, 2280, 735, 375}},
     {"txtDisp", ControlKind::TextBox, "", {120, 2940, 7695, 2955}},
+    {"Label4", ControlKind::Label, "What Changed:", {7995, 120, 1575, 255}},
+    {"lstFeed", ControlKind::ListBox, "", {7995, 360, 3210, 5535}},
     {"shpBarBkg", ControlKind::Rectangle, "", {120, 6000, 7695, 255}},
     {"shpBar", ControlKind::Rectangle, "", {120, 6000, 15, 255}},
     {"lblLoad", ControlKind::Label, "LOADING, PLEASE WAIT...", {120, 6025, 7695, 255}},
@@ -98,6 +104,7 @@ frmMain::frmMain(fs::path programDir, QWidget* parent) : QMainWindow(parent), pr
     setFont(MsSansSerif(8.25));
     BuildMenu();
     BuildControls();
+    follower_ = new LogFollower(this);
     Connect();
 }
 
@@ -114,6 +121,8 @@ void frmMain::BuildMenu() {
         return action;
     };
     mnuSet = add("mnuSet", "Set &Directory");
+    mnuFollow = add("mnuFollow", "Follo&w");
+    mnuFollow->setCheckable(true);
     mnuHelp = add("mnuHelp", "&Help");
     mnuAbout = add("mnuAbout", "&About");
     mnuExit = add("mnuExit", "E&xit");
@@ -143,10 +152,12 @@ void frmMain::BuildControls() {
     find(chkFact, "chkFact");
     find(chkTime, "chkTime");
     find(cmdGenerate, "cmdGenerate");
+    find(cmdFollow, "cmdFollow");
     find(cmdDelete, "cmdDelete");
     find(cmdDisplay, "cmdDisplay");
     find(cmdPrint, "cmdPrint");
     find(txtDisp, "txtDisp");
+    find(lstFeed, "lstFeed");
     find(shpBarBkg, "shpBarBkg");
     find(shpBar, "shpBar");
     find(lblLoad, "lblLoad");
@@ -159,6 +170,10 @@ void frmMain::BuildControls() {
     txtDisp->setReadOnly(true);
     txtDisp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtDisp->setFont(CourierNew(8.25));
+    cmdFollow->setCheckable(true);
+    // The feed is read, not chosen from; its lines line up like the sheet's.
+    lstFeed->setSelectionMode(QAbstractItemView::NoSelection);
+    lstFeed->setFont(CourierNew(8.25));
 
     shpBarBkg->SetFill(QColor(128, 128, 128));
     shpBarBkg->SetBorder(palette().color(QPalette::WindowText));
@@ -178,14 +193,25 @@ void frmMain::BuildControls() {
 
 void frmMain::Connect() {
     connect(lstChar, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0)
+            return;
         if (job_) {
-            // The selected character's files are being worked on: it stays selected.
+            // The selected character's files are being worked on: it stays
+            // selected, and while following the choice waits for the run.
             const QSignalBlocker blocker(lstChar);
             lstChar->setCurrentRow(selectedRow_);
+            if (followRun_)
+                AfterFollowing([this, row] {
+                    {
+                        const QSignalBlocker blocker(lstChar);
+                        lstChar->setCurrentRow(row);
+                    }
+                    SelectCharacter(row);
+                });
             return;
         }
-        if (row >= 0)
-            SelectCharacter(row);
+        StopFollowing();
+        SelectCharacter(row);
     });
     connect(lstChar, &QListWidget::itemDoubleClicked, this, [this] { Generate(); });
     connect(cmdGenerate, &QPushButton::clicked, this, [this] { Generate(); });
@@ -207,9 +233,12 @@ void frmMain::Connect() {
     }
     connect(cmdDisplay, &QPushButton::clicked, this, [this] { Display(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { Print(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { Delete(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { AfterFollowing([this] { Delete(); }); });
     connect(cmdSetServer, &QPushButton::clicked, this, [this] { SetServer(); });
-    connect(mnuSet, &QAction::triggered, this, [this] { SetDirectory(); });
+    connect(mnuSet, &QAction::triggered, this, [this] { AfterFollowing([this] { SetDirectory(); }); });
+    connect(cmdFollow, &QPushButton::clicked, this, &frmMain::SetFollowing);
+    connect(mnuFollow, &QAction::triggered, this, &frmMain::SetFollowing);
+    connect(follower_, &LogFollower::changed, this, &frmMain::OnLogChanged);
     connect(mnuHelp, &QAction::triggered, this, [this] { ShowHelp(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { ShowAbout(); });
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });
@@ -292,6 +321,7 @@ void frmMain::RefreshCharacterSelection() {
     SwitchControls(ControlStep::EmptyCatalogue);
     lblServer->clear();
     txtDisp->clear();
+    lstFeed->clear();
     txtExtra->clear();
 }
 
@@ -303,12 +333,14 @@ CharacterFiles frmMain::SelectedFiles() const {
 }
 
 void frmMain::SelectCharacter(int row) {
+    StopFollowing();
     SwitchControls(ControlStep::Selection);
     lblServer->clear();
     txtDisp->clear();
     txtExtra->clear();
 
     selectedRow_ = row;
+    lstFeed->clear();
     const CatalogueRow& selected = catalogue_.Row(static_cast<std::size_t>(row));
     CharName = selected.CharName;
     ServerNumber = selected.ServerNumber;
@@ -402,9 +434,10 @@ void frmMain::SwitchControls(ControlStep step) {
     const Member controls[] = {
         {lstChar, true, true},      {chkClear, true, true},    {chkKeep, true, true},   {chkSpoiler, true, true},
         {chkFish, true, true},      {chkKills, true, true},    {chkFact, true, true},   {chkTime, true, true},
-        {cmdSetServer, true, true}, {cmdGenerate, true, true}, {cmdDelete, true, true}, {cmdDisplay, true, true},
-        {cmdPrint, true, true},     {txtExtra, true, true},    {txtDisp, true, false},  {mnuAbout, true, true},
-        {mnuHelp, true, true},      {mnuSet, false, true},     {mnuExit, false, true},
+        {cmdSetServer, true, true}, {cmdGenerate, true, true}, {cmdFollow, true, true}, {cmdDelete, true, true},
+        {cmdDisplay, true, true},   {cmdPrint, true, true},    {txtExtra, true, true},  {txtDisp, true, false},
+        {lstFeed, true, false},     {mnuFollow, true, true},   {mnuAbout, true, true},  {mnuHelp, true, true},
+        {mnuSet, false, true},      {mnuExit, false, true},
     };
     for (const Member& member : controls) {
         switch (step) {
@@ -422,13 +455,17 @@ void frmMain::SwitchControls(ControlStep step) {
             break;
         }
     }
+    // While following the log is kept: Clear Log and Keep Log wait until
+    // following stops.
+    if (IsFollowing()) {
+        chkClear->setEnabled(false);
+        chkKeep->setEnabled(false);
+    }
 }
 
 // ---- Generate
 
-void frmMain::Generate() {
-    if (job_ || selectedRow_ < 0)
-        return;
+std::optional<RunInputs> frmMain::SelectionRunInputs() {
     RunInputs inputs;
     inputs.EqDirectory = EqDirectory;
     inputs.CharName = CharName;
@@ -438,14 +475,28 @@ void frmMain::Generate() {
     const StoredText comment = ToStoredText(txtExtra->document()->toRawText(), true);
     if (!comment.problem.isEmpty()) {
         ModalBoxes::Warn(this, kWindowTitle, "The comment " + comment.problem + ". Nothing was run.");
-        return;
+        return std::nullopt;
     }
     inputs.CommentText = comment.bytes;
     inputs.Options = ToRunOptions(BoxStates());
     inputs.LogPath = catalogue_.Row(static_cast<std::size_t>(selectedRow_)).LogPath;
+    return inputs;
+}
+
+void frmMain::Generate() {
+    if (selectedRow_ < 0 || (job_ && !followRun_))
+        return;
+    // Generate by hand ends following; a run while following finishes first.
+    if (IsFollowing() || job_) {
+        AfterFollowing([this] { Generate(); });
+        return;
+    }
+    std::optional<RunInputs> inputs = SelectionRunInputs();
+    if (!inputs)
+        return;
 
     const double twipsPerPixel = kProgressFull / std::max(1, TwipsToPixelsX(this, kProgressFull));
-    job_ = new GenerateJob(std::move(inputs), twipsPerPixel, this);
+    job_ = new GenerateJob(std::move(*inputs), twipsPerPixel, this);
     connect(job_, &GenerateJob::progress, this, &frmMain::OnRunProgress);
     connect(job_, &GenerateJob::finished, this, &frmMain::OnRunFinished);
     connect(job_, &GenerateJob::failed, this, &frmMain::OnRunFailed);
@@ -456,10 +507,14 @@ void frmMain::Generate() {
 
 void frmMain::OnRunStarted() {
     SwitchControls(ControlStep::RunStart);
+    ShowLoading();
+    txtDisp->clear();
+}
+
+void frmMain::ShowLoading() {
     lblLoad->setText(kLoadingCaption);
     lblLoad->show();
     lblLoad->raise();
-    txtDisp->clear();
 }
 
 void frmMain::OnRunProgress(double units, int percent) {
@@ -567,6 +622,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    StopFollowing();
     if (job_) {
         // The run finishes first, so that no file is left half-written.
         closeAfterRun_ = true;

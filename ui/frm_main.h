@@ -6,7 +6,11 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +25,12 @@ namespace tabrinth {
 class CommentBox;
 class FilledRect;
 class GenerateJob;
+class LogFollower;
 class OptionBox;
 class frmSetDir;
 class frmHelp;
 struct CharacterFiles;
+struct RunInputs;
 
 // The working window: the characters, the selected one's server, comment and
 // options, the commands, the sheet and the progress of a Generate run. It
@@ -51,6 +57,7 @@ public:
     const CharacterCatalogue& catalogue() const noexcept { return catalogue_; }
     const std::filesystem::path& programDir() const noexcept { return programDir_; }
     bool IsRunning() const noexcept { return job_ != nullptr; }
+    bool IsFollowing() const;
 
     // The states of Clear Log and Spoiler, which the directory dialog stores.
     int ClearLogState() const;
@@ -80,12 +87,33 @@ private:
     OptionStates BoxStates() const;
     CharacterFiles SelectedFiles() const;
 
+    // The selected character's run inputs with the boxes' options; none,
+    // after telling why, when the comment cannot be stored.
+    std::optional<RunInputs> SelectionRunInputs();
     void Generate();
     void OnRunStarted();
+    void ShowLoading();
     void OnRunProgress(double units, int percent);
     void OnRunFinished(const QByteArray& sheet);
     void OnRunFailed(const QString& message);
     void OnRunEnded();
+
+    // Following the selected character's log: a Keep Log run each time the
+    // game has written, its events in the feed.
+    void SetFollowing(bool on);
+    void StartFollowing();
+    void StopFollowing();
+    void OnLogChanged();
+    void StartFollowRun();
+    void OnFollowRunFinished(const QByteArray& sheet);
+    void OnFollowRunFailed(const QString& message);
+    void EndFollowRun();
+    void AddFeedLine(const QString& line);
+    void ShowSheetInPlace(const QByteArray& sheet);
+    // Stops following, then does the action at once or, while a run is
+    // going, after it.
+    void AfterFollowing(std::function<void()> action);
+    void RunQueuedActions();
 
     void SetDirectory();
     void OpenDirectoryDialog();
@@ -123,14 +151,17 @@ private:
     OptionBox* chkFact = nullptr;
     OptionBox* chkTime = nullptr;
     QPushButton* cmdGenerate = nullptr;
+    QPushButton* cmdFollow = nullptr;
     QPushButton* cmdDelete = nullptr;
     QPushButton* cmdDisplay = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPlainTextEdit* txtDisp = nullptr;
+    QListWidget* lstFeed = nullptr;
     FilledRect* shpBarBkg = nullptr;
     FilledRect* shpBar = nullptr;
     QLabel* lblLoad = nullptr;
     QAction* mnuSet = nullptr;
+    QAction* mnuFollow = nullptr;
     QAction* mnuHelp = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuExit = nullptr;
@@ -138,6 +169,18 @@ private:
 
     GenerateJob* job_ = nullptr;
     bool closeAfterRun_ = false;
+
+    LogFollower* follower_ = nullptr;
+    // The job running is a run while following (the window is not locked).
+    bool followRun_ = false;
+    // The first run since Follow was switched on may read a long backlog.
+    bool firstPassPending_ = false;
+    bool followRunIsFirst_ = false;
+    // The game wrote while a run was going: another run follows it.
+    bool changedDuringRun_ = false;
+    // The log's size when the last run while following started.
+    std::uintmax_t followedSize_ = 0;
+    std::deque<std::function<void()>> afterRun_;
     bool ending_ = false;
     bool shownOnce_ = false;
     QPointer<frmSetDir> setDir_;

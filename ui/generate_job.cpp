@@ -56,7 +56,18 @@ void GenerateJob::OnThreadFinished() {
         emit failed(error_);
 }
 
+void GenerateJob::GatherEvents(std::size_t keep) { keepEvents_ = keep; }
+
+void GenerateJob::Event(const RunEvent& event) {
+    // The event's texts point into the line being read: they are copied now.
+    tally_.Add(event);
+    eventLines_.push_back(EventText(event));
+    if (eventLines_.size() > keepEvents_)
+        eventLines_.pop_front();
+}
+
 void GenerateJob::Progress(double units, int percent) {
+    ++progressCalls_;
     const long pixel = std::lround(units / twipsPerPixel_);
     const int newPercent = percent >= 0 && percent != lastPercent_ ? percent : -1;
     if (pixel == lastPixel_ && newPercent < 0)

@@ -2,12 +2,16 @@
 
 #include "core/character_files.h"
 #include "core/generate_run.h"
+#include "core/run_events.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <string>
 
 class QThread;
 
@@ -37,6 +41,15 @@ public:
     // waits for its log); read once finished or failed has come.
     const QStringList& notices() const { return notices_; }
 
+    // Before Start: keep the run's events, the last `keep` of them as feed
+    // lines and all of them in a tally.
+    void GatherEvents(std::size_t keep);
+    // Read once finished or failed has come: the feed lines, oldest first;
+    // the tally of every event; the complete lines the run handled.
+    const std::deque<std::string>& eventLines() const { return eventLines_; }
+    const EventTally& tally() const { return tally_; }
+    std::uintmax_t linesHandled() const { return progressCalls_ > 0 ? progressCalls_ - 1 : 0; }
+
 signals:
     // percent is -1 when it did not change since the last signal.
     void progress(double units, int percent);
@@ -50,6 +63,8 @@ private:
     void Progress(double units, int percent) override;
     void RunFinished(const std::string& sheetText) override;
     void Notice(const std::string& text) override;
+    bool WantsEvents() const override { return keepEvents_ > 0; }
+    void Event(const RunEvent& event) override;
 
     std::function<void(RunObserver&)> work_;
     double twipsPerPixel_;
@@ -61,6 +76,11 @@ private:
     QString error_;
     QStringList notices_;
     bool succeeded_ = false;
+    std::size_t keepEvents_ = 0;
+    std::deque<std::string> eventLines_;
+    EventTally tally_;
+    // Progress comes once per complete line and once more at the end.
+    std::uintmax_t progressCalls_ = 0;
 };
 
 } // namespace tabrinth

@@ -34,10 +34,11 @@ struct Member {
     bool runLocks;
 };
 constexpr Member kControlSet[] = {
-    {"lstChar", true},   {"chkClear", true},   {"chkKeep", true},  {"chkSpoiler", true},   {"chkFish", true},
-    {"chkKills", true},  {"chkFact", true},    {"chkTime", true},  {"cmdSetServer", true}, {"cmdGenerate", true},
-    {"cmdDelete", true}, {"cmdDisplay", true}, {"cmdPrint", true}, {"txtExtra", true},     {"txtDisp", false},
-    {"mnuAbout", true},  {"mnuHelp", true},    {"mnuSet", true},   {"mnuExit", true},
+    {"lstChar", true},   {"chkClear", true},  {"chkKeep", true},    {"chkSpoiler", true},   {"chkFish", true},
+    {"chkKills", true},  {"chkFact", true},   {"chkTime", true},    {"cmdSetServer", true}, {"cmdGenerate", true},
+    {"cmdFollow", true}, {"cmdDelete", true}, {"cmdDisplay", true}, {"cmdPrint", true},     {"txtExtra", true},
+    {"txtDisp", false},  {"lstFeed", false},  {"mnuFollow", true},  {"mnuAbout", true},     {"mnuHelp", true},
+    {"mnuSet", true},    {"mnuExit", true},
 };
 
 bool IsEnabled(const QObject* window, const char* name) {

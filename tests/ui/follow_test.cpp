@@ -1,0 +1,263 @@
+#include "ui/frm_main.h"
+#include "ui/modal_boxes.h"
+#include "ui_test_support.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <fstream>
+
+using namespace tabrinth;
+using namespace tabrinth::uitest;
+using testing::LogLine;
+using testing::ReadBytes;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game writes to its log the way it always does: at the end.
+void Append(const fs::path& log, const std::string& bytes) {
+    std::ofstream out(log, std::ios::binary | std::ios::app);
+    out << bytes;
+}
+
+QStringList FeedLines(const QObject* window) {
+    QStringList lines;
+    auto* feed = Find<QListWidget>(window, "lstFeed");
+    for (int i = 0; i < feed->count(); ++i)
+        lines << feed->item(i)->text();
+    return lines;
+}
+
+// Records whether a widget was shown or resized at any moment.
+class ShowRecorder : public QObject {
+public:
+    explicit ShowRecorder(QWidget* watched) { watched->installEventFilter(this); }
+    int shows = 0;
+    int resizes = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        else if (event->type() == QEvent::Resize)
+            ++resizes;
+        return false;
+    }
+};
+
+const std::string kKeepLogOptions = "0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n1\r\n";
+
+} // namespace
+
+class FollowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ModalBoxes::SetUnattended(true); }
+    void init() { ModalBoxes::Reset(); }
+
+    void followCountsWhatTheGameWritesOnceAndLeavesTheLog();
+    void firstPassOverALongBacklogIsOneLine_data();
+    void firstPassOverALongBacklogIsOneLine();
+    void commandsThatLeaveTheCharacterStopFollowing_data();
+    void commandsThatLeaveTheCharacterStopFollowing();
+    void failedRunStopsFollowingWithOneMessage();
+};
+
+void FollowTest::followCountsWhatTheGameWritesOnceAndLeavesTheLog() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    const fs::path log = folders.game() / "eqlog_48_Thornwick.txt";
+    const fs::path options = folders.data("48", "Thornwick", ".cfg");
+    // Clear Log and Kills.
+    WriteBytes(options, "1\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n");
+    auto window = StartWindow(folders);
+    auto* follow = Find<QPushButton>(window.get(), "cmdFollow");
+    auto* sheet = Find<QPlainTextEdit>(window.get(), "txtDisp");
+    ShowRecorder loading(Find<QLabel>(window.get(), "lblLoad"));
+    ShowRecorder bar(Find<QWidget>(window.get(), "shpBar"));
+    std::string written = ReadBytes(log);
+
+    QTest::mouseClick(follow, Qt::LeftButton);
+    QVERIFY(follow->isChecked());
+    QVERIFY(window->findChild<QAction*>("mnuFollow")->isChecked());
+    QVERIFY(window->IsFollowing());
+    // Following keeps the log: the character moves from Clear Log to Keep
+    // Log, in the boxes and in its options file, and the feed says so.
+    auto* clear = Find<QCheckBox>(window.get(), "chkClear");
+    auto* keep = Find<QCheckBox>(window.get(), "chkKeep");
+    QCOMPARE(clear->checkState(), Qt::Unchecked);
+    QCOMPARE(keep->checkState(), Qt::Checked);
+    QVERIFY(!clear->isEnabled() && !keep->isEnabled());
+    QCOMPARE(ReadBytes(options), kKeepLogOptions);
+    QVERIFY2(FeedLines(window.get()).join("\n").contains("Keep Log"), qPrintable(FeedLines(window.get()).join("\n")));
+
+    // The first pass reads the sample's few events and lists them.
+    QTRY_VERIFY(!sheet->toPlainText().isEmpty() && !window->IsRunning());
+    QVERIFY(sheet->toPlainText().contains("Large Rat"));
+    QVERIFY(!sheet->toPlainText().contains("Brewing"));
+    QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("Highpass Hold"));
+
+    // The player scrolled down the sheet; the game writes a skill-up, a kill
+    // and the start of a line it has not finished.
+    auto* scroll = sheet->verticalScrollBar();
+    QVERIFY2(scroll->maximum() > 2, "the sample sheet should be longer than its box");
+    scroll->setValue(scroll->maximum() / 2);
+    const int reading = scroll->value();
+    const std::string added = LogLine("25 09:30:00", "You have become better at Brewing! (57)") + "\r\n" +
+                              LogLine("25 09:30:01", "You have slain a gnoll!") + "\r\n" +
+                              LogLine("25 09:30:02", "You have slain a gnoll!");
+    Append(log, added);
+    written += added;
+
+    QTRY_VERIFY(sheet->toPlainText().contains("Brewing"));
+    QTRY_VERIFY(FeedLines(window.get()).first().contains("09:30:01"));
+    const QStringList feed = FeedLines(window.get());
+    QVERIFY2(feed.at(1).contains("09:30:00") && feed.at(1).contains("Brewing"), qPrintable(feed.join("\n")));
+    QVERIFY(!feed.join("\n").contains("09:30:02"));
+    QCOMPARE(scroll->value(), reading);
+
+    // The game ends its line: counted now, and once.
+    Append(log, "\r\n");
+    written += "\r\n";
+    QTRY_VERIFY(FeedLines(window.get()).first().contains("09:30:02"));
+    QTRY_VERIFY(!window->IsRunning());
+    const std::string kills = ReadBytes(folders.data("48", "Thornwick", ".kll"));
+    QVERIFY2(kills.find("\"Gnoll\",\"2\",") != std::string::npos, kills.c_str());
+    QCOMPARE(scroll->value(), reading);
+
+    // Small runs leave the progress bar and the loading caption alone, and
+    // the log is exactly what the game wrote.
+    QCOMPARE(loading.shows, 0);
+    QCOMPARE(bar.resizes, 0);
+    QCOMPARE(ReadBytes(log), written);
+    QVERIFY(!fs::exists(folders.game() / "eqlog_48_Thornwick.bak"));
+    QCOMPARE(ModalBoxes::Count(), 0);
+
+    // The menu item switches it off like the button.
+    window->findChild<QAction*>("mnuFollow")->trigger();
+    QVERIFY(!window->IsFollowing());
+    QVERIFY(!follow->isChecked());
+    QVERIFY(clear->isEnabled() && keep->isEnabled());
+    QCOMPARE(ReadBytes(options), kKeepLogOptions);
+}
+
+void FollowTest::firstPassOverALongBacklogIsOneLine_data() {
+    QTest::addColumn<int>("backlog");
+    QTest::addColumn<bool>("summed");
+    QTest::newRow("50 events are listed") << 50 << false;
+    QTest::newRow("51 events are summed") << 51 << true;
+}
+
+void FollowTest::firstPassOverALongBacklogIsOneLine() {
+    QFETCH(int, backlog);
+    QFETCH(bool, summed);
+    Folders folders(false);
+    folders.StoreDirectory(folders.game());
+    const fs::path log = folders.game() / "eqlog_48_Thornwick.txt";
+    std::string lines;
+    for (int i = 1; i <= backlog; ++i)
+        lines += LogLine("24 20:00:00", "You have become better at Baking! (" + std::to_string(i) + ")") + "\r\n";
+    WriteBytes(log, lines);
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogOptions);
+    auto window = StartWindow(folders);
+
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+    auto* sheet = Find<QPlainTextEdit>(window.get(), "txtDisp");
+    QTRY_VERIFY(sheet->toPlainText().contains(QString("Baking")) && !window->IsRunning());
+    // Keep Log was ticked already: nothing to say about it.
+    QVERIFY(!FeedLines(window.get()).join("\n").contains("Keep Log"));
+    auto bakingLines = [&] { return FeedLines(window.get()).filter("Baking").size(); };
+    const QStringList counted = FeedLines(window.get()).filter(QRegularExpression("^Counted "));
+    if (summed) {
+        QCOMPARE(bakingLines(), 0);
+        QCOMPARE(counted.size(), 1);
+        QVERIFY2(counted.first().startsWith("Counted 51 earlier lines"), qPrintable(counted.first()));
+    } else {
+        QCOMPARE(bakingLines(), 50);
+        QCOMPARE(counted.size(), 0);
+    }
+
+    // What the game writes afterwards is listed one by one.
+    Append(log,
+           LogLine("24 20:05:00", "You have become better at Baking! (" + std::to_string(backlog + 1) + ")") + "\r\n");
+    QTRY_COMPARE(bakingLines(), summed ? 1 : 51);
+    QVERIFY(FeedLines(window.get()).first().contains("20:05:00"));
+}
+
+void FollowTest::commandsThatLeaveTheCharacterStopFollowing_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Generate") << "cmdGenerate";
+    QTest::newRow("another character") << "lstChar";
+    QTest::newRow("Set Directory") << "mnuSet";
+    QTest::newRow("Exit") << "mnuExit";
+}
+
+void FollowTest::commandsThatLeaveTheCharacterStopFollowing() {
+    QFETCH(QString, command);
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    const fs::path log = folders.game() / "eqlog_48_Thornwick.txt";
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogOptions);
+    const std::string written = ReadBytes(log);
+    auto window = StartWindow(folders);
+    QSignalSpy ended(window.get(), &frmMain::programEnded);
+    auto* follow = Find<QPushButton>(window.get(), "cmdFollow");
+    QTest::mouseClick(follow, Qt::LeftButton);
+    QVERIFY(window->IsFollowing());
+
+    // Given while the first run may still be going: it is waited for, never
+    // overlapped.
+    if (command == "cmdGenerate")
+        QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
+    else if (command == "lstChar")
+        Find<QListWidget>(window.get(), "lstChar")->setCurrentRow(1);
+    else
+        window->findChild<QAction*>(command)->trigger();
+    QVERIFY(!window->IsFollowing());
+    QVERIFY(!follow->isChecked());
+    QVERIFY(!window->findChild<QAction*>("mnuFollow")->isChecked());
+
+    QTRY_VERIFY(!window->IsRunning());
+    if (command == "cmdGenerate") {
+        // The run by hand took the boxes' Keep Log: the sheet, the log as it was.
+        QVERIFY(Find<QPlainTextEdit>(window.get(), "txtDisp")->toPlainText().contains("Thornwick"));
+        QVERIFY(Find<QCheckBox>(window.get(), "chkClear")->isEnabled());
+    } else if (command == "lstChar") {
+        QTRY_COMPARE(window->CharName, std::string("Mira"));
+        QVERIFY(FeedLines(window.get()).isEmpty());
+        QVERIFY(Find<QCheckBox>(window.get(), "chkKeep")->isEnabled());
+    } else if (command == "mnuSet") {
+        QTRY_VERIFY(OpenDirectoryDialog(*window));
+    } else {
+        QTRY_COMPARE(ended.count(), 1);
+    }
+    QCOMPARE(ReadBytes(log), written);
+    QCOMPARE(ModalBoxes::Count(), 0);
+}
+
+void FollowTest::failedRunStopsFollowingWithOneMessage() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    // A sheet data file too short for a comment: every run would fail.
+    WriteBytes(folders.data("48", "Thornwick", ".dat"), "5\r\n");
+    auto window = StartWindow(folders);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+    QTRY_VERIFY(!window->IsFollowing() && !window->IsRunning());
+    QCOMPARE(ModalBoxes::Count(), 1);
+    QVERIFY2(ModalBoxes::LastText().contains("Skills_48_Thornwick.dat"), qPrintable(ModalBoxes::LastText()));
+    QVERIFY(!Find<QPushButton>(window.get(), "cmdFollow")->isChecked());
+    QVERIFY(Find<QCheckBox>(window.get(), "chkKeep")->isEnabled());
+}
+
+QTEST_MAIN(FollowTest)
+#include "follow_test.moc"

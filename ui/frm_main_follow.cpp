@@ -1,0 +1,234 @@
+// Following: while the toggle is on, the window watches the selected
+// character's log and runs Generate with Keep Log each time the game has
+// written, showing what changed in the feed.
+
+#include "core/character_files.h"
+#include "core/generate_run.h"
+#include "core/run_events.h"
+#include "frontend/log_follower.h"
+#include "frontend/program_folder.h"
+#include "frontend/user_text.h"
+#include "ui/controls.h"
+#include "ui/filled_rect.h"
+#include "ui/frm_main.h"
+#include "ui/generate_job.h"
+#include "ui/modal_boxes.h"
+#include "ui/twips.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <system_error>
+
+namespace tabrinth {
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kWindowTitle = "EverQuest Tabrinth";
+
+// The feed keeps this many lines, newest first.
+constexpr int kFeedLength = 300;
+// A run over fewer new bytes than this is over before a bar could be seen:
+// it leaves the progress bar and the loading caption alone.
+constexpr std::uintmax_t kQuietBytes = 1024 * 1024;
+
+} // namespace
+
+bool frmMain::IsFollowing() const { return follower_ && follower_->IsFollowing(); }
+
+void frmMain::SetFollowing(bool on) {
+    if (on)
+        StartFollowing();
+    else
+        StopFollowing();
+    // The button and the menu item show the same state, whichever was used
+    // and whether following could start.
+    const bool following = IsFollowing();
+    const QSignalBlocker buttonBlocker(cmdFollow);
+    const QSignalBlocker menuBlocker(mnuFollow);
+    cmdFollow->setChecked(following);
+    mnuFollow->setChecked(following);
+}
+
+void frmMain::StartFollowing() {
+    if (IsFollowing() || selectedRow_ < 0 || (job_ && !followRun_))
+        return;
+    // Following counts every line the game writes exactly once and leaves
+    // the log to the game: that is Keep Log, whatever the boxes said.
+    if (chkKeep->State() == 0 || chkClear->State() != 0) {
+        const bool wasClear = chkClear->State() != 0;
+        SuppressOptionSave = true;
+        chkClear->SetState(0);
+        chkKeep->SetState(1);
+        SuppressOptionSave = false;
+        SaveCharacterOptions();
+        AddFeedLine(wasClear
+                        ? "Keep Log is ticked in place of Clear Log: following leaves the log as the game writes it."
+                        : "Keep Log is ticked: following counts each new line once and leaves the log alone.");
+    }
+    const fs::path log = SelectedFiles().log;
+    firstPassPending_ = true;
+    changedDuringRun_ = false;
+    followedSize_ = 0;
+    follower_->Follow(log);
+    // While following, the log stays kept: the two log boxes wait.
+    chkClear->setEnabled(false);
+    chkKeep->setEnabled(false);
+    AddFeedLine("Following " + FromPath(log.filename()) + ".");
+}
+
+void frmMain::StopFollowing() {
+    if (!IsFollowing())
+        return;
+    follower_->Stop();
+    changedDuringRun_ = false;
+    // The boxes come back as the rest of the window is: a run by hand keeps
+    // them locked until it ends.
+    const bool free = cmdGenerate->isEnabled();
+    chkClear->setEnabled(free);
+    chkKeep->setEnabled(free);
+    {
+        const QSignalBlocker buttonBlocker(cmdFollow);
+        const QSignalBlocker menuBlocker(mnuFollow);
+        cmdFollow->setChecked(false);
+        mnuFollow->setChecked(false);
+    }
+    AddFeedLine("Stopped following.");
+}
+
+void frmMain::OnLogChanged() {
+    if (!IsFollowing())
+        return;
+    // Runs never overlap: what the game wrote meanwhile is read right after.
+    if (job_) {
+        changedDuringRun_ = true;
+        return;
+    }
+    StartFollowRun();
+}
+
+void frmMain::StartFollowRun() {
+    std::optional<RunInputs> inputs = SelectionRunInputs();
+    if (!inputs) {
+        StopFollowing();
+        return;
+    }
+    inputs->Options.ClearLog = false;
+    inputs->Options.KeepLog = true;
+
+    // The size read here is only for the display; the run takes its own.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(SelectedFiles().log, ec);
+    const std::uintmax_t newBytes = ec ? 0 : size >= followedSize_ ? size - followedSize_ : size;
+    if (!ec)
+        followedSize_ = size;
+    const bool quiet = newBytes < kQuietBytes;
+
+    const double twipsPerPixel = kProgressFull / std::max(1, TwipsToPixelsX(this, kProgressFull));
+    job_ = new GenerateJob(std::move(*inputs), twipsPerPixel, this);
+    job_->GatherEvents(kFeedLength);
+    followRun_ = true;
+    followRunIsFirst_ = firstPassPending_;
+    firstPassPending_ = false;
+    if (!quiet) {
+        connect(job_, &GenerateJob::progress, this, &frmMain::OnRunProgress);
+        ShowLoading();
+    }
+    connect(job_, &GenerateJob::finished, this, &frmMain::OnFollowRunFinished);
+    connect(job_, &GenerateJob::failed, this, &frmMain::OnFollowRunFailed);
+    // The window stays usable: the commands that would disturb the run stop
+    // following and wait for it (AfterFollowing).
+    job_->Start();
+}
+
+void frmMain::ShowSheetInPlace(const QByteArray& sheet) {
+    // The player may be reading further down: the new sheet stays where the
+    // old one was.
+    const int vertical = txtDisp->verticalScrollBar()->value();
+    const int horizontal = txtDisp->horizontalScrollBar()->value();
+    txtDisp->setPlainText(FromFileText(sheet.toStdString()));
+    txtDisp->verticalScrollBar()->setValue(vertical);
+    txtDisp->horizontalScrollBar()->setValue(horizontal);
+}
+
+void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
+    ShowSheetInPlace(sheet);
+    // A first pass over an old log would bury the feed under events long
+    // past: it is told in one line. After it, each event has its own.
+    const EventTally& tally = job_->tally();
+    if (followRunIsFirst_ && tally.Count() > kBacklogLimit) {
+        AddFeedLine(QString::fromStdString(tally.Summary(job_->linesHandled())));
+    } else {
+        for (const std::string& line : job_->eventLines())
+            AddFeedLine(QString::fromStdString(line));
+    }
+    for (const QString& notice : job_->notices())
+        AddFeedLine(notice);
+    EndFollowRun();
+    if (closeAfterRun_) {
+        close();
+        return;
+    }
+    RunQueuedActions();
+    if (!job_ && changedDuringRun_ && IsFollowing()) {
+        changedDuringRun_ = false;
+        StartFollowRun();
+    }
+}
+
+void frmMain::OnFollowRunFailed(const QString& message) {
+    const QStringList notices = job_->notices();
+    EndFollowRun();
+    // Each write of the game would fail the same way: following ends here,
+    // with one message.
+    StopFollowing();
+    for (const QString& notice : notices)
+        AddFeedLine(notice);
+    ModalBoxes::Warn(this, kWindowTitle, "Following stopped; the character sheet could not be generated:\n" + message);
+    if (closeAfterRun_) {
+        close();
+        return;
+    }
+    RunQueuedActions();
+}
+
+void frmMain::EndFollowRun() {
+    // A quiet run never touched the bar.
+    if (!lblLoad->isHidden()) {
+        lblLoad->hide();
+        shpBar->resize(0, shpBar->height());
+    }
+    job_->deleteLater();
+    job_ = nullptr;
+    followRun_ = false;
+}
+
+void frmMain::AddFeedLine(const QString& line) {
+    lstFeed->insertItem(0, line);
+    while (lstFeed->count() > kFeedLength)
+        delete lstFeed->takeItem(lstFeed->count() - 1);
+}
+
+void frmMain::AfterFollowing(std::function<void()> action) {
+    StopFollowing();
+    if (job_ && followRun_) {
+        afterRun_.push_back(std::move(action));
+        return;
+    }
+    action();
+}
+
+void frmMain::RunQueuedActions() {
+    // An action may start a run of its own; the rest wait for that one.
+    while (!job_ && !afterRun_.empty()) {
+        std::function<void()> action = std::move(afterRun_.front());
+        afterRun_.pop_front();
+        action();
+    }
+}
+
+} // namespace tabrinth
