@@ -87,8 +87,53 @@ CLEAR LOG
 	with the date and time of the run. A last line the game is still
 	writing is left in the log for the next run. Every count and
 	time in the sheet (fish, kills, deaths, faction, time) is only
-	kept with Clear Log ticked, because only then is every line
-	counted exactly once.
+	kept with Clear Log or Keep Log ticked, because only then is
+	every line counted exactly once.
+
+KEEP LOG
+
+	Keep Log counts everything Clear Log counts, but leaves the log
+	exactly as the game wrote it: nothing is emptied and nothing is
+	copied to the log backup. Tick it when other programs read the
+	same log (a combat parser, a trigger tool). Each run remembers,
+	in Skills_##_CharName.PLC in the data folder, where in the log
+	it stopped, and the next run reads only the lines after that
+	place. The place is stored together with the run's other files,
+	so a crash never counts a line twice or skips one.
+
+	If the log was replaced, archived or emptied since the last run
+	(by the game, by you, or by another program), the run counts it
+	from its beginning and says so.
+
+	Clear Log and Keep Log exclude each other: ticking one unticks
+	the other. Going from Keep Log to Clear Log counts the lines
+	after the kept place, then empties the whole log into the
+	backup. Unticking both keeps the place for later.
+
+FOLLOW
+
+	Follow (the button beside Generate, or Follow in the menu)
+	keeps the sheet up to date while you play. Tabrinth watches the
+	selected character's log and, half a second after the game
+	writes, runs Generate on the new lines: the sheet changes in
+	place, where you were reading it, and the list on the right,
+	What Changed, shows each skill-up, level, zone, kill, death,
+	faction change and catch with the game's time, newest first.
+	It keeps the last 300 lines.
+
+	Following never empties the log: it ticks Keep Log (in place of
+	Clear Log, if that was ticked) and says so in the list. While
+	it is on, the two log boxes cannot be changed; the other boxes
+	and the comment count from the next run on.
+
+	The first run after Follow is switched on reads whatever the log
+	holds that was not counted yet. When that is more than 50
+	events, the list shows one line that sums them up instead of
+	replaying them all.
+
+	Generate, selecting another character, Set Directory, Delete and
+	Exit switch Follow off; a run already going finishes first.
+	If a run fails, Follow switches off and says why.
 
 SPOILER
 
@@ -135,17 +180,19 @@ VERY LARGE LOGS
 
 THE FISHERMAN LINE
 
-	With Fishes and Clear Log ticked, the sheet ends with a line
-	that rates the character as a fisherman and gives the number of
-	fish caught so far. The count is kept in the data file.
+	With Fishes and Clear Log (or Keep Log) ticked, the sheet ends
+	with a line that rates the character as a fisherman and gives
+	the number of fish caught so far. The count is kept in the data
+	file.
 
 KILLS
 
-	With Kills and Clear Log ticked, every creature the character
-	kills is counted in the kill file, Skills_##_CharName.KLL: the
-	creature, how many times, and the character's level at the first
-	kill. The sheet lists them in a kills section. Your pet's kills
-	are not yours and are not counted.
+	With Kills and Clear Log (or Keep Log) ticked, every creature
+	the character kills is counted in the kill file,
+	Skills_##_CharName.KLL: the creature, how many times, and the
+	character's level at the first kill. The sheet lists them in a
+	kills section. Your pet's kills are not yours and are not
+	counted.
 
 DEATHS
 
@@ -153,22 +200,23 @@ DEATHS
 	Skills_##_CharName.DTH, with the killer's name. A fall, drowning
 	and fire have rows of their own, "Falling", "Drowning" and
 	"Burning"; other deaths without a named killer (damage over
-	time, say) count as "General Death". It needs Clear Log too.
+	time, say) count as "General Death". It needs Clear Log or Keep
+	Log too.
 
 FACTION
 
-	With Faction and Clear Log ticked, each faction message counts
-	one up (better) or one down (worse) for its faction, in the
-	faction file Skills_##_CharName.FCT. This is a count of the
-	messages, not the game's real standing, which the game does not
-	tell. A message that the standing did not change counts
-	nothing.
+	With Faction and Clear Log (or Keep Log) ticked, each faction
+	message counts one up (better) or one down (worse) for its
+	faction, in the faction file Skills_##_CharName.FCT. This is a
+	count of the messages, not the game's real standing, which the
+	game does not tell. A message that the standing did not change
+	counts nothing.
 
 TIME PER ZONE AND PER LEVEL
 
-	With Time and Clear Log ticked, the time spent in each zone is
-	added up in the zone time file Skills_##_CharName.ZON (zone,
-	total seconds), and the time spent at each level in
+	With Time and Clear Log (or Keep Log) ticked, the time spent in
+	each zone is added up in the zone time file Skills_##_CharName.ZON
+	(zone, total seconds), and the time spent at each level in
 	Skills_##_CharName.LVL. The sheet shows the time in each zone
 	with the average over the zones, and the time on each level with
 	its average and the total.
@@ -226,8 +274,10 @@ THE GAME'S MESSAGES THAT ARE READ
 
 THE OPTIONS FILE (Skills_##_CharName.CFG)
 
-	The six boxes are kept per character in the options file, which
-	changes at every click on a box. Selecting a character shows its
+	The seven boxes are kept per character in the options file,
+	which changes at every click on a box (Keep Log is its seventh
+	line; a file of six lines, as older versions wrote, has it
+	unticked). Selecting a character shows its
 	own boxes; the settings file keeps only the game directory.
 
 THE DATA FOLDER
