@@ -35,7 +35,7 @@ namespace {
 
 // Wider than the sheet alone: the feed of what changed while following
 // stands to the right of everything else.
-constexpr TwipsRect kClientArea{0, 0, 11325, 6375};
+constexpr TwipsRect kClientArea{0, 0, 12315, 6375};
 
 const ControlLayout kMainControls[] = {
     {"Label1", ControlKind::Label, "Character:", {120, 120, 1215, 255}},
@@ -60,7 +60,7 @@ const ControlLayout kMainControls[] = {
     {"cmdPrint", ControlKind::Button, "&Print", {3960, 2280, 735, 375}},
     {"txtDisp", ControlKind::TextBox, "", {120, 2940, 7695, 2955}},
     {"Label4", ControlKind::Label, "What Changed:", {7995, 120, 1575, 255}},
-    {"lstFeed", ControlKind::ListBox, "", {7995, 360, 3210, 5535}},
+    {"lstFeed", ControlKind::ListBox, "", {7995, 360, 4200, 5535}},
     {"shpBarBkg", ControlKind::Rectangle, "", {120, 6000, 7695, 255}},
     {"shpBar", ControlKind::Rectangle, "", {120, 6000, 15, 255}},
     {"lblLoad", ControlKind::Label, "LOADING, PLEASE WAIT...", {120, 6025, 7695, 255}},
@@ -174,6 +174,9 @@ void frmMain::BuildControls() {
     // The feed is read, not chosen from; its lines line up like the sheet's.
     lstFeed->setSelectionMode(QAbstractItemView::NoSelection);
     lstFeed->setFont(CourierNew(8.25));
+    // An event fits a line; a summary or a note is wrapped rather than cut.
+    lstFeed->setWordWrap(true);
+    lstFeed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     shpBarBkg->SetFill(QColor(128, 128, 128));
     shpBarBkg->SetBorder(palette().color(QPalette::WindowText));

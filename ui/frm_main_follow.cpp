@@ -66,9 +66,8 @@ void frmMain::StartFollowing() {
         chkKeep->SetState(1);
         SuppressOptionSave = false;
         SaveCharacterOptions();
-        AddFeedLine(wasClear
-                        ? "Keep Log is ticked in place of Clear Log: following leaves the log as the game writes it."
-                        : "Keep Log is ticked: following counts each new line once and leaves the log alone.");
+        AddFeedLine(wasClear ? "Keep Log ticked in place of Clear Log: following leaves the log as it is."
+                             : "Keep Log ticked: following leaves the log as it is.");
     }
     const fs::path log = SelectedFiles().log;
     firstPassPending_ = true;
@@ -208,9 +207,14 @@ void frmMain::EndFollowRun() {
 }
 
 void frmMain::AddFeedLine(const QString& line) {
+    // A player reading further down keeps their place; otherwise the newest
+    // line shows whole at the top.
+    const bool atTop = lstFeed->verticalScrollBar()->value() == lstFeed->verticalScrollBar()->minimum();
     lstFeed->insertItem(0, line);
     while (lstFeed->count() > kFeedLength)
         delete lstFeed->takeItem(lstFeed->count() - 1);
+    if (atTop)
+        lstFeed->scrollToTop();
 }
 
 void frmMain::AfterFollowing(std::function<void()> action) {
