@@ -1,6 +1,7 @@
 #!/bin/bash
 # Takes the screenshots in docs/ from a build: runs the window under Xvfb
-# with a window manager, on a scratch copy of the sample game folder.
+# with a window manager, on a scratch copy of the sample game folder, and
+# writes to the sample log while the window follows it.
 #   docs/take-screenshots.sh [build-dir]
 # Needs xvfb, openbox, xdotool and imagemagick.
 set -e
@@ -41,6 +42,25 @@ xdotool type --delay 30 "Guild: Wardens of the Pass"
 xdotool key alt+g
 sleep 3
 import -frame -window "$MAIN" "$HERE/main-window.png"
+
+# Follow: Clear Log becomes Keep Log, then the game writes while we watch.
+LOG="$SCRATCH/game/eqlog_48_Thornwick.txt"
+xdotool key alt+o
+sleep 2
+play() { printf '[Thu Apr 25 %s 2002] %s\r\n' "$1" "$2" >> "$LOG"; sleep "${3:-1.5}"; }
+play 09:40:12 "You have entered East Highpass."
+play 09:41:03 "You slash a cedar wolf for 9 points of damage." 0.2
+play 09:41:05 "You have slain a cedar wolf!"
+play 09:41:05 "Your faction standing with Guards of Highpass got better." 0.2
+play 09:41:06 "You have become better at 1H Slashing! (26)"
+play 09:43:30 "You have been slain by a gnoll scout!" 0.2
+play 09:44:02 "You have entered Highpass Hold."
+play 09:52:41 "You have become better at Bind Wound! (19)" 0.2
+play 09:55:10 "You have gained a level! Welcome to level 13!"
+sleep 1
+import -frame -window "$MAIN" "$HERE/follow-window.png"
+xdotool key alt+o
+sleep 1
 
 if [ -n "$SHOOT_HELP" ]; then
     xdotool key alt+h
