@@ -180,6 +180,7 @@ private:
     bool changedDuringRun_ = false;
     // The log's size when the last run while following started.
     std::uintmax_t followedSize_ = 0;
+    bool logMissingTold_ = false;
     std::deque<std::function<void()>> afterRun_;
     bool ending_ = false;
     bool shownOnce_ = false;

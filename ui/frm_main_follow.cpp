@@ -73,6 +73,7 @@ void frmMain::StartFollowing() {
     firstPassPending_ = true;
     changedDuringRun_ = false;
     followedSize_ = 0;
+    logMissingTold_ = false;
     follower_->Follow(log);
     // While following, the log stays kept: the two log boxes wait.
     chkClear->setEnabled(false);
@@ -111,6 +112,18 @@ void frmMain::OnLogChanged() {
 }
 
 void frmMain::StartFollowRun() {
+    // The game archives a log by moving it away and starting a new one: in
+    // between there is no log, which is no reason to stop following.
+    const fs::path log = SelectedFiles().log;
+    std::error_code ec;
+    if (!fs::exists(log, ec) && !ec) {
+        if (!logMissingTold_)
+            AddFeedLine("The log is gone; waiting for the game to write it again.");
+        logMissingTold_ = true;
+        return;
+    }
+    logMissingTold_ = false;
+
     std::optional<RunInputs> inputs = SelectionRunInputs();
     if (!inputs) {
         StopFollowing();
@@ -120,8 +133,7 @@ void frmMain::StartFollowRun() {
     inputs->Options.KeepLog = true;
 
     // The size read here is only for the display; the run takes its own.
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(SelectedFiles().log, ec);
+    const std::uintmax_t size = fs::file_size(log, ec);
     const std::uintmax_t newBytes = ec ? 0 : size >= followedSize_ ? size - followedSize_ : size;
     if (!ec)
         followedSize_ = size;

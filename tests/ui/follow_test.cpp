@@ -70,6 +70,7 @@ private slots:
     void firstPassOverALongBacklogIsOneLine();
     void commandsThatLeaveTheCharacterStopFollowing_data();
     void commandsThatLeaveTheCharacterStopFollowing();
+    void logArchivedByTheGameIsWaitedFor();
     void failedRunStopsFollowingWithOneMessage();
 };
 
@@ -242,6 +243,32 @@ void FollowTest::commandsThatLeaveTheCharacterStopFollowing() {
         QTRY_COMPARE(ended.count(), 1);
     }
     QCOMPARE(ReadBytes(log), written);
+    QCOMPARE(ModalBoxes::Count(), 0);
+}
+
+void FollowTest::logArchivedByTheGameIsWaitedFor() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    const fs::path log = folders.game() / "eqlog_48_Thornwick.txt";
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogOptions);
+    auto window = StartWindow(folders);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+    QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("Highpass Hold") && !window->IsRunning());
+
+    // The game moves its log away and, a moment later, starts a new one.
+    fs::rename(log, folders.game() / "eqlog_48_Thornwick-archived.txt");
+    QTRY_VERIFY(FeedLines(window.get()).first().contains("waiting"));
+    QVERIFY(window->IsFollowing());
+    WriteBytes(log, LogLine("25 10:00:00", "You have become better at Brewing! (3)") + "\r\n");
+
+    QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("Brewing"));
+    QTRY_VERIFY(!window->IsRunning());
+    const QString feed = FeedLines(window.get()).join("\n");
+    QVERIFY2(feed.contains("10:00:00  Brewing"), qPrintable(feed));
+    // What the run noticed is told in the feed, not in a box.
+    QVERIFY2(feed.contains("counted from its beginning"), qPrintable(feed));
+    QVERIFY(Find<QPlainTextEdit>(window.get(), "txtDisp")->toPlainText().contains("Brewing"));
+    QVERIFY(window->IsFollowing());
     QCOMPARE(ModalBoxes::Count(), 0);
 }
 
