@@ -70,6 +70,7 @@ private slots:
     void firstPassOverALongBacklogIsOneLine();
     void commandsThatLeaveTheCharacterStopFollowing_data();
     void commandsThatLeaveTheCharacterStopFollowing();
+    void longStretchOfNewLogShowsTheBar();
     void logArchivedByTheGameIsWaitedFor();
     void failedRunStopsFollowingWithOneMessage();
 };
@@ -244,6 +245,29 @@ void FollowTest::commandsThatLeaveTheCharacterStopFollowing() {
     }
     QCOMPARE(ReadBytes(log), written);
     QCOMPARE(ModalBoxes::Count(), 0);
+}
+
+void FollowTest::longStretchOfNewLogShowsTheBar() {
+    Folders folders(false);
+    folders.StoreDirectory(folders.game());
+    // A few megabytes of chat never read before: long enough to watch.
+    std::string chat;
+    const std::string line = LogLine("24 20:00:00", "Guard Ferris says, 'Welcome to Highpass, traveller.'") + "\r\n";
+    while (chat.size() < 3 * 1024 * 1024)
+        chat += line;
+    WriteBytes(folders.game() / "eqlog_48_Thornwick.txt", chat);
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogOptions);
+    auto window = StartWindow(folders);
+    ShowRecorder loading(Find<QLabel>(window.get(), "lblLoad"));
+    auto* bar = Find<QWidget>(window.get(), "shpBar");
+    ShowRecorder grown(bar);
+
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+    QTRY_VERIFY(!Find<QPlainTextEdit>(window.get(), "txtDisp")->toPlainText().isEmpty() && !window->IsRunning());
+    QCOMPARE(loading.shows, 1);
+    QVERIFY(grown.resizes > 1);
+    QVERIFY(!Find<QLabel>(window.get(), "lblLoad")->isVisible());
+    QCOMPARE(bar->width(), 0);
 }
 
 void FollowTest::logArchivedByTheGameIsWaitedFor() {
