@@ -35,6 +35,7 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     files.zoneTimes = inData(".zon");
     files.levelTimes = inData(".lvl");
     files.options = inData(".cfg");
+    files.history = inData(".hst");
     files.journal = inData(".jnl");
     files.journalTail = inData(".jnt");
     files.journalTail2 = inData(".jnu");
@@ -42,8 +43,8 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
 }
 
 std::vector<fs::path> RunOutputFiles(const CharacterFiles& files) {
-    return {files.sheetData, files.report,    files.kills,     files.deaths,
-            files.factions,  files.zoneTimes, files.levelTimes};
+    return {files.sheetData, files.report,    files.kills,      files.deaths,
+            files.factions,  files.zoneTimes, files.levelTimes, files.history};
 }
 
 namespace {
@@ -79,11 +80,12 @@ bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileNam
 
 std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
     std::vector<fs::path> kept;
-    // The nine files, and an interrupted run's journal and temporary files:
+    // The ten files, and an interrupted run's journal and temporary files:
     // with the data gone there is nothing left for them to complete.
-    std::vector<fs::path> doomed = {files.sheetData, files.report,   files.sheetBackup, files.kills,
-                                    files.deaths,    files.factions, files.options,     files.levelTimes,
-                                    files.zoneTimes, files.journal,  files.journalTail, files.journalTail2};
+    std::vector<fs::path> doomed = {files.sheetData,   files.report,   files.sheetBackup, files.kills,
+                                    files.deaths,      files.factions, files.options,     files.levelTimes,
+                                    files.zoneTimes,   files.history,  files.journal,     files.journalTail,
+                                    files.journalTail2};
     for (const fs::path& output : RunOutputFiles(files))
         doomed.push_back(TemporaryFor(output));
     for (const fs::path& journal : {files.journal, files.journalTail, files.journalTail2})

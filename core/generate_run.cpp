@@ -1,6 +1,7 @@
 #include "core/generate_run.h"
 
 #include "core/character_files.h"
+#include "core/history.h"
 #include "core/line_handlers.h"
 #include "core/log_stream.h"
 #include "core/run_commit.h"
@@ -153,9 +154,9 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
 
     // Anything but a regular file where one of the character's files belongs
     // (a folder, a pipe) is refused before anything is read or written.
-    for (const fs::path& path : {files.log, files.logBackup, files.sheetData, files.report, files.sheetBackup,
-                                 files.kills, files.deaths, files.factions, files.zoneTimes, files.levelTimes,
-                                 files.journal, files.journalTail})
+    for (const fs::path& path :
+         {files.log, files.logBackup, files.sheetData, files.report, files.sheetBackup, files.kills, files.deaths,
+          files.factions, files.zoneTimes, files.levelTimes, files.history, files.journal, files.journalTail})
         RequireRegularOrMissing(path);
     for (const fs::path& output : RunOutputFiles(files))
         RequireRegularOrMissing(TemporaryFor(output));
@@ -196,8 +197,14 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     } events(observer);
     if (observer.WantsEvents())
         state.events = &events;
+    // A counting run reads each line once, so what it keeps of the events can
+    // join the history in the same commit and never be kept twice.
+    HistoryRecorder recorder(state.events);
+    if (state.options.Counts())
+        state.events = &recorder;
     const std::string sheetBytes = ReadIfPresent(files.sheetData);
     LoadCharacter(files, sheetBytes, state);
+    HistoryRecords history = LoadHistory(ReadIfPresent(files.history), files.history);
 
     Rollback rollback;
     for (const auto& path :
@@ -234,7 +241,12 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
 
     const Sections printed = PrintedSections(state);
     const std::string sheet = SheetText(inputs, state, printed);
-    PrepareCommit(files, Outputs(files, inputs, state, printed, sheet), trim);
+    std::vector<RunOutput> outputs = Outputs(files, inputs, state, printed, sheet);
+    if (state.options.Counts()) {
+        history.insert(history.end(), recorder.records().begin(), recorder.records().end());
+        outputs.push_back({files.history, HistoryFileBytes(history)});
+    }
+    PrepareCommit(files, outputs, trim);
     rollback.Dismiss();
     FinishInterruptedRun(files, &notes);
     tellNotes();
