@@ -51,7 +51,11 @@ HistoryRecords LoadHistory(std::string_view bytes, const std::filesystem::path& 
         const std::string value = reader.Text();
         if (!IsNumeric(value))
             throw Error(file, reader.line(), "the value \"" + value + "\" is not a number");
-        record.value = static_cast<long>(ValOf(value));
+        // Skills and levels stay far below this; a larger number is damage.
+        const double number = ValOf(value);
+        if (!(number > -1e9 && number < 1e9))
+            throw Error(file, reader.line(), "the value " + value + " is out of range");
+        record.value = static_cast<long>(number);
         records.push_back(std::move(record));
     }
     return records;

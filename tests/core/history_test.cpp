@@ -87,6 +87,7 @@ TEST(History, AMalformedHistoryIsRefusedWithItsLineAndNothingChanges) {
         // The record's value is missing where the file ends.
         {"\"Skill\",\"t\",\"Baking\"\r\n", 2},
         {"\"Death\",\"t\r\n", 1},
+        {"\"Skill\",\"t\",\"Baking\",1e30\r\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
