@@ -87,6 +87,7 @@ private slots:
     void picksOfSkillsRedrawTheSkillsView();
     void savesTheViewShownAsPngAndSvg();
     void exportMenuWritesJsonAndCsvTables();
+    void aDamagedFileIsNamedInTheWindow();
 };
 
 void ChartsTest::withoutHistoryShowsTheTablesAndSaysWhenProgressStarts() {
@@ -238,6 +239,22 @@ void ChartsTest::exportMenuWritesJsonAndCsvTables() {
     Trigger(window.get(), "mnuExportCsv");
     QVERIFY(ReadBytes(folder / "skills.csv").find("1H Slashing,25,Very Bad\r\n") != std::string::npos);
     QVERIFY(fs::exists(folder / "history.csv"));
+}
+
+void ChartsTest::aDamagedFileIsNamedInTheWindow() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    WriteBytes(folders.data("48", "Thornwick", ".hst"), "\"Skill\",\"t\",\"Baking\",11\r\n\"Sneeze\",\"t\",\"\",0\r\n");
+    auto window = StartWindow(folders);
+    frmCharts* charts = OpenCharts(*window);
+    auto* problem = Find<QLabel>(charts, "lblProblem");
+    QVERIFY(problem->isVisible());
+    QVERIFY(problem->text().contains("Skills_48_Thornwick.hst"));
+    QVERIFY(problem->text().contains("line 2"));
+    // Mended by hand and redrawn: the problem goes.
+    WriteBytes(folders.data("48", "Thornwick", ".hst"), "\"Skill\",\"t\",\"Baking\",11\r\n");
+    charts->Reload();
+    QVERIFY(!problem->isVisible());
 }
 
 QTEST_MAIN(ChartsTest)
