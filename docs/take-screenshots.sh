@@ -42,6 +42,15 @@ xdotool key alt+g
 sleep 3
 import -frame -window "$MAIN" "$HERE/main-window.png"
 
+# The Charts window of the run just made, on its skills view.
+xdotool key alt+r
+sleep 2
+CHARTS=$(xdotool search --onlyvisible --name "^Charts of Thornwick$" | head -1)
+import -frame -window "$CHARTS" "$HERE/charts-window.png"
+xdotool windowactivate --sync "$CHARTS" key alt+F4
+sleep 1
+xdotool windowactivate --sync "$MAIN"
+
 if [ -n "$SHOOT_HELP" ]; then
     xdotool key alt+h
     sleep 1

@@ -12,6 +12,7 @@
 #include "ui/controls.h"
 #include "ui/filled_rect.h"
 #include "ui/fonts.h"
+#include "ui/frm_charts.h"
 #include "ui/frm_set_dir.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTextDocument>
@@ -112,6 +114,14 @@ void frmMain::BuildMenu() {
         return action;
     };
     mnuSet = add("mnuSet", "Set &Directory");
+    mnuCharts = add("mnuCharts", "Cha&rts");
+    QMenu* exportMenu = menuBar()->addMenu("Exp&ort");
+    mnuExport = exportMenu->menuAction();
+    mnuExport->setObjectName("mnuExport");
+    mnuExportJson = exportMenu->addAction("&JSON...");
+    mnuExportJson->setObjectName("mnuExportJson");
+    mnuExportCsv = exportMenu->addAction("&CSV Tables...");
+    mnuExportCsv->setObjectName("mnuExportCsv");
     mnuHelp = add("mnuHelp", "&Help");
     mnuAbout = add("mnuAbout", "&About");
     mnuExit = add("mnuExit", "E&xit");
@@ -197,6 +207,9 @@ void frmMain::Connect() {
     connect(cmdDelete, &QPushButton::clicked, this, [this] { Delete(); });
     connect(cmdSetServer, &QPushButton::clicked, this, [this] { SetServer(); });
     connect(mnuSet, &QAction::triggered, this, [this] { SetDirectory(); });
+    connect(mnuCharts, &QAction::triggered, this, [this] { ShowCharts(); });
+    connect(mnuExportJson, &QAction::triggered, this, [this] { ExportCharacter(false); });
+    connect(mnuExportCsv, &QAction::triggered, this, [this] { ExportCharacter(true); });
     connect(mnuHelp, &QAction::triggered, this, [this] { ShowHelp(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { ShowAbout(); });
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });
@@ -304,6 +317,9 @@ void frmMain::SelectCharacter(int row) {
     cmdSetServer->setVisible(IsUnknownServerName(ServerName));
 
     const CharacterFiles files = SelectedFiles();
+    // Open charts follow the selection.
+    if (charts_ && charts_->isVisible())
+        charts_->ShowCharacter(files, FromName(CharName));
     // A data folder removed by hand is made again rather than failing every file.
     std::error_code ec;
     fs::create_directories(files.dataFolder, ec);
@@ -391,7 +407,7 @@ void frmMain::SwitchControls(ControlStep step) {
         {chkKills, true, true},    {chkFact, true, true},   {chkTime, true, true},    {cmdSetServer, true, true},
         {cmdGenerate, true, true}, {cmdDelete, true, true}, {cmdDisplay, true, true}, {cmdPrint, true, true},
         {txtExtra, true, true},    {txtDisp, true, false},  {mnuAbout, true, true},   {mnuHelp, true, true},
-        {mnuSet, false, true},     {mnuExit, false, true},
+        {mnuSet, false, true},     {mnuExit, false, true},  {mnuCharts, true, false}, {mnuExport, true, true},
     };
     for (const Member& member : controls) {
         switch (step) {
@@ -463,6 +479,8 @@ void frmMain::OnRunProgress(double units, int percent) {
 void frmMain::OnRunFinished(const QByteArray& sheet) {
     txtDisp->setPlainText(FromFileText(sheet.toStdString()));
     OnRunEnded();
+    if (charts_ && charts_->isVisible())
+        charts_->Reload();
     if (closeAfterRun_)
         close();
 }

@@ -24,6 +24,7 @@ class GenerateJob;
 class OptionBox;
 class frmSetDir;
 class frmHelp;
+class frmCharts;
 struct CharacterFiles;
 
 // The working window: the characters, the selected one's server, comment and
@@ -100,6 +101,9 @@ private:
     void ShowHelp();
     void ShowAbout();
     bool LoadSheetIntoDisplay();
+    // The charts of the selected character, and its data for other tools.
+    void ShowCharts();
+    void ExportCharacter(bool csv);
 
     void ShowMainWindow();
     void EndProgram(bool storeDirectory);
@@ -130,6 +134,10 @@ private:
     FilledRect* shpBar = nullptr;
     QLabel* lblLoad = nullptr;
     QAction* mnuSet = nullptr;
+    QAction* mnuCharts = nullptr;
+    QAction* mnuExport = nullptr;
+    QAction* mnuExportJson = nullptr;
+    QAction* mnuExportCsv = nullptr;
     QAction* mnuHelp = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuExit = nullptr;
@@ -141,6 +149,7 @@ private:
     bool shownOnce_ = false;
     QPointer<frmSetDir> setDir_;
     QPointer<frmHelp> help_;
+    QPointer<frmCharts> charts_;
 };
 
 // Text from the files is 8-bit; the boxes show it as Latin-1, with their own
