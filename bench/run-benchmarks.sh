@@ -194,6 +194,7 @@ printf '%-34s %7.1f MiB %-10s %7.1f MiB difference %s MiB  (at most 4)  %s\n' "p
     "$(awk -v k="$big_rss" 'BEGIN { print k / 1024 }')" "1M log" "$(awk -v k="$little_rss" 'BEGIN { print k / 1024 }')" \
     "$difference" "$(verdict "$difference" 4)"
 row "stress log, Clear Log on" "$stress_m" "control" "$control_m" 3 "$(pair_ratio "${stress_s[*]}" "${control_s[*]}")"
+"$root/bench/keep-log-benchmarks.sh" "$cli" "$big_log" "$runs" || failed=1
 echo
 printf 'For the record: emptying the %s log once its blocks are on the disk: %.3f s (truncate)\n' "$log_size" \
     "$truncate_s"

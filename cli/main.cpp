@@ -1,5 +1,6 @@
 #include "cli/run_cli.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <algorithm>
@@ -17,14 +18,23 @@
 #endif
 
 int main(int argc, char** argv) {
-    // Printing draws text with fonts, which takes a GUI application; it needs
-    // no display, so it runs on the offscreen platform.
-    const bool printing =
-        std::any_of(argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "print") == 0; });
-    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Printing draws text with fonts, which takes a GUI application, and a
+    // chart is drawn by widgets; neither needs a display, so they run on the
+    // offscreen platform.
+    auto given = [&](const char* word) {
+        return std::any_of(argv + 1, argv + argc, [word](const char* arg) { return std::strcmp(arg, word) == 0; });
+    };
+    const bool printing = given("print");
+    const bool charting = given("chart");
+    if ((printing || charting) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> application =
-        printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (charting)
+        application = std::make_unique<QApplication>(argc, argv);
+    else if (printing)
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName("tabrinth");
     QCoreApplication::setOrganizationName("tabrinth");

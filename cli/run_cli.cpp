@@ -1,9 +1,11 @@
 #include "cli/run_cli.h"
 
+#include "core/character_data.h"
 #include "core/character_files.h"
 #include "core/clock.h"
 #include "core/generate_run.h"
 #include "core/sheet_data.h"
+#include "frontend/character_export.h"
 #include "frontend/program_folder.h"
 #include "frontend/user_text.h"
 #include "settings/catalogue.h"
@@ -14,16 +16,22 @@
 #include "text/error.h"
 #include "text/files.h"
 #include "text/numbers.h"
+#include "ui/chart_views.h"
 #include "ui/sheet_printer.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPrinter>
+#include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
+#include <tuple>
 
 #include "core/run_events.h"
 #include "frontend/log_follower.h"
@@ -43,6 +51,10 @@ constexpr const char* kUsage = R"(Usage:
   tabrinth-cli print --server SS --name NAME --pdf FILE [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli delete --server SS --name NAME --yes [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli set-server --server SS --server-name TEXT [--program-dir DIR]
+  tabrinth-cli chart --server SS --name NAME --kind skills|levels|zones|kills
+                     (--png FILE | --svg FILE) [--skills LIST] [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli export --server SS --name NAME --format json|csv [--out FILE]
+                      [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli --help | --version
 
 Commands:
@@ -54,6 +66,8 @@ Commands:
   print      Write the stored sheet as the window prints it, to a PDF file.
   delete     Erase the character's files in the data folder (never its log).
   set-server Give a server number a name in the server name file.
+  chart      Draw one view of the character's charts to a PNG or SVG file.
+  export     Write everything known of the character as JSON or CSV.
 
 Options:
   --eq-dir DIR        The game folder (default: the one stored in the settings file).
@@ -68,6 +82,14 @@ Options:
   --pdf FILE          The PDF file print writes.
   --yes               Confirms delete.
   --once              follow: handle what is new, print its events and end.
+  --kind KIND         The chart: skills, levels, zones or kills.
+  --png FILE          The PNG file chart writes.
+  --svg FILE          The SVG file chart writes.
+  --skills LIST       Comma-separated skills the skills chart draws (default: the
+                      five raised most often).
+  --format FORMAT     json, or csv: one table a file.
+  --out FILE          The JSON file, or the folder of the CSV files (default:
+                      standard output; CSV tables one after another).
 )";
 
 constexpr std::array<const char*, 7> kOptionWords = {"clear-log", "spoiler", "fishes", "kills",
@@ -405,6 +427,84 @@ int Delete(const QCommandLineParser& parser, std::ostream& out) {
     return 0;
 }
 
+ExportHeader HeaderOf(const Character& character) {
+    return {character.name, character.server,
+            character.listedServerName.value_or(ResolveServerName(character.programDir, character.server))};
+}
+
+int Export(const QCommandLineParser& parser, std::ostream& out) {
+    Require(parser, "format");
+    const QString format = parser.value("format");
+    if (format != "json" && format != "csv")
+        throw UsageError{"--format is json or csv"};
+    const Character character = FindCharacter(parser);
+    const CharacterData data = LoadCharacterData(character.files);
+    const ExportHeader header = HeaderOf(character);
+    const bool toFile = parser.isSet("out") && !parser.value("out").isEmpty();
+    if (format == "json") {
+        const std::string json = ExportJson(header, data);
+        if (!toFile) {
+            out << json << std::flush;
+            return 0;
+        }
+        ReplaceFile(ToPath(parser.value("out")), json);
+        out << "Exported " << character.name << " to " << parser.value("out").toStdString() << "\n";
+        return 0;
+    }
+    const auto tables = ExportCsvTables(header, data);
+    if (!toFile) {
+        // One table after another, each under its name, for a quick look or
+        // a pipe; a folder of files is what spreadsheets open.
+        bool first = true;
+        for (const auto& [stem, bytes] : tables) {
+            out << (first ? "" : "\r\n") << "# " << stem << "\r\n" << bytes;
+            first = false;
+        }
+        out << std::flush;
+        return 0;
+    }
+    WriteCsvFolder(ToPath(parser.value("out")), tables);
+    out << "Exported " << character.name << " to " << tables.size() << " tables in "
+        << parser.value("out").toStdString() << "\n";
+    return 0;
+}
+
+int Chart(const QCommandLineParser& parser, std::ostream& out) {
+    Require(parser, "kind");
+    const std::optional<ChartKind> kind = ChartKindFromWord(parser.value("kind"));
+    if (!kind)
+        throw UsageError{"--kind is skills, levels, zones or kills"};
+    const bool png = parser.isSet("png") && !parser.value("png").isEmpty();
+    const bool svg = parser.isSet("svg") && !parser.value("svg").isEmpty();
+    if (!png && !svg)
+        throw UsageError{"--png or --svg is required"};
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw Error("charts need the graphical libraries, which were not started");
+    const Character character = FindCharacter(parser);
+    const CharacterData data = LoadCharacterData(character.files);
+    QStringList skills;
+    if (parser.isSet("skills")) {
+        for (const QString& skill : parser.value("skills").split(',', Qt::SkipEmptyParts))
+            skills << skill.trimmed();
+    } else {
+        skills = PreselectedSkills(data);
+    }
+    std::unique_ptr<QWidget> view(MakeChartView(*kind, data, skills));
+    // Laid out at the picture's size without ever being shown.
+    view->resize(1000, 640);
+    view->layout()->activate();
+    for (const auto& [wanted, file, save] :
+         {std::tuple{png, parser.value("png"), &SaveViewAsPng}, std::tuple{svg, parser.value("svg"), &SaveViewAsSvg}}) {
+        if (!wanted)
+            continue;
+        if (const QString failure = save(view.get(), file); !failure.isEmpty())
+            throw Error(failure.toStdString());
+        out << "Drew the " << parser.value("kind").toStdString() << " chart of " << character.name << " to "
+            << file.toStdString() << "\n";
+    }
+    return 0;
+}
+
 int SetServer(const QCommandLineParser& parser, std::ostream& out) {
     Require(parser, "server");
     // The server need not be listed yet, but it is a part of file names all
@@ -437,6 +537,12 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
         {"pdf", "", "FILE"},
         {"yes", ""},
         {"once", ""},
+        {"kind", "", "KIND"},
+        {"png", "", "FILE"},
+        {"svg", "", "FILE"},
+        {"skills", "", "LIST"},
+        {"format", "", "FORMAT"},
+        {"out", "", "FILE"},
         {{"h", "help"}, ""},
         {"version", ""},
     });
@@ -477,6 +583,10 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
             return Delete(parser, out);
         if (command == "set-server")
             return SetServer(parser, out);
+        if (command == "chart")
+            return Chart(parser, out);
+        if (command == "export")
+            return Export(parser, out);
         throw UsageError{"unknown command '" + command.toStdString() + "'"};
     } catch (const UsageError& e) {
         err << "tabrinth-cli: " << e.message << "\n" << kUsage;

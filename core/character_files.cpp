@@ -36,6 +36,7 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     files.levelTimes = inData(".lvl");
     files.options = inData(".cfg");
     files.place = inData(".plc");
+    files.history = inData(".hst");
     files.journal = inData(".jnl");
     files.journalTail = inData(".jnt");
     files.journalTail2 = inData(".jnu");
@@ -43,8 +44,8 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
 }
 
 std::vector<fs::path> RunOutputFiles(const CharacterFiles& files) {
-    return {files.sheetData, files.report,    files.kills,      files.deaths,
-            files.factions,  files.zoneTimes, files.levelTimes, files.place};
+    return {files.sheetData, files.report,    files.kills,      files.deaths,  files.factions,
+            files.zoneTimes, files.levelTimes, files.place,      files.history};
 }
 
 namespace {
@@ -80,11 +81,12 @@ bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileNam
 
 std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
     std::vector<fs::path> kept;
-    // The nine files, and an interrupted run's journal and temporary files:
+    // The ten files, and an interrupted run's journal and temporary files:
     // with the data gone there is nothing left for them to complete.
     std::vector<fs::path> doomed = {files.sheetData, files.report,   files.sheetBackup, files.kills,
                                     files.deaths,    files.factions, files.options,     files.levelTimes,
-                                    files.zoneTimes, files.place,    files.journal,     files.journalTail, files.journalTail2};
+                                    files.zoneTimes, files.place,    files.history,     files.journal,
+                                    files.journalTail, files.journalTail2};
     for (const fs::path& output : RunOutputFiles(files))
         doomed.push_back(TemporaryFor(output));
     for (const fs::path& journal : {files.journal, files.journalTail, files.journalTail2})

@@ -27,6 +27,7 @@ struct CharacterFiles {
     std::filesystem::path options;     // .cfg
     // With Keep Log: where each log was handled up to.
     std::filesystem::path place; // .plc
+    std::filesystem::path history;     // .hst, appended by counting runs
     // While a run commits its outputs: what it replaces and how far the log
     // was handled, and the lines kept from the log while it is emptied.
     std::filesystem::path journal;      // .jnl
@@ -41,7 +42,7 @@ std::filesystem::path DataFolder(const std::filesystem::path& eqDirectory);
 // logPath: the log the character was found by; empty means the name rebuilt
 // from the server number and the character name in the game folder.
 // The files a run replaces through temporary files: the sheet data, the
-// sheet report and the five statistics files.
+// sheet report, the five statistics files and the history.
 std::vector<std::filesystem::path> RunOutputFiles(const CharacterFiles& files);
 
 CharacterFiles MakeCharacterFiles(const std::filesystem::path& eqDirectory, const std::string& serverNumber,
@@ -53,7 +54,7 @@ CharacterFiles MakeCharacterFiles(const std::filesystem::path& eqDirectory, cons
 bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileName);
 
 // Deletes the character's own files in the data folder, in the order .dat,
-// .txt, .bak, .kll, .dth, .fct, .cfg, .lvl, .zon; the game's log and its
+// .txt, .bak, .kll, .dth, .fct, .cfg, .lvl, .zon, .hst; the game's log and its
 // backup are never touched. A file that is not there is passed over; one that
 // is there but cannot be deleted is kept in the list returned.
 std::vector<std::filesystem::path> DeleteCharacterFiles(const CharacterFiles& files);

@@ -1,6 +1,7 @@
 #include "core/generate_run.h"
 
 #include "core/character_files.h"
+#include "core/history.h"
 #include "core/line_handlers.h"
 #include "core/log_place.h"
 #include "core/log_stream.h"
@@ -157,7 +158,7 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     // (a folder, a pipe) is refused before anything is read or written.
     for (const fs::path& path : {files.log, files.logBackup, files.sheetData, files.report, files.sheetBackup,
                                  files.kills, files.deaths, files.factions, files.zoneTimes, files.levelTimes,
-                                 files.place, files.journal, files.journalTail, files.journalTail2})
+                                 files.place, files.history, files.journal, files.journalTail, files.journalTail2})
         RequireRegularOrMissing(path);
     for (const fs::path& output : RunOutputFiles(files))
         RequireRegularOrMissing(TemporaryFor(output));
@@ -199,10 +200,16 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     } events(observer);
     if (observer.WantsEvents())
         state.events = &events;
+    // A counting run reads each line once, so what it keeps of the events can
+    // join the history in the same commit and never be kept twice.
+    HistoryRecorder recorder(state.events);
+    if (state.options.Counts())
+        state.events = &recorder;
     const std::string sheetBytes = ReadIfPresent(files.sheetData);
     LoadCharacter(files, sheetBytes, state);
     std::vector<LogPlace> places = ParseLogPlaces(ReadIfPresent(files.place), files.place);
     const std::size_t placesBefore = places.size();
+    HistoryRecords history = LoadHistory(ReadIfPresent(files.history), files.history);
 
     Rollback rollback;
     for (const auto& path :
@@ -268,6 +275,10 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     std::vector<RunOutput> outputs = Outputs(files, inputs, state, printed, sheet);
     if (keep || places.size() != placesBefore)
         outputs.push_back({files.place, LogPlacesBytes(places)});
+    if (state.options.Counts()) {
+        history.insert(history.end(), recorder.records().begin(), recorder.records().end());
+        outputs.push_back({files.history, HistoryFileBytes(history)});
+    }
     PrepareCommit(files, outputs, trim);
     rollback.Dismiss();
     FinishInterruptedRun(files, &notes);

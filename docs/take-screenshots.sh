@@ -43,9 +43,18 @@ xdotool key alt+g
 sleep 3
 import -frame -window "$MAIN" "$HERE/main-window.png"
 
+# The Charts window of the run just made, on its skills view.
+xdotool key alt+r
+sleep 2
+CHARTS=$(xdotool search --onlyvisible --name "^Charts of Thornwick$" | head -1)
+import -frame -window "$CHARTS" "$HERE/charts-window.png"
+xdotool windowactivate --sync "$CHARTS" key alt+F4
+sleep 1
+xdotool windowactivate --sync "$MAIN"
+
 # Follow: Clear Log becomes Keep Log, then the game writes while we watch.
 LOG="$SCRATCH/game/eqlog_48_Thornwick.txt"
-xdotool key alt+o
+xdotool key alt+w
 sleep 2
 play() { printf '[Thu Apr 25 %s 2002] %s\r\n' "$1" "$2" >> "$LOG"; sleep "${3:-1.5}"; }
 play 09:40:12 "You have entered East Highpass."
@@ -59,7 +68,7 @@ play 09:52:41 "You have become better at Bind Wound! (19)" 0.2
 play 09:55:10 "You have gained a level! Welcome to level 13!"
 sleep 1
 import -frame -window "$MAIN" "$HERE/follow-window.png"
-xdotool key alt+o
+xdotool key alt+w
 sleep 1
 
 if [ -n "$SHOOT_HELP" ]; then

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-charts-dev libqt6opengl6-dev qt6-svg-dev nlohmann-json3-dev python3-jsonschema
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation fonts-ebgaramond
     xvfb xauth poppler-utils strace python3

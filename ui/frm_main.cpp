@@ -13,6 +13,7 @@
 #include "ui/controls.h"
 #include "ui/filled_rect.h"
 #include "ui/fonts.h"
+#include "ui/frm_charts.h"
 #include "ui/frm_set_dir.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
@@ -22,6 +23,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTextDocument>
@@ -54,7 +56,7 @@ const ControlLayout kMainControls[] = {
     {"chkFact", ControlKind::CheckBox, "&Faction", {1440, 2400, 855, 255}},
     {"chkTime", ControlKind::CheckBox, "&Time", {1440, 2640, 855, 255}},
     {"cmdGenerate", ControlKind::Button, "&Generate", {2520, 1320, 1335, 375}},
-    {"cmdFollow", ControlKind::Button, "F&ollow", {3960, 1320, 735, 375}},
+    {"cmdFollow", ControlKind::Button, "Follow", {3960, 1320, 735, 375}},
     {"cmdDelete", ControlKind::Button, "D&elete", {2520, 1800, 2175, 375}},
     {"cmdDisplay", ControlKind::Button, "Displa&y", {2520, 2280, 1335, 375}},
     {"cmdPrint", ControlKind::Button, "&Print", {3960, 2280, 735, 375}},
@@ -123,6 +125,14 @@ void frmMain::BuildMenu() {
     mnuSet = add("mnuSet", "Set &Directory");
     mnuFollow = add("mnuFollow", "Follo&w");
     mnuFollow->setCheckable(true);
+    mnuCharts = add("mnuCharts", "Cha&rts");
+    QMenu* exportMenu = menuBar()->addMenu("Exp&ort");
+    mnuExport = exportMenu->menuAction();
+    mnuExport->setObjectName("mnuExport");
+    mnuExportJson = exportMenu->addAction("&JSON...");
+    mnuExportJson->setObjectName("mnuExportJson");
+    mnuExportCsv = exportMenu->addAction("&CSV Tables...");
+    mnuExportCsv->setObjectName("mnuExportCsv");
     mnuHelp = add("mnuHelp", "&Help");
     mnuAbout = add("mnuAbout", "&About");
     mnuExit = add("mnuExit", "E&xit");
@@ -242,6 +252,9 @@ void frmMain::Connect() {
     connect(cmdFollow, &QPushButton::clicked, this, &frmMain::SetFollowing);
     connect(mnuFollow, &QAction::triggered, this, &frmMain::SetFollowing);
     connect(follower_, &LogFollower::changed, this, &frmMain::OnLogChanged);
+    connect(mnuCharts, &QAction::triggered, this, [this] { ShowCharts(); });
+    connect(mnuExportJson, &QAction::triggered, this, [this] { ExportCharacter(false); });
+    connect(mnuExportCsv, &QAction::triggered, this, [this] { ExportCharacter(true); });
     connect(mnuHelp, &QAction::triggered, this, [this] { ShowHelp(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { ShowAbout(); });
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });
@@ -352,6 +365,9 @@ void frmMain::SelectCharacter(int row) {
     cmdSetServer->setVisible(IsUnknownServerName(ServerName));
 
     const CharacterFiles files = SelectedFiles();
+    // Open charts follow the selection.
+    if (charts_ && charts_->isVisible())
+        charts_->ShowCharacter(files, FromName(CharName));
     // A data folder removed by hand is made again rather than failing every file.
     std::error_code ec;
     fs::create_directories(files.dataFolder, ec);
@@ -435,12 +451,12 @@ void frmMain::SwitchControls(ControlStep step) {
         bool runLocks;
     };
     const Member controls[] = {
-        {lstChar, true, true},      {chkClear, true, true},    {chkKeep, true, true},   {chkSpoiler, true, true},
-        {chkFish, true, true},      {chkKills, true, true},    {chkFact, true, true},   {chkTime, true, true},
-        {cmdSetServer, true, true}, {cmdGenerate, true, true}, {cmdFollow, true, true}, {cmdDelete, true, true},
-        {cmdDisplay, true, true},   {cmdPrint, true, true},    {txtExtra, true, true},  {txtDisp, true, false},
-        {lstFeed, true, false},     {mnuFollow, true, true},   {mnuAbout, true, true},  {mnuHelp, true, true},
-        {mnuSet, false, true},      {mnuExit, false, true},
+        {lstChar, true, true},      {chkClear, true, true},    {chkKeep, true, true},    {chkSpoiler, true, true},
+        {chkFish, true, true},      {chkKills, true, true},    {chkFact, true, true},    {chkTime, true, true},
+        {cmdSetServer, true, true}, {cmdGenerate, true, true}, {cmdFollow, true, true},  {cmdDelete, true, true},
+        {cmdDisplay, true, true},   {cmdPrint, true, true},    {txtExtra, true, true},   {txtDisp, true, false},
+        {lstFeed, true, false},     {mnuFollow, true, true},   {mnuAbout, true, true},   {mnuHelp, true, true},
+        {mnuSet, false, true},      {mnuExit, false, true},    {mnuCharts, true, false}, {mnuExport, true, true},
     };
     for (const Member& member : controls) {
         switch (step) {
@@ -534,6 +550,8 @@ void frmMain::OnRunProgress(double units, int percent) {
 void frmMain::OnRunFinished(const QByteArray& sheet) {
     txtDisp->setPlainText(FromFileText(sheet.toStdString()));
     OnRunEnded();
+    if (charts_ && charts_->isVisible())
+        charts_->Reload();
     if (closeAfterRun_)
         close();
 }

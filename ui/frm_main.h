@@ -29,6 +29,7 @@ class LogFollower;
 class OptionBox;
 class frmSetDir;
 class frmHelp;
+class frmCharts;
 struct CharacterFiles;
 struct RunInputs;
 
@@ -128,6 +129,9 @@ private:
     void ShowHelp();
     void ShowAbout();
     bool LoadSheetIntoDisplay();
+    // The charts of the selected character, and its data for other tools.
+    void ShowCharts();
+    void ExportCharacter(bool csv);
 
     void ShowMainWindow();
     void EndProgram(bool storeDirectory);
@@ -162,6 +166,10 @@ private:
     QLabel* lblLoad = nullptr;
     QAction* mnuSet = nullptr;
     QAction* mnuFollow = nullptr;
+    QAction* mnuCharts = nullptr;
+    QAction* mnuExport = nullptr;
+    QAction* mnuExportJson = nullptr;
+    QAction* mnuExportCsv = nullptr;
     QAction* mnuHelp = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuExit = nullptr;
@@ -186,6 +194,7 @@ private:
     bool shownOnce_ = false;
     QPointer<frmSetDir> setDir_;
     QPointer<frmHelp> help_;
+    QPointer<frmCharts> charts_;
 };
 
 // Text from the files is 8-bit; the boxes show it as Latin-1, with their own

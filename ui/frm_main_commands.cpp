@@ -1,11 +1,14 @@
 // The main window's commands on the selected character (Display, Print,
-// Delete, Set Server) and its Help and About.
+// Delete, Set Server, Charts, Export) and its Help and About.
 
+#include "core/character_data.h"
 #include "core/character_files.h"
+#include "frontend/character_export.h"
 #include "frontend/program_folder.h"
 #include "frontend/user_text.h"
 #include "settings/server_names.h"
 #include "text/files.h"
+#include "ui/frm_charts.h"
 #include "ui/frm_help.h"
 #include "ui/frm_main.h"
 #include "ui/modal_boxes.h"
@@ -120,6 +123,37 @@ void frmMain::ShowHelp() {
     });
     hide();
     help_->Open();
+}
+
+void frmMain::ShowCharts() {
+    if (selectedRow_ < 0)
+        return;
+    if (!charts_)
+        charts_ = new frmCharts(this);
+    charts_->ShowCharacter(SelectedFiles(), FromName(CharName));
+    charts_->show();
+    charts_->raise();
+    charts_->activateWindow();
+}
+
+void frmMain::ExportCharacter(bool csv) {
+    if (selectedRow_ < 0)
+        return;
+    const QString target =
+        ModalBoxes::ChooseSaveFile(this, csv ? "Export as CSV tables into a folder" : "Export as JSON",
+                                   csv ? QString() : "JSON files (*.json)", csv);
+    if (target.isEmpty())
+        return;
+    try {
+        const CharacterData data = LoadCharacterData(SelectedFiles());
+        const ExportHeader header{CharName, ServerNumber, ServerName};
+        if (csv)
+            WriteCsvFolder(ToPath(target), ExportCsvTables(header, data));
+        else
+            ReplaceFile(ToPath(target), ExportJson(header, data));
+    } catch (const std::exception& e) {
+        ModalBoxes::Warn(this, kWindowTitle, "The character could not be exported:\n" + Describe(e));
+    }
 }
 
 void frmMain::ShowAbout() {

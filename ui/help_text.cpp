@@ -280,6 +280,21 @@ THE OPTIONS FILE (Skills_##_CharName.CFG)
 	unticked). Selecting a character shows its
 	own boxes; the settings file keeps only the game directory.
 
+CHARTS AND EXPORT
+
+	Every run with Clear Log adds what it read to the character's
+	history, Skills_##_CharName.HST: each skill-up, level gained or
+	lost, death and zone entered, with the game's time. Charts in
+	the menu draws the selected character's progress four ways:
+	skills over time (tick the skills to draw; the five raised most
+	often are ticked at first), level over time with the hours spent
+	on each level, the hours spent per zone, and kills and deaths.
+	Save as PNG and Save as SVG keep the view shown as a picture.
+	Until a run with Clear Log has kept some history, the charts show
+	what the tables hold. Export in the menu writes everything known
+	of the character for spreadsheets and other tools, as one JSON
+	file or as a folder of CSV tables.
+
 THE DATA FOLDER
 
 	All of Tabrinth's files for the characters live in the folder

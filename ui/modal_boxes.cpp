@@ -2,6 +2,7 @@
 
 #include "ui/sheet_printer.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -14,6 +15,7 @@ struct Seam {
     std::deque<QMessageBox::StandardButton> answers;
     std::deque<QString> texts;
     std::deque<QString> printFiles;
+    std::deque<QString> saveFiles;
     bool unattended = false;
     QString lastText;
     int count = 0;
@@ -99,9 +101,23 @@ bool ChoosePrinter(QWidget* parent, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& filter, bool folders) {
+    Seam& s = seam();
+    if (!s.saveFiles.empty()) {
+        const QString file = s.saveFiles.front();
+        s.saveFiles.pop_front();
+        return file;
+    }
+    if (s.unattended)
+        return {};
+    return folders ? QFileDialog::getExistingDirectory(parent, title)
+                   : QFileDialog::getSaveFileName(parent, title, {}, filter);
+}
+
 void SetNextAnswer(QMessageBox::StandardButton answer) { seam().answers.push_back(answer); }
 void SetNextText(const QString& text) { seam().texts.push_back(text); }
 void SetNextPrintFile(const QString& pdfFile) { seam().printFiles.push_back(pdfFile); }
+void SetNextSaveFile(const QString& file) { seam().saveFiles.push_back(file); }
 void SetUnattended(bool unattended) { seam().unattended = unattended; }
 QString LastText() { return seam().lastText; }
 int Count() { return seam().count; }

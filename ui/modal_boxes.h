@@ -28,10 +28,16 @@ QString AskText(QWidget* parent, const QString& title, const QString& prompt);
 // that file; a queued empty name for a person cancelling.
 bool ChoosePrinter(QWidget* parent, QPrinter& printer);
 
+// The standard save dialog: the file chosen, or an empty name when
+// cancelled. folders picks a folder instead of a file. A queued name stands
+// for a person's choice.
+QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& filter, bool folders = false);
+
 // Test seam.
 void SetNextAnswer(QMessageBox::StandardButton answer);
 void SetNextText(const QString& text);
 void SetNextPrintFile(const QString& pdfFile);
+void SetNextSaveFile(const QString& file);
 // With no queued answer, unattended boxes take their default answer (OK, No,
 // an empty text) at once instead of waiting for a person.
 void SetUnattended(bool unattended);

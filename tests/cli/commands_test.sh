@@ -7,7 +7,7 @@ cli=$1
 data=$2
 source "$(dirname "$0")/lib.sh"
 stem="$scratch/game/Tabrinth/Skills_48_Thornwick"
-nine=(dat txt bak kll dth fct cfg lvl zon)
+ten=(dat txt bak kll dth fct cfg lvl zon hst)
 
 # display: nothing before the first run; afterwards the stored sheet, byte for byte.
 fresh
@@ -62,20 +62,21 @@ expect_eq "$?" "1" "print without a sheet"
 grep -q 'No character sheet yet: press Generate first.' "$scratch/err" || fail "print no-sheet message"
 [ -e "$scratch/none.pdf" ] && fail "a PDF written without a sheet"
 
-# delete: refused without --yes; with it the nine files go, the log stays,
+# delete: refused without --yes; with it the ten files go, the log stays,
 # and the character is still listed from its log.
 fresh
 cli generate --server 48 --name Thornwick --options clear-log,kills,faction,time --quiet || fail "generate"
 printf '1\r\n' > "$stem.cfg"
+[ -s "$stem.hst" ] || fail "no history after a counting run"
 cli delete --server 48 --name Thornwick > /dev/null 2> "$scratch/err"
 expect_eq "$?" "2" "delete without --yes"
 [ -e "$stem.dat" ] || fail "delete without --yes deleted files"
 cli delete --server 48 --name Thornwick --yes > /dev/null || fail "delete exit status"
-for ext in "${nine[@]}"; do [ -e "$stem.$ext" ] && fail "$ext left after delete"; done
+for ext in "${ten[@]}"; do [ -e "$stem.$ext" ] && fail "$ext left after delete"; done
 [ -e "$scratch/game/eqlog_48_Thornwick.txt" ] || fail "delete removed the log"
 [ -e "$scratch/game/eqlog_48_Thornwick.bak" ] || fail "delete removed the log backup"
 cli list | grep -q '^Thornwick' || fail "a character with a log is listed after delete"
-# Some of the nine only, and a file that cannot be deleted.
+# Some of the ten only, and a file that cannot be deleted.
 mkdir -p "$stem.txt" && touch "$stem.txt/inside" "$stem.kll"
 cli delete --server 48 --name Thornwick --yes > /dev/null 2> "$scratch/err"
 expect_eq "$?" "1" "delete with a file that cannot go"

@@ -58,6 +58,8 @@ lost_lines() {
 fresh
 gen || { echo "the reference run failed"; exit 1; }
 snapshot "$work/reference"
+# The history is compared with the rest: a record kept twice is a mismatch.
+[ -s "$work/reference/Skills_48_Thornwick.hst" ] || { echo "the reference run kept no history"; exit 1; }
 
 points=0
 mismatches=0

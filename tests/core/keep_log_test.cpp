@@ -40,7 +40,7 @@ std::vector<std::string> RunWith(const GameFolder& game, RunOptions options) {
 // What a character's files say, the backups and the place aside.
 std::string Results(const GameFolder& game) {
     std::string all;
-    for (const char* extension : {".dat", ".txt", ".kll", ".dth", ".fct", ".zon", ".lvl"})
+    for (const char* extension : {".dat", ".txt", ".kll", ".dth", ".fct", ".zon", ".lvl", ".hst"})
         all += std::string(extension) + ":" + ReadBytes(game.data(extension)) + "\n";
     return all;
 }

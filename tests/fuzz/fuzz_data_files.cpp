@@ -1,6 +1,7 @@
 // Every reader of the program's own files, on arbitrary bytes: no crash, no
 // hang, and whatever a reader accepts is written back in a form it reads the
 // same way again.
+#include "core/history.h"
 #include "core/run_state.h"
 #include "core/sheet_data.h"
 #include "core/statistics_files.h"
@@ -40,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RoundTrip<TallyRows>(bytes, LoadTallyTable, TallyFileBytes);
     RoundTrip<FactionRows>(bytes, LoadFactionTable, FactionFileBytes);
     RoundTrip<TimeRows>(bytes, LoadTimeTable, TimeFileBytes);
+    RoundTrip<HistoryRecords>(
+        bytes, [](std::string_view b, const char* file, HistoryRecords& rows) { rows = LoadHistory(b, file); },
+        HistoryFileBytes);
 
     try {
         RunState state;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/character_files.h"
+#include "core/history.h"
+#include "core/run_state.h"
+
+#include <string>
+
+namespace tabrinth {
+
+// Everything the files hold of one character, read for showing or handing to
+// other tools; nothing is written.
+struct CharacterData {
+    std::int16_t Level = 1;
+    std::string SheetZone;
+    std::int32_t FishCount = 0;
+    std::string CommentText;
+    SkillTable skills;
+    TallyRows KillTable;
+    TallyRows DeathTable;
+    FactionRows FactionTable;
+    TimeRows ZoneTimeTable;
+    TimeRows LevelTimeTable;
+    HistoryRecords history;
+};
+
+// Reads the character's data files; a missing file counts as empty. Throws
+// Error with the file and the line when one is malformed.
+CharacterData LoadCharacterData(const CharacterFiles& files);
+
+} // namespace tabrinth

@@ -1,0 +1,194 @@
+#include "frontend/character_export.h"
+
+#include "report/skill_hints.h"
+#include "text/error.h"
+#include "text/files.h"
+#include "text/numbers.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace tabrinth {
+namespace {
+
+using nlohmann::ordered_json;
+
+// "[Very Good]" as "Very Good".
+std::string Rating(int value) {
+    const std::string_view word = RatingWord(value);
+    return std::string(word.substr(1, word.size() - 2));
+}
+
+// Counts and seconds are kept as their renderings; a cell a hand edit made
+// unreadable counts as Val would read it. Whole numbers are written as such
+// ("2", not "2.0"), which is what other tools expect of a count.
+ordered_json Number(const std::string& text) {
+    const double value = ValOf(text);
+    if (value == std::floor(value) && std::fabs(value) < 9007199254740992.0)
+        return static_cast<long long>(value);
+    return value;
+}
+
+ordered_json Tallies(const TallyRows& rows) {
+    ordered_json list = ordered_json::array();
+    for (const auto& row : rows)
+        list.push_back(
+            {{"name", Latin1ToUtf8(row.name)}, {"count", Number(row.count)}, {"firstLevel", Number(row.firstLevel)}});
+    return list;
+}
+
+ordered_json Times(const TimeRows& rows, const char* key) {
+    ordered_json list = ordered_json::array();
+    for (const auto& row : rows)
+        list.push_back({{key, Latin1ToUtf8(row.name)}, {"seconds", Number(row.seconds)}});
+    return list;
+}
+
+// A CSV cell: quoted when it holds a separator, a quote or a line break.
+std::string Cell(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string cell = "\"";
+    for (char c : text) {
+        if (c == '"')
+            cell += '"';
+        cell += c;
+    }
+    return cell + '"';
+}
+
+class CsvTable {
+public:
+    explicit CsvTable(std::initializer_list<std::string_view> header) { Row(header); }
+    void Row(std::initializer_list<std::string_view> cells) {
+        bool first = true;
+        for (std::string_view cell : cells) {
+            if (!first)
+                bytes_ += ',';
+            bytes_ += Cell(cell);
+            first = false;
+        }
+        bytes_ += "\r\n";
+    }
+    std::string bytes() && { return std::move(bytes_); }
+
+private:
+    std::string bytes_;
+};
+
+} // namespace
+
+std::string Latin1ToUtf8(std::string_view text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (byte >> 6));
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::string ExportJson(const ExportHeader& header, const CharacterData& data) {
+    ordered_json skills = ordered_json::array();
+    for (const auto& row : data.skills.rows()) {
+        // A value of 0 is a heading the player put there to group skills.
+        if (row.value == 0)
+            skills.push_back({{"name", Latin1ToUtf8(row.name)}, {"heading", true}});
+        else
+            skills.push_back({{"name", Latin1ToUtf8(row.name)}, {"value", row.value}, {"rating", Rating(row.value)}});
+    }
+    ordered_json faction = ordered_json::array();
+    for (const auto& row : data.FactionTable)
+        faction.push_back({{"group", Latin1ToUtf8(row.group)}, {"factor", Number(row.factor)}});
+    ordered_json history = ordered_json::array();
+    for (const auto& record : data.history)
+        history.push_back({{"kind", HistoryKindWord(record.kind)},
+                           {"time", Latin1ToUtf8(record.time)},
+                           {"name", Latin1ToUtf8(record.name)},
+                           {"value", record.value}});
+    const ordered_json document = {
+        {"formatVersion", kExportFormatVersion},
+        {"character",
+         {{"name", Latin1ToUtf8(header.CharName)},
+          {"serverNumber", Latin1ToUtf8(header.ServerNumber)},
+          {"serverName", Latin1ToUtf8(header.ServerName)},
+          {"level", data.Level},
+          {"zone", Latin1ToUtf8(data.SheetZone)},
+          {"comment", Latin1ToUtf8(data.CommentText)},
+          {"fishCaught", data.FishCount}}},
+        {"skills", skills},
+        {"kills", Tallies(data.KillTable)},
+        {"deaths", Tallies(data.DeathTable)},
+        {"faction", faction},
+        {"zoneTimes", Times(data.ZoneTimeTable, "zone")},
+        {"levelTimes", Times(data.LevelTimeTable, "level")},
+        {"history", history},
+    };
+    return document.dump(2) + "\n";
+}
+
+std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHeader& header,
+                                                                 const CharacterData& data) {
+    std::vector<std::pair<std::string, std::string>> tables;
+    auto u = [](std::string_view text) { return Latin1ToUtf8(text); };
+    {
+        CsvTable table({"name", "server number", "server name", "level", "zone", "comment", "fish caught"});
+        table.Row({u(header.CharName), u(header.ServerNumber), u(header.ServerName), TrimText(data.Level),
+                   u(data.SheetZone), u(data.CommentText), TrimText(data.FishCount)});
+        tables.emplace_back("character", std::move(table).bytes());
+    }
+    {
+        CsvTable table({"skill", "value", "rating"});
+        for (const auto& row : data.skills.rows())
+            table.Row({u(row.name), row.value ? TrimText(row.value) : "", row.value ? Rating(row.value) : ""});
+        tables.emplace_back("skills", std::move(table).bytes());
+    }
+    for (const auto& [stem, rows] : {std::pair{"kills", &data.KillTable}, std::pair{"deaths", &data.DeathTable}}) {
+        CsvTable table({"name", "count", "first level"});
+        for (const auto& row : *rows)
+            table.Row({u(row.name), row.count, row.firstLevel});
+        tables.emplace_back(stem, std::move(table).bytes());
+    }
+    {
+        CsvTable table({"group", "factor"});
+        for (const auto& row : data.FactionTable)
+            table.Row({u(row.group), row.factor});
+        tables.emplace_back("faction", std::move(table).bytes());
+    }
+    for (const auto& [stem, rows] :
+         {std::pair{"zones", &data.ZoneTimeTable}, std::pair{"levels", &data.LevelTimeTable}}) {
+        CsvTable table({std::string_view(stem) == "zones" ? "zone" : "level", "seconds"});
+        for (const auto& row : *rows)
+            table.Row({u(row.name), row.seconds});
+        tables.emplace_back(stem, std::move(table).bytes());
+    }
+    {
+        CsvTable table({"kind", "time", "name", "value"});
+        for (const auto& record : data.history)
+            table.Row({HistoryKindWord(record.kind), u(record.time), u(record.name), std::to_string(record.value)});
+        tables.emplace_back("history", std::move(table).bytes());
+    }
+    return tables;
+}
+
+std::vector<std::filesystem::path> WriteCsvFolder(const std::filesystem::path& folder,
+                                                  const std::vector<std::pair<std::string, std::string>>& tables) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec))
+        throw Error(folder, 0, "the folder for the tables cannot be made");
+    std::vector<std::filesystem::path> written;
+    for (const auto& [stem, bytes] : tables) {
+        const std::filesystem::path file = folder / (stem + ".csv");
+        ReplaceFile(file, "\xEF\xBB\xBF" + bytes);
+        written.push_back(file);
+    }
+    return written;
+}
+
+} // namespace tabrinth

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# tabrinth-cli export and chart on scratch copies of the sample game folder:
+# JSON checked against the schema in docs/, CSV tables, and charts drawn
+# without a display.
+# Usage: export_test.sh path/to/tabrinth-cli path/to/tests/data path/to/docs
+set -u
+cli=$1
+data=$2
+docs=$3
+source "$(dirname "$0")/lib.sh"
+schema="$docs/export-schema-v1.json"
+
+fresh
+cli generate --server 48 --name Thornwick --options clear-log,fishes,kills,faction,time --comment $'Caf\u00e9 crew' \
+    --quiet || fail "generate"
+
+# JSON: valid against the schema, with the values the sample log gives.
+cli export --server 48 --name Thornwick --format json > "$scratch/out.json" || fail "export json"
+python3 - "$schema" "$scratch/out.json" << 'PY' || fail "json check"
+import json, sys, jsonschema
+schema = json.load(open(sys.argv[1]))
+doc = json.load(open(sys.argv[2], encoding="utf-8"))
+jsonschema.validate(doc, schema)
+c = doc["character"]
+assert (c["name"], c["serverNumber"], c["level"], c["zone"]) == ("Thornwick", "48", 12, "Cedar Hollow"), c
+assert c["comment"] == "Caf\u00e9 crew", repr(c["comment"])
+assert c["fishCaught"] == 2, c
+skills = {s["name"]: s for s in doc["skills"]}
+assert skills["1H Slashing"] == {"name": "1H Slashing", "value": 25, "rating": "Very Bad"}, skills["1H Slashing"]
+assert {"name": "Large Rat", "count": 2, "firstLevel": 1} in doc["kills"], doc["kills"]
+assert all(type(k["count"]) is int for k in doc["kills"]), doc["kills"]
+h = doc["history"]
+assert h[0] == {"kind": "Zone", "time": "Wed Apr 24 20:00:01 2002", "name": "Highpass Hold", "value": 0}, h[0]
+assert {"kind": "Level Lost", "time": "Wed Apr 24 21:00:02 2002", "name": "", "value": 11} in h, h
+assert {"kind": "Death", "time": "Wed Apr 24 20:25:18 2002", "name": "Sand Giant", "value": 0} in h, h
+# The validator is no rubber stamp: a document without its version fails.
+del doc["formatVersion"]
+try:
+    jsonschema.validate(doc, schema)
+    raise SystemExit("a document without formatVersion passed the schema")
+except jsonschema.ValidationError:
+    pass
+PY
+cli export --server 48 --name Thornwick --format json --out "$scratch/file.json" > /dev/null || fail "export --out"
+cmp -s "$scratch/out.json" "$scratch/file.json" || fail "the file differs from standard output"
+
+# CSV: one UTF-8 file a table, each with its header row.
+cli export --server 48 --name Thornwick --format csv --out "$scratch/tables" > /dev/null || fail "export csv"
+expect_eq "$(cd "$scratch/tables" && ls | tr '\n' ' ')" \
+    "character.csv deaths.csv faction.csv history.csv kills.csv levels.csv skills.csv zones.csv " "csv files"
+expect_eq "$(head -c 3 "$scratch/tables/skills.csv" | od -An -tx1 | tr -d ' ')" "efbbbf" "byte order mark"
+grep -q $'^1H Slashing,25,Very Bad\r$' "$scratch/tables/skills.csv" || fail "skills.csv: $(cat "$scratch/tables/skills.csv")"
+grep -q $'Caf\xc3\xa9 crew' "$scratch/tables/character.csv" || fail "comment not in UTF-8"
+expect_eq "$(sed -n 1p "$scratch/tables/history.csv" | tr -d '\r\357\273\277')" "kind,time,name,value" "history header"
+cli export --server 48 --name Thornwick --format csv | grep -q '^# history' || fail "csv to standard output"
+
+# Refusals: an unknown format, a character the list does not show.
+cli export --server 48 --name Thornwick --format xml > /dev/null 2>&1
+expect_eq "$?" "2" "unknown format"
+cli export --server 48 --name Nobody --format json > /dev/null 2> "$scratch/err"
+expect_eq "$?" "1" "unlisted character"
+grep -q '^tabrinth-cli: error: .*no log of Nobody' "$scratch/err" || fail "unlisted: $(cat "$scratch/err")"
+
+# Charts: every kind as a PNG of the chart's size, and as SVG.
+for kind in skills levels zones kills; do
+    cli chart --server 48 --name Thornwick --kind "$kind" --png "$scratch/$kind.png" > /dev/null ||
+        fail "chart $kind"
+    expect_eq "$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(d[:8]==b"\x89PNG\r\n\x1a\n", *struct.unpack(">II", d[16:24]))' "$scratch/$kind.png")" \
+        "True 1000 640" "$kind.png"
+done
+cli chart --server 48 --name Thornwick --kind skills --skills 'Baking,1H Slashing' --svg "$scratch/s.svg" > /dev/null ||
+    fail "chart svg"
+grep -q '<svg' "$scratch/s.svg" || fail "no SVG written"
+cli chart --server 48 --name Thornwick --kind pies --png "$scratch/x.png" > /dev/null 2>&1
+expect_eq "$?" "2" "unknown kind"
+cli chart --server 48 --name Thornwick --kind zones > /dev/null 2>&1
+expect_eq "$?" "2" "chart without a file"
+# A character without history draws all the same.
+cli chart --server 05 --name Mira --kind skills --png "$scratch/mira.png" > /dev/null || fail "chart without history"
+
+[ "$failures" -eq 0 ] && echo "all export and chart checks passed"
+exit $((failures > 0))

@@ -1,0 +1,130 @@
+#include "core/character_files.h"
+#include "core/generate_run.h"
+#include "core/history.h"
+#include "test_support.h"
+#include "text/error.h"
+
+#include <gtest/gtest.h>
+
+namespace tabrinth {
+namespace {
+using testing::CrLf;
+using testing::GameFolder;
+using testing::LogLine;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+const std::vector<std::string> kEvening = {
+    LogLine("24 20:00:01", "You have entered Highpass Hold."),
+    LogLine("24 20:00:02", "You have become better at Baking! (12)"),
+    LogLine("24 20:00:03", "You have slain a large rat!"),
+    LogLine("24 20:00:04", "You have gained a level! Welcome to level 2!"),
+    LogLine("24 20:00:05", "You have become better at Baking! (13)"),
+    LogLine("24 20:00:06", "You have been slain by a gnoll!"),
+    LogLine("24 20:00:07", "You LOST a level! You are now level 1."),
+    LogLine("24 20:00:08", "You have entered West Karana."),
+    LogLine("24 20:00:09", "Your faction standing with Guards of Qeynos got worse."),
+    LogLine("24 20:00:10", "You have become better at Swimming! (4)"),
+};
+
+const RunOptions kCounting{.ClearLog = true, .Kills = true, .Time = true};
+
+TEST(History, ACountingRunKeepsSkillsLevelsDeathsAndZonesAsTheyHappened) {
+    GameFolder game;
+    WriteBytes(game.log(), CrLf(kEvening));
+    game.Run(kCounting);
+    const std::string t = "Wed Apr 24 20:00:";
+    EXPECT_EQ(ReadBytes(game.data(".hst")), CrLf({
+                                                "\"Zone\",\"" + t + "01 2002\",\"Highpass Hold\",0",
+                                                "\"Skill\",\"" + t + "02 2002\",\"Baking\",12",
+                                                "\"Level Gained\",\"" + t + "04 2002\",\"\",2",
+                                                "\"Skill\",\"" + t + "05 2002\",\"Baking\",13",
+                                                "\"Death\",\"" + t + "06 2002\",\"Gnoll\",0",
+                                                "\"Level Lost\",\"" + t + "07 2002\",\"\",1",
+                                                "\"Zone\",\"" + t + "08 2002\",\"West Karana\",0",
+                                                "\"Skill\",\"" + t + "10 2002\",\"Swimming\",4",
+                                            }));
+}
+
+// However the evening is cut into runs, the history comes out the same.
+TEST(History, ASequenceOfCountingRunsWritesWhatOneRunOverTheSameLinesWrites) {
+    GameFolder once;
+    WriteBytes(once.log(), CrLf(kEvening));
+    once.Run(kCounting);
+    const std::string expected = ReadBytes(once.data(".hst"));
+
+    for (std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{4}, std::size_t{7}, kEvening.size()}) {
+        SCOPED_TRACE("cut after line " + std::to_string(cut));
+        GameFolder parts;
+        WriteBytes(parts.log(), CrLf({kEvening.begin(), kEvening.begin() + static_cast<long>(cut)}));
+        parts.Run(kCounting);
+        WriteBytes(parts.log(), CrLf({kEvening.begin() + static_cast<long>(cut), kEvening.end()}));
+        parts.Run(kCounting);
+        parts.Run(kCounting); // an empty log adds nothing
+        EXPECT_EQ(ReadBytes(parts.data(".hst")), expected);
+    }
+}
+
+TEST(History, ARunThatDoesNotCountAddsNothing) {
+    GameFolder game;
+    WriteBytes(game.log(), CrLf(kEvening));
+    game.Run({.Kills = true, .Time = true});
+    EXPECT_FALSE(std::filesystem::exists(game.data(".hst")));
+
+    WriteBytes(game.data(".hst"), "\"Skill\",\"Wed Apr 24 19:00:00 2002\",\"Baking\",11\r\n");
+    game.Run({.Kills = true, .Time = true});
+    EXPECT_EQ(ReadBytes(game.data(".hst")), "\"Skill\",\"Wed Apr 24 19:00:00 2002\",\"Baking\",11\r\n");
+}
+
+TEST(History, AMalformedHistoryIsRefusedWithItsLineAndNothingChanges) {
+    struct Case {
+        const char* bytes;
+        long line;
+    };
+    const Case cases[] = {
+        {"\"Skill\",\"t\",\"Baking\",11\r\n\"Sneeze\",\"t\",\"\",0\r\n", 2},
+        {"\"Skill\",\"t\",\"Baking\",11\r\n\"Skill\",\"t\",\"Baking\",lots\r\n", 2},
+        // The record's value is missing where the file ends.
+        {"\"Skill\",\"t\",\"Baking\"\r\n", 2},
+        {"\"Death\",\"t\r\n", 1},
+        {"\"Skill\",\"t\",\"Baking\",1e30\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        GameFolder game;
+        WriteBytes(game.log(), CrLf(kEvening));
+        WriteBytes(game.data(".hst"), c.bytes);
+        try {
+            game.Run(kCounting);
+            ADD_FAILURE() << "a malformed history was accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.file(), game.data(".hst"));
+            EXPECT_EQ(e.line(), c.line);
+        }
+        EXPECT_EQ(ReadBytes(game.data(".hst")), c.bytes);
+        EXPECT_EQ(ReadBytes(game.log()), CrLf(kEvening));
+    }
+}
+
+TEST(History, ReadsBackWhatItWrites) {
+    const HistoryRecords records = {
+        {HistoryRecord::Kind::SkillUp, "Wed Apr 24 20:00:02 2002", "Baking", 12},
+        {HistoryRecord::Kind::LevelGained, "Wed Apr 24 20:00:04 2002", "", 60},
+        {HistoryRecord::Kind::LevelLost, "", "", 59},
+        {HistoryRecord::Kind::Death, "Wed Apr 24 20:00:06 2002", "Falling", 0},
+        {HistoryRecord::Kind::ZoneEntered, "Wed Apr 24 20:00:08 2002", "The Plane of Knowledge", 0},
+    };
+    EXPECT_EQ(LoadHistory(HistoryFileBytes(records), "x.hst"), records);
+}
+
+TEST(History, DeleteRemovesIt) {
+    GameFolder game;
+    WriteBytes(game.log(), CrLf(kEvening));
+    game.Run(kCounting);
+    ASSERT_TRUE(std::filesystem::exists(game.data(".hst")));
+    EXPECT_TRUE(DeleteCharacterFiles(MakeCharacterFiles(game.eq(), game.server, game.name)).empty());
+    EXPECT_FALSE(std::filesystem::exists(game.data(".hst")));
+}
+
+} // namespace
+} // namespace tabrinth

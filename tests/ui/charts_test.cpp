@@ -1,0 +1,261 @@
+#include "ui/frm_charts.h"
+#include "ui/frm_main.h"
+#include "ui/modal_boxes.h"
+#include "ui_test_support.h"
+
+#include <QAbstractBarSeries>
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QXYSeries>
+
+using namespace tabrinth;
+using namespace tabrinth::uitest;
+using testing::ReadBytes;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Trigger(QObject* window, const char* action) { Find<QAction>(window, action)->trigger(); }
+
+frmCharts* OpenCharts(frmMain& window) {
+    Trigger(&window, "mnuCharts");
+    auto* charts = window.findChild<frmCharts*>("frmCharts");
+    if (charts && charts->isVisible())
+        return charts;
+    qFatal("the Charts window did not open");
+    return nullptr;
+}
+
+void GenerateSelected(frmMain& window) {
+    QTest::mouseClick(Find<QPushButton>(&window, "cmdGenerate"), Qt::LeftButton);
+    QTRY_VERIFY(!window.IsRunning());
+}
+
+// The charts a view of the window shows now (views are made anew on redraw).
+QList<QChart*> ChartsOn(frmCharts* charts, int tab) {
+    QList<QChart*> found;
+    for (auto* view :
+         Find<QWidget>(charts, QString("chartView%1").arg(tab).toLatin1().constData())->findChildren<QChartView*>())
+        found << view->chart();
+    return found;
+}
+
+QStringList SeriesNames(QChart* chart) {
+    QStringList names;
+    for (auto* series : chart->series())
+        names << series->name();
+    return names;
+}
+
+QStringList Checked(QListWidget* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            names << list->item(i)->text();
+    return names;
+}
+
+QLabel* NoHistoryLine(frmCharts* charts) {
+    return Find<QWidget>(charts, "chartView0")->findChild<QLabel*>("lblNoHistory");
+}
+
+} // namespace
+
+class ChartsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ModalBoxes::SetUnattended(true); }
+    void init() { ModalBoxes::Reset(); }
+
+    void withoutHistoryShowsTheTablesAndSaysWhenProgressStarts();
+    void redrawsAfterGenerateWithTheMostRaisedSkillsPicked();
+    void picksOfSkillsRedrawTheSkillsView();
+    void savesTheViewShownAsPngAndSvg();
+    void exportMenuWritesJsonAndCsvTables();
+    void aDamagedFileIsNamedInTheWindow();
+};
+
+void ChartsTest::withoutHistoryShowsTheTablesAndSaysWhenProgressStarts() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    // Files from before the history was kept: tables, no history.
+    WriteBytes(folders.data("48", "Thornwick", ".dat"),
+               "12,\"Highpass Hold\"\r\n\"\",0\r\n\"Combat\",0\r\n\"Offense\",31\r\n\"Baking\",22\r\n");
+    std::string zones;
+    for (int i = 1; i <= 22; ++i)
+        zones += "\"Zone " + std::to_string(i) + "\",\"" + std::to_string(i * 600) + "\"\r\n";
+    WriteBytes(folders.data("48", "Thornwick", ".zon"), zones);
+    auto window = StartWindow(folders);
+    QCOMPARE(Find<QAction>(window.get(), "mnuCharts")->text(), QString("Cha&rts"));
+
+    frmCharts* charts = OpenCharts(*window);
+    QVERIFY(charts->windowTitle().contains("Thornwick"));
+    QLabel* line = NoHistoryLine(charts);
+    QVERIFY(line);
+    QVERIFY(line->text().startsWith("Progress over time starts with the next counting run"));
+    // The zones view draws the zone time table all the same: the top 20,
+    // largest on top, and the two smallest summed.
+    const QList<QChart*> zoneCharts = ChartsOn(charts, 2);
+    QCOMPARE(zoneCharts.size(), 1);
+    auto* names = qobject_cast<QBarCategoryAxis*>(zoneCharts.front()->axes(Qt::Vertical).front());
+    QVERIFY(names);
+    QCOMPARE(names->count(), 21);
+    QCOMPARE(names->categories().back(), QString("Zone 22"));
+    QCOMPARE(names->categories().front(), QString("The other 2 zones"));
+    auto* bars = qobject_cast<QAbstractBarSeries*>(zoneCharts.front()->series().front());
+    QCOMPARE(bars->barSets().front()->at(0), (600 + 1200) / 3600.0);
+    // Without history the skills list offers the sheet's skills, highest
+    // first, headings left out.
+    auto* skills = Find<QListWidget>(charts, "lstSkills");
+    QCOMPARE(skills->count(), 2);
+    QCOMPARE(skills->item(0)->text(), QString("Offense"));
+    QCOMPARE(Checked(skills), QStringList({"Offense", "Baking"}));
+}
+
+void ChartsTest::redrawsAfterGenerateWithTheMostRaisedSkillsPicked() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    for (const char* box : {"chkClear", "chkKills", "chkTime"})
+        ClickIndicator(Find<QCheckBox>(window.get(), box));
+    frmCharts* charts = OpenCharts(*window);
+    QVERIFY(NoHistoryLine(charts));
+
+    GenerateSelected(*window);
+    // Redrawn from the history the run kept: the line is gone.
+    QVERIFY(!NoHistoryLine(charts));
+    auto* skills = Find<QListWidget>(charts, "lstSkills");
+    // 1H Slashing went up twice; the other raises once each, in the order met.
+    QCOMPARE(Checked(skills), QStringList({"1H Slashing", "Bind Wound", "Offense", "Baking", "Fishing"}));
+    QCOMPARE(skills->count(), 7);
+    const QList<QChart*> progress = ChartsOn(charts, 0);
+    QCOMPARE(progress.size(), 1);
+    QCOMPARE(SeriesNames(progress.front()), Checked(skills));
+    // 24, raised to 25, and held to the end of the history (the next morning).
+    auto* slashing = qobject_cast<QXYSeries*>(progress.front()->series().front());
+    QList<double> slashingValues;
+    for (const QPointF& p : slashing->points())
+        slashingValues << p.y();
+    QCOMPARE(slashingValues, QList<double>({24, 24, 25, 25}));
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(slashing->points().back().x()), Qt::UTC),
+             QDateTime(QDate(2002, 4, 25), QTime(9, 11), Qt::UTC));
+
+    // Levels: 12, lost to 11, 12 again, each drawn as a step; and the bars.
+    const QList<QChart*> levels = ChartsOn(charts, 1);
+    QCOMPARE(levels.size(), 2);
+    auto* level = qobject_cast<QXYSeries*>(levels.front()->series().front());
+    QList<double> values;
+    for (const QPointF& p : level->points())
+        values << p.y();
+    QCOMPARE(values, QList<double>({12, 12, 11, 11, 12}));
+
+    // Kills and deaths side by side.
+    const QList<QChart*> kills = ChartsOn(charts, 3);
+    QCOMPARE(kills.size(), 2);
+    QCOMPARE(kills[1]->title(), QString("Deaths by cause"));
+}
+
+void ChartsTest::picksOfSkillsRedrawTheSkillsView() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    ClickIndicator(Find<QCheckBox>(window.get(), "chkClear"));
+    GenerateSelected(*window);
+    frmCharts* charts = OpenCharts(*window);
+    auto* skills = Find<QListWidget>(charts, "lstSkills");
+    skills->findItems("Baking", Qt::MatchExactly).front()->setCheckState(Qt::Unchecked);
+    skills->findItems("Tailoring", Qt::MatchExactly).front()->setCheckState(Qt::Checked);
+    QCOMPARE(SeriesNames(ChartsOn(charts, 0).front()),
+             QStringList({"1H Slashing", "Bind Wound", "Offense", "Fishing", "Tailoring"}));
+    // The picks hold across a redraw after Generate.
+    GenerateSelected(*window);
+    QCOMPARE(SeriesNames(ChartsOn(charts, 0).front()),
+             QStringList({"1H Slashing", "Bind Wound", "Offense", "Fishing", "Tailoring"}));
+}
+
+void ChartsTest::savesTheViewShownAsPngAndSvg() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    ClickIndicator(Find<QCheckBox>(window.get(), "chkClear"));
+    GenerateSelected(*window);
+    frmCharts* charts = OpenCharts(*window);
+    Find<QTabWidget>(charts, "tabCharts")->setCurrentIndex(2);
+
+    const QString png = ToQString(folders.root.path() / "zones.png");
+    ModalBoxes::SetNextSaveFile(png);
+    QTest::mouseClick(Find<QPushButton>(charts, "cmdSavePng"), Qt::LeftButton);
+    const QImage image(png);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), Find<QWidget>(charts, "chartView2")->size());
+
+    const fs::path svg = folders.root.path() / "zones.svg";
+    ModalBoxes::SetNextSaveFile(ToQString(svg));
+    QTest::mouseClick(Find<QPushButton>(charts, "cmdSaveSvg"), Qt::LeftButton);
+    const std::string drawing = ReadBytes(svg);
+    QVERIFY(drawing.find("<svg") != std::string::npos);
+    QVERIFY(drawing.find("Time spent in each zone") != std::string::npos);
+
+    // Cancelled: nothing written, nothing said.
+    ModalBoxes::SetNextSaveFile(QString());
+    const int boxes = ModalBoxes::Count();
+    QTest::mouseClick(Find<QPushButton>(charts, "cmdSavePng"), Qt::LeftButton);
+    QCOMPARE(ModalBoxes::Count(), boxes);
+}
+
+void ChartsTest::exportMenuWritesJsonAndCsvTables() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    ClickIndicator(Find<QCheckBox>(window.get(), "chkClear"));
+    GenerateSelected(*window);
+
+    const fs::path json = folders.root.path() / "thornwick.json";
+    ModalBoxes::SetNextSaveFile(ToQString(json));
+    Trigger(window.get(), "mnuExportJson");
+    const std::string bytes = ReadBytes(json);
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(bytes));
+    QCOMPARE(document["character"]["name"].toString(), QString("Thornwick"));
+    QCOMPARE(document["formatVersion"].toInt(), 1);
+    QVERIFY(document["history"].toArray().size() > 10);
+
+    const fs::path folder = folders.root.path() / "tables";
+    ModalBoxes::SetNextSaveFile(ToQString(folder));
+    Trigger(window.get(), "mnuExportCsv");
+    QVERIFY(ReadBytes(folder / "skills.csv").find("1H Slashing,25,Very Bad\r\n") != std::string::npos);
+    QVERIFY(fs::exists(folder / "history.csv"));
+}
+
+void ChartsTest::aDamagedFileIsNamedInTheWindow() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    WriteBytes(folders.data("48", "Thornwick", ".hst"), "\"Skill\",\"t\",\"Baking\",11\r\n\"Sneeze\",\"t\",\"\",0\r\n");
+    auto window = StartWindow(folders);
+    frmCharts* charts = OpenCharts(*window);
+    auto* problem = Find<QLabel>(charts, "lblProblem");
+    QVERIFY(problem->isVisible());
+    QVERIFY(problem->text().contains("Skills_48_Thornwick.hst"));
+    QVERIFY(problem->text().contains("line 2"));
+    // Mended by hand and redrawn: the problem goes.
+    WriteBytes(folders.data("48", "Thornwick", ".hst"), "\"Skill\",\"t\",\"Baking\",11\r\n");
+    charts->Reload();
+    QVERIFY(!problem->isVisible());
+}
+
+QTEST_MAIN(ChartsTest)
+#include "charts_test.moc"

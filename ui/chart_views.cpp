@@ -1,0 +1,384 @@
+#include "ui/chart_views.h"
+
+#include "text/numbers.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace tabrinth {
+namespace {
+
+QString Text(std::string_view bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+// Whole numbers (counts, values, levels) get ticks on whole numbers only,
+// at most about eight of them: 1, 2 or 5 times a power of ten apart.
+void WholeNumberAxis(QValueAxis* axis, double low, double high) {
+    double step = 1;
+    for (int i = 0; (high - low) / step > 8; ++i)
+        step *= (i % 3 == 1) ? 2.5 : 2;
+    low = std::floor(low / step) * step;
+    high = std::max(low + step, std::ceil(high / step) * step);
+    axis->setRange(low, high);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat("%.0f");
+}
+
+void HoursAxis(QValueAxis* axis, double most) {
+    axis->setRange(0, most > 0 ? most * 1.05 : 1);
+    axis->applyNiceNumbers();
+    axis->setLabelFormat("%.1f");
+}
+
+QChartView* ViewOf(QChart* chart, QWidget* parent) {
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    auto* view = new QChartView(chart, parent);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(320, 240);
+    return view;
+}
+
+// A name and an amount, for bar views.
+struct Bar {
+    QString name;
+    double amount;
+};
+
+// The largest first; past the top, the rest summed under restName (none when
+// restName is empty).
+std::vector<Bar> TopBars(std::vector<Bar> bars, const QString& restName) {
+    std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.amount > b.amount; });
+    if (bars.size() > static_cast<std::size_t>(kTopBars)) {
+        double rest = 0;
+        for (std::size_t i = kTopBars; i < bars.size(); ++i)
+            rest += bars[i].amount;
+        const std::size_t restCount = bars.size() - kTopBars;
+        bars.resize(kTopBars);
+        if (!restName.isEmpty())
+            bars.push_back({restName.arg(restCount), rest});
+    }
+    return bars;
+}
+
+// Horizontal bars, the first bar on top.
+QChartView* HorizontalBars(const QString& title, const QString& unit, const std::vector<Bar>& bars, QWidget* parent) {
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    auto* set = new QBarSet(unit);
+    QStringList names;
+    for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
+        *set << it->amount;
+        names << it->name;
+    }
+    auto* series = new QHorizontalBarSeries;
+    series->append(set);
+    chart->addSeries(series);
+    auto* names_axis = new QBarCategoryAxis;
+    names_axis->append(names);
+    chart->addAxis(names_axis, Qt::AlignLeft);
+    series->attachAxis(names_axis);
+    auto* amounts = new QValueAxis;
+    amounts->setTitleText(unit);
+    double most = 0;
+    for (const Bar& bar : bars)
+        most = std::max(most, bar.amount);
+    if (unit == "Hours")
+        HoursAxis(amounts, most);
+    else
+        WholeNumberAxis(amounts, 0, most);
+    chart->addAxis(amounts, Qt::AlignBottom);
+    series->attachAxis(amounts);
+    chart->legend()->hide();
+    return ViewOf(chart, parent);
+}
+
+std::vector<Bar> TallyBars(const TallyRows& rows) {
+    std::vector<Bar> bars;
+    for (const auto& row : rows)
+        bars.push_back({Text(row.name), ValOf(row.count)});
+    return bars;
+}
+
+double Hours(const std::string& seconds) { return ValOf(seconds) / 3600.0; }
+
+QDateTimeAxis* TimeAxis() {
+    auto* axis = new QDateTimeAxis;
+    axis->setFormat("MMM d hh:mm");
+    axis->setTitleText("Game time");
+    axis->setTickCount(6);
+    return axis;
+}
+
+// A line over game time; points without a readable stamp are passed over.
+struct TimedPoint {
+    QDateTime when;
+    double value;
+};
+
+QChartView* TimeLines(const QString& title, const QString& unit,
+                      const std::vector<std::pair<QString, std::vector<TimedPoint>>>& lines, bool steps,
+                      QWidget* parent) {
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    auto* timeAxis = TimeAxis();
+    auto* values = new QValueAxis;
+    values->setTitleText(unit);
+    values->setLabelFormat("%.0f");
+    chart->addAxis(timeAxis, Qt::AlignBottom);
+    chart->addAxis(values, Qt::AlignLeft);
+    QDateTime first, last;
+    double low = 0, high = 1;
+    bool any = false;
+    for (const auto& [name, points] : lines) {
+        auto* series = new QLineSeries;
+        series->setName(name);
+        series->setPointsVisible(true);
+        double previous = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const TimedPoint& point = points[i];
+            const auto ms = static_cast<double>(point.when.toMSecsSinceEpoch());
+            // A level holds until it changes: draw the step, not a slope.
+            if (steps && i > 0 && point.value != previous)
+                series->append(ms, previous);
+            series->append(ms, point.value);
+            previous = point.value;
+            if (!any || point.when < first)
+                first = point.when;
+            if (!any || point.when > last)
+                last = point.when;
+            low = any ? std::min(low, point.value) : point.value;
+            high = any ? std::max(high, point.value) : point.value;
+            any = true;
+        }
+        chart->addSeries(series);
+        series->attachAxis(timeAxis);
+        series->attachAxis(values);
+    }
+    if (any) {
+        timeAxis->setRange(first == last ? first.addSecs(-60) : first, first == last ? last.addSecs(60) : last);
+        WholeNumberAxis(values, std::max(0.0, low - 1), high + 1);
+    }
+    return ViewOf(chart, parent);
+}
+
+QLabel* Line(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName("lblNoHistory");
+    label->setWordWrap(true);
+    return label;
+}
+
+void BuildSkills(QVBoxLayout* layout, const CharacterData& data, const QStringList& skills, QWidget* view) {
+    if (data.history.empty()) {
+        // What the sheet holds now, for the skills asked for.
+        std::vector<Bar> bars;
+        for (const auto& row : data.skills.rows())
+            if (row.value != 0 && skills.contains(Text(row.name)))
+                bars.push_back({Text(row.name), static_cast<double>(row.value)});
+        layout->addWidget(HorizontalBars("Skills now", "Value", TopBars(bars, {}), view));
+        return;
+    }
+    std::vector<std::pair<QString, std::vector<TimedPoint>>> lines;
+    std::optional<QDateTime> latest;
+    for (const auto& record : data.history)
+        if (auto when = GameTime(record.time); when && (!latest || *when > *latest))
+            latest = when;
+    for (const QString& skill : skills) {
+        std::vector<TimedPoint> points;
+        for (const auto& record : data.history)
+            if (record.kind == HistoryRecord::Kind::SkillUp && Text(record.name) == skill)
+                if (auto when = GameTime(record.time))
+                    points.push_back({*when, static_cast<double>(record.value)});
+        // A skill keeps its value until the history ends.
+        if (!points.empty() && latest && *latest > points.back().when)
+            points.push_back({*latest, points.back().value});
+        lines.emplace_back(skill, std::move(points));
+    }
+    layout->addWidget(TimeLines("Skill progress", "Value", lines, true, view));
+}
+
+void BuildLevels(QVBoxLayout* layout, const CharacterData& data, QWidget* view) {
+    std::vector<TimedPoint> points;
+    for (const auto& record : data.history)
+        if (record.kind == HistoryRecord::Kind::LevelGained || record.kind == HistoryRecord::Kind::LevelLost)
+            if (auto when = GameTime(record.time))
+                points.push_back({*when, static_cast<double>(record.value)});
+    if (!points.empty())
+        layout->addWidget(TimeLines("Level over time", "Level", {{"Level", points}}, true, view), 1);
+
+    auto* chart = new QChart;
+    chart->setTitle("Time spent on each level");
+    auto* set = new QBarSet("Hours");
+    QStringList levels;
+    double most = 0;
+    for (const auto& row : data.LevelTimeTable) {
+        *set << Hours(row.seconds);
+        levels << Text(row.name);
+        most = std::max(most, Hours(row.seconds));
+    }
+    auto* series = new QBarSeries;
+    series->append(set);
+    chart->addSeries(series);
+    auto* levelAxis = new QBarCategoryAxis;
+    levelAxis->append(levels);
+    levelAxis->setTitleText("Level");
+    chart->addAxis(levelAxis, Qt::AlignBottom);
+    series->attachAxis(levelAxis);
+    auto* hours = new QValueAxis;
+    hours->setTitleText("Hours");
+    HoursAxis(hours, most);
+    chart->addAxis(hours, Qt::AlignLeft);
+    series->attachAxis(hours);
+    chart->legend()->hide();
+    layout->addWidget(ViewOf(chart, view), 1);
+}
+
+void BuildZones(QVBoxLayout* layout, const CharacterData& data, QWidget* view) {
+    std::vector<Bar> bars;
+    for (const auto& row : data.ZoneTimeTable)
+        bars.push_back({Text(row.name), Hours(row.seconds)});
+    layout->addWidget(HorizontalBars("Time spent in each zone", "Hours", TopBars(bars, "The other %1 zones"), view));
+}
+
+void BuildKills(QVBoxLayout* layout, const CharacterData& data, QWidget* view) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(HorizontalBars("Kills by creature", "Kills", TopBars(TallyBars(data.KillTable), {}), view));
+    row->addWidget(HorizontalBars("Deaths by cause", "Deaths", TopBars(TallyBars(data.DeathTable), {}), view));
+    layout->addLayout(row);
+}
+
+} // namespace
+
+std::optional<ChartKind> ChartKindFromWord(const QString& word) {
+    static const std::array<std::pair<const char*, ChartKind>, 4> kWords{{
+        {"skills", ChartKind::Skills},
+        {"levels", ChartKind::Levels},
+        {"zones", ChartKind::Zones},
+        {"kills", ChartKind::Kills},
+    }};
+    for (const auto& [text, kind] : kWords)
+        if (word == QLatin1String(text))
+            return kind;
+    return std::nullopt;
+}
+
+std::optional<QDateTime> GameTime(std::string_view stamp) {
+    // "Wed Apr 24 20:14:03 2002": the day's name is not needed.
+    static const std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QStringList parts = Text(stamp).split(' ', Qt::SkipEmptyParts);
+    if (parts.size() != 5)
+        return std::nullopt;
+    int month = 0;
+    for (std::size_t i = 0; i < kMonths.size(); ++i)
+        if (parts[1] == QLatin1String(kMonths[i]))
+            month = static_cast<int>(i) + 1;
+    bool dayOk = false, yearOk = false;
+    const int day = parts[2].toInt(&dayOk);
+    const int year = parts[4].toInt(&yearOk);
+    const QTime time = QTime::fromString(parts[3], "hh:mm:ss");
+    const QDate date(year, month, day);
+    if (!month || !dayOk || !yearOk || !time.isValid() || !date.isValid())
+        return std::nullopt;
+    // The stamps carry no zone: read them as they are, the same everywhere.
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QStringList SkillsByProgress(const CharacterData& data) {
+    std::map<QString, int> raises;
+    std::vector<QString> order;
+    for (const auto& record : data.history) {
+        if (record.kind != HistoryRecord::Kind::SkillUp)
+            continue;
+        const QString name = Text(record.name);
+        if (raises[name]++ == 0)
+            order.push_back(name);
+    }
+    if (!order.empty()) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](const QString& a, const QString& b) { return raises[a] > raises[b]; });
+        return QStringList(order.begin(), order.end());
+    }
+    std::vector<SkillRow> rows;
+    for (const auto& row : data.skills.rows())
+        if (row.value != 0)
+            rows.push_back(row);
+    std::stable_sort(rows.begin(), rows.end(), [](const SkillRow& a, const SkillRow& b) { return a.value > b.value; });
+    QStringList names;
+    for (const auto& row : rows)
+        names << Text(row.name);
+    return names;
+}
+
+QStringList PreselectedSkills(const CharacterData& data) { return SkillsByProgress(data).mid(0, 5); }
+
+QString NoHistoryLine(const CharacterData& data) {
+    if (!data.history.empty())
+        return {};
+    return "Progress over time starts with the next counting run (Clear Log or Keep Log); until then the charts "
+           "show what the tables hold.";
+}
+
+QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringList& skills, QWidget* parent) {
+    auto* view = new QWidget(parent);
+    view->setObjectName("chartView");
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if ((kind == ChartKind::Skills || kind == ChartKind::Levels) && data.history.empty())
+        layout->addWidget(Line(NoHistoryLine(data), view));
+    switch (kind) {
+    case ChartKind::Skills:
+        BuildSkills(layout, data, skills, view);
+        break;
+    case ChartKind::Levels:
+        BuildLevels(layout, data, view);
+        break;
+    case ChartKind::Zones:
+        BuildZones(layout, data, view);
+        break;
+    case ChartKind::Kills:
+        BuildKills(layout, data, view);
+        break;
+    }
+    return view;
+}
+
+QString SaveViewAsPng(QWidget* view, const QString& file) {
+    if (!view->grab().save(file, "PNG"))
+        return "the picture cannot be written to " + file;
+    return {};
+}
+
+QString SaveViewAsSvg(QWidget* view, const QString& file) {
+    QSvgGenerator svg;
+    svg.setFileName(file);
+    svg.setSize(view->size());
+    svg.setViewBox(QRect(QPoint(0, 0), view->size()));
+    svg.setTitle("Tabrinth chart");
+    QPainter painter;
+    if (!painter.begin(&svg))
+        return "the drawing cannot be written to " + file;
+    view->render(&painter);
+    if (!painter.end())
+        return "the drawing cannot be written to " + file;
+    return {};
+}
+
+} // namespace tabrinth

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/character_data.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string_view>
+
+class QWidget;
+
+namespace tabrinth {
+
+// The four views of a character's progress.
+enum class ChartKind { Skills, Levels, Zones, Kills };
+
+// "skills", "levels", "zones", "kills".
+std::optional<ChartKind> ChartKindFromWord(const QString& word);
+
+// How many bars a view draws before it sums the rest or stops.
+inline constexpr int kTopBars = 20;
+
+// The game's "Wed Apr 24 20:14:03 2002" as a time, read the same whatever
+// the system's language; none when the text is not such a stamp.
+std::optional<QDateTime> GameTime(std::string_view stamp);
+
+// The skills raised in the history, the most often raised first; then, when
+// the history holds none, the sheet's skills by value.
+QStringList SkillsByProgress(const CharacterData& data);
+
+// The skills a skills view starts with: the five raised most often.
+QStringList PreselectedSkills(const CharacterData& data);
+
+// "Progress over time starts with the next counting run ..." when the
+// character has no history yet; empty otherwise.
+QString NoHistoryLine(const CharacterData& data);
+
+// A widget that draws one view; skills names what the skills view draws.
+QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringList& skills, QWidget* parent = nullptr);
+
+// Saves what a view shows at its present size. An empty text when saved,
+// the reason otherwise.
+QString SaveViewAsPng(QWidget* view, const QString& file);
+QString SaveViewAsSvg(QWidget* view, const QString& file);
+
+} // namespace tabrinth

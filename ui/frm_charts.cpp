@@ -1,0 +1,132 @@
+#include "ui/frm_charts.h"
+
+#include "core/character_data.h"
+#include "text/error.h"
+#include "ui/chart_views.h"
+#include "ui/modal_boxes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tabrinth {
+namespace {
+
+constexpr std::array<std::pair<ChartKind, const char*>, 4> kTabs{{
+    {ChartKind::Skills, "&Skills"},
+    {ChartKind::Levels, "&Levels"},
+    {ChartKind::Zones, "&Zones"},
+    {ChartKind::Kills, "&Kills and Deaths"},
+}};
+
+} // namespace
+
+frmCharts::frmCharts(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName("frmCharts");
+    resize(1000, 700);
+    auto* layout = new QVBoxLayout(this);
+    lblProblem = new QLabel(this);
+    lblProblem->setObjectName("lblProblem");
+    lblProblem->setWordWrap(true);
+    lblProblem->hide();
+    layout->addWidget(lblProblem);
+
+    tabCharts = new QTabWidget(this);
+    tabCharts->setObjectName("tabCharts");
+    layout->addWidget(tabCharts, 1);
+    for (std::size_t i = 0; i < kTabs.size(); ++i) {
+        auto* page = new QWidget(tabCharts);
+        auto* row = new QHBoxLayout(page);
+        if (kTabs[i].first == ChartKind::Skills) {
+            lstSkills = new QListWidget(page);
+            lstSkills->setObjectName("lstSkills");
+            lstSkills->setMaximumWidth(200);
+            row->addWidget(lstSkills);
+        }
+        pages_[i] = new QVBoxLayout;
+        row->addLayout(pages_[i], 1);
+        tabCharts->addTab(page, QString::fromLatin1(kTabs[i].second));
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdSavePng = new QPushButton("Save as &PNG...", this);
+    cmdSavePng->setObjectName("cmdSavePng");
+    cmdSaveSvg = new QPushButton("Save as S&VG...", this);
+    cmdSaveSvg->setObjectName("cmdSaveSvg");
+    buttons->addWidget(cmdSavePng);
+    buttons->addWidget(cmdSaveSvg);
+    layout->addLayout(buttons);
+
+    connect(cmdSavePng, &QPushButton::clicked, this, [this] { Save(false); });
+    connect(cmdSaveSvg, &QPushButton::clicked, this, [this] { Save(true); });
+    connect(lstSkills, &QListWidget::itemChanged, this, [this] {
+        if (filling_)
+            return;
+        userPicked_ = true;
+        picked_.clear();
+        for (int i = 0; i < lstSkills->count(); ++i)
+            if (lstSkills->item(i)->checkState() == Qt::Checked)
+                picked_ << lstSkills->item(i)->text();
+        Redraw();
+    });
+}
+
+void frmCharts::ShowCharacter(const CharacterFiles& files, const QString& charName) {
+    files_ = files;
+    charName_ = charName;
+    picked_.clear();
+    userPicked_ = false;
+    setWindowTitle("Charts of " + charName);
+    Reload();
+}
+
+void frmCharts::Reload() { Redraw(); }
+
+void frmCharts::FillSkillList(const CharacterData& data) {
+    if (!userPicked_)
+        picked_ = PreselectedSkills(data);
+    filling_ = true;
+    lstSkills->clear();
+    for (const QString& skill : SkillsByProgress(data)) {
+        auto* item = new QListWidgetItem(skill, lstSkills);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(picked_.contains(skill) ? Qt::Checked : Qt::Unchecked);
+    }
+    filling_ = false;
+}
+
+void frmCharts::Redraw() {
+    CharacterData data;
+    try {
+        data = LoadCharacterData(files_);
+        lblProblem->hide();
+    } catch (const Error& e) {
+        // A file a hand edit broke: say so here and draw nothing from it.
+        lblProblem->setText(QString::fromStdString(e.what()));
+        lblProblem->show();
+    }
+    FillSkillList(data);
+    for (std::size_t i = 0; i < kTabs.size(); ++i) {
+        delete views_[i];
+        views_[i] = MakeChartView(kTabs[i].first, data, picked_, tabCharts->widget(static_cast<int>(i)));
+        views_[i]->setObjectName(QStringLiteral("chartView%1").arg(i));
+        pages_[i]->addWidget(views_[i]);
+    }
+}
+
+void frmCharts::Save(bool svg) {
+    QWidget* view = views_[static_cast<std::size_t>(tabCharts->currentIndex())];
+    const QString file = ModalBoxes::ChooseSaveFile(this, svg ? "Save the chart as SVG" : "Save the chart as PNG",
+                                                    svg ? "SVG drawings (*.svg)" : "PNG pictures (*.png)");
+    if (file.isEmpty() || !view)
+        return;
+    const QString failure = svg ? SaveViewAsSvg(view, file) : SaveViewAsPng(view, file);
+    if (!failure.isEmpty())
+        ModalBoxes::Warn(this, windowTitle(), "The chart was not saved: " + failure);
+}
+
+} // namespace tabrinth

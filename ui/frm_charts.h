@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/character_files.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+
+namespace tabrinth {
+
+struct CharacterData;
+
+// The progress of one character drawn four ways, each view savable as a
+// picture. It reads the files when shown and when told they changed; it
+// never writes them.
+class frmCharts : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCharts(QWidget* parent = nullptr);
+
+    // Shows this character, its skills preselected afresh.
+    void ShowCharacter(const CharacterFiles& files, const QString& charName);
+    // Reads the files again and redraws, keeping the skills picked.
+    void Reload();
+
+private:
+    void Redraw();
+    void FillSkillList(const CharacterData& data);
+    void Save(bool svg);
+
+    CharacterFiles files_;
+    QString charName_;
+    QTabWidget* tabCharts = nullptr;
+    QListWidget* lstSkills = nullptr;
+    QLabel* lblProblem = nullptr;
+    QPushButton* cmdSavePng = nullptr;
+    QPushButton* cmdSaveSvg = nullptr;
+    std::array<QVBoxLayout*, 4> pages_{};
+    std::array<QWidget*, 4> views_{};
+    QStringList picked_;
+    bool filling_ = false;
+    // Until the player picks, the skills shown follow the data.
+    bool userPicked_ = false;
+};
+
+} // namespace tabrinth
