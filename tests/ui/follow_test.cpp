@@ -145,9 +145,11 @@ void FollowTest::followCountsWhatTheGameWritesOnceAndLeavesTheLog() {
     QVERIFY(!fs::exists(folders.game() / "eqlog_48_Thornwick.bak"));
     QCOMPARE(ModalBoxes::Count(), 0);
 
-    // The menu item switches it off like the button.
-    window->findChild<QAction*>("mnuFollow")->trigger();
-    QVERIFY(!window->IsFollowing());
+    // The menu item's access key switches it off like the button.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window->windowHandle(), Qt::Key_W, Qt::AltModifier);
+    QTRY_VERIFY(!window->IsFollowing());
     QVERIFY(!follow->isChecked());
     QVERIFY(clear->isEnabled() && keep->isEnabled());
     QCOMPARE(ReadBytes(options), kKeepLogOptions);
