@@ -253,8 +253,10 @@ void frmMain::Connect() {
     connect(mnuFollow, &QAction::triggered, this, &frmMain::SetFollowing);
     connect(follower_, &LogFollower::changed, this, &frmMain::OnLogChanged);
     connect(mnuCharts, &QAction::triggered, this, [this] { ShowCharts(); });
-    connect(mnuExportJson, &QAction::triggered, this, [this] { ExportCharacter(false); });
-    connect(mnuExportCsv, &QAction::triggered, this, [this] { ExportCharacter(true); });
+    // An export reads several of the character's files: not while a run
+    // is replacing them.
+    connect(mnuExportJson, &QAction::triggered, this, [this] { WhenNoRun([this] { ExportCharacter(false); }); });
+    connect(mnuExportCsv, &QAction::triggered, this, [this] { WhenNoRun([this] { ExportCharacter(true); }); });
     connect(mnuHelp, &QAction::triggered, this, [this] { ShowHelp(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { ShowAbout(); });
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });

@@ -114,6 +114,8 @@ private:
     // Stops following, then does the action at once or, while a run is
     // going, after it.
     void AfterFollowing(std::function<void()> action);
+    // Does the action at once or, while a run is going, after it.
+    void WhenNoRun(std::function<void()> action);
     void RunQueuedActions();
 
     void SetDirectory();

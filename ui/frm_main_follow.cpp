@@ -10,6 +10,7 @@
 #include "frontend/user_text.h"
 #include "ui/controls.h"
 #include "ui/filled_rect.h"
+#include "ui/frm_charts.h"
 #include "ui/frm_main.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
@@ -180,6 +181,8 @@ void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
     for (const QString& notice : job_->notices())
         AddFeedLine(notice);
     EndFollowRun();
+    if (charts_ && charts_->isVisible())
+        charts_->Reload();
     if (closeAfterRun_) {
         close();
         return;
@@ -231,6 +234,12 @@ void frmMain::AddFeedLine(const QString& line) {
 
 void frmMain::AfterFollowing(std::function<void()> action) {
     StopFollowing();
+    WhenNoRun(std::move(action));
+}
+
+void frmMain::WhenNoRun(std::function<void()> action) {
+    // Only a run while following leaves the window usable; any other run
+    // locks the commands that come here.
     if (job_ && followRun_) {
         afterRun_.push_back(std::move(action));
         return;
