@@ -419,6 +419,7 @@ void frmMain::FinishInterruptedRunOf(const CharacterFiles& files) {
             return;
         }
         LoadCharacterFiles(problems);
+        RunQueuedActions();
     };
     connect(job_, &GenerateJob::finished, this, [ended] { ended({}); });
     connect(job_, &GenerateJob::failed, this,
@@ -554,15 +555,21 @@ void frmMain::OnRunFinished(const QByteArray& sheet) {
     OnRunEnded();
     if (charts_ && charts_->isVisible())
         charts_->Reload();
-    if (closeAfterRun_)
+    if (closeAfterRun_) {
         close();
+        return;
+    }
+    RunQueuedActions();
 }
 
 void frmMain::OnRunFailed(const QString& message) {
     OnRunEnded();
     ModalBoxes::Warn(this, kWindowTitle, "The character sheet could not be generated:\n" + message);
-    if (closeAfterRun_)
+    if (closeAfterRun_) {
         close();
+        return;
+    }
+    RunQueuedActions();
 }
 
 void frmMain::OnRunEnded() {
