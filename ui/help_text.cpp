@@ -112,8 +112,8 @@ KEEP LOG
 
 FOLLOW
 
-	Follow (the button beside Generate, or Follow in the menu)
-	keeps the sheet up to date while you play. Tabrinth watches the
+	Follow (the button beside Generate, or Follow in the menu,
+	Alt+W) keeps the sheet up to date while you play. Tabrinth watches the
 	selected character's log and, half a second after the game
 	writes, runs Generate on the new lines: the sheet changes in
 	place, where you were reading it, and the list on the right,
@@ -130,6 +130,9 @@ FOLLOW
 	holds that was not counted yet. When that is more than 50
 	events, the list shows one line that sums them up instead of
 	replaying them all.
+
+	When the game archives the log and starts a new one, Follow
+	waits for the new log and counts it from its beginning.
 
 	Generate, selecting another character, Set Directory, Delete and
 	Exit switch Follow off; a run already going finishes first.
