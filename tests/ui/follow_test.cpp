@@ -70,6 +70,7 @@ private slots:
     void firstPassOverALongBacklogIsOneLine();
     void commandsThatLeaveTheCharacterStopFollowing_data();
     void commandsThatLeaveTheCharacterStopFollowing();
+    void feedKeepsTheLast300Lines();
     void longStretchOfNewLogShowsTheBar();
     void logArchivedByTheGameIsWaitedFor();
     void failedRunStopsFollowingWithOneMessage();
@@ -247,6 +248,28 @@ void FollowTest::commandsThatLeaveTheCharacterStopFollowing() {
     }
     QCOMPARE(ReadBytes(log), written);
     QCOMPARE(ModalBoxes::Count(), 0);
+}
+
+void FollowTest::feedKeepsTheLast300Lines() {
+    Folders folders(false);
+    folders.StoreDirectory(folders.game());
+    const fs::path log = folders.game() / "eqlog_48_Thornwick.txt";
+    WriteBytes(log, "");
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogOptions);
+    auto window = StartWindow(folders);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+    QTRY_VERIFY(!Find<QPlainTextEdit>(window.get(), "txtDisp")->toPlainText().isEmpty() && !window->IsRunning());
+
+    // After the first pass nothing is summed: a burst of 310 is listed, and
+    // the oldest ten go.
+    std::string burst;
+    for (int i = 1; i <= 310; ++i)
+        burst += LogLine("24 20:00:00", "You have become better at Baking! (" + std::to_string(i) + ")") + "\r\n";
+    Append(log, burst);
+    QTRY_VERIFY(!FeedLines(window.get()).isEmpty() && FeedLines(window.get()).first().endsWith("Baking 309 -> 310"));
+    const QStringList feed = FeedLines(window.get());
+    QCOMPARE(feed.size(), 300);
+    QVERIFY2(feed.last().endsWith("Baking 10 -> 11"), qPrintable(feed.last()));
 }
 
 void FollowTest::longStretchOfNewLogShowsTheBar() {
