@@ -37,6 +37,7 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     files.options = inData(".cfg");
     files.place = inData(".plc");
     files.history = inData(".hst");
+    files.historyPending = inData(".hst.new");
     files.journal = inData(".jnl");
     files.journalTail = inData(".jnt");
     files.journalTail2 = inData(".jnu");
@@ -86,7 +87,7 @@ std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
     std::vector<fs::path> doomed = {files.sheetData, files.report,   files.sheetBackup, files.kills,
                                     files.deaths,    files.factions, files.options,     files.levelTimes,
                                     files.zoneTimes, files.place,    files.history,     files.journal,
-                                    files.journalTail, files.journalTail2};
+                                    files.journalTail, files.journalTail2, files.historyPending};
     for (const fs::path& output : RunOutputFiles(files))
         doomed.push_back(TemporaryFor(output));
     for (const fs::path& journal : {files.journal, files.journalTail, files.journalTail2})

@@ -71,6 +71,7 @@ public:
         else
             created_.push_back(path);
     }
+    void WillCreate(const fs::path& path) { created_.push_back(path); }
     void Dismiss() { done_ = true; }
 
 private:
@@ -158,7 +159,8 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     // (a folder, a pipe) is refused before anything is read or written.
     for (const fs::path& path : {files.log, files.logBackup, files.sheetData, files.report, files.sheetBackup,
                                  files.kills, files.deaths, files.factions, files.zoneTimes, files.levelTimes,
-                                 files.place, files.history, files.journal, files.journalTail, files.journalTail2})
+                                 files.place, files.history, files.historyPending, files.journal, files.journalTail,
+                                 files.journalTail2})
         RequireRegularOrMissing(path);
     for (const fs::path& output : RunOutputFiles(files))
         RequireRegularOrMissing(TemporaryFor(output));
@@ -202,19 +204,21 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         state.events = &events;
     // A counting run reads each line once, so what it keeps of the events can
     // join the history in the same commit and never be kept twice.
-    HistoryRecorder recorder(state.events);
-    if (state.options.Counts())
+    HistoryRecorder recorder(files.historyPending, state.events);
+    if (state.options.Counts()) {
+        RequireWholeHistory(files.history);
         state.events = &recorder;
+    }
     const std::string sheetBytes = ReadIfPresent(files.sheetData);
     LoadCharacter(files, sheetBytes, state);
     std::vector<LogPlace> places = ParseLogPlaces(ReadIfPresent(files.place), files.place);
     const std::size_t placesBefore = places.size();
-    HistoryRecords history = LoadHistory(ReadIfPresent(files.history), files.history);
 
     Rollback rollback;
     for (const auto& path :
          {files.deaths, files.kills, files.factions, files.zoneTimes, files.levelTimes, files.sheetData})
         rollback.EnsureExists(path);
+    rollback.WillCreate(files.historyPending);
     rollback.WillAppendTo(files.sheetBackup);
     AppendToFile(files.sheetBackup, BackupHeader(clock) + sheetBytes + "\r\n");
 
@@ -275,11 +279,13 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     std::vector<RunOutput> outputs = Outputs(files, inputs, state, printed, sheet);
     if (keep || places.size() != placesBefore)
         outputs.push_back({files.place, LogPlacesBytes(places)});
-    if (state.options.Counts()) {
-        history.insert(history.end(), recorder.records().begin(), recorder.records().end());
-        outputs.push_back({files.history, HistoryFileBytes(history)});
+    std::optional<HistoryAppend> history;
+    if (state.options.Counts() && recorder.Finish() > 0) {
+        std::error_code sizeError;
+        const std::uintmax_t size = fs::file_size(files.history, sizeError);
+        history = HistoryAppend{sizeError ? 0 : size};
     }
-    PrepareCommit(files, outputs, trim);
+    PrepareCommit(files, outputs, trim, history);
     rollback.Dismiss();
     FinishInterruptedRun(files, &notes);
     tellNotes();

@@ -72,9 +72,47 @@ std::string HistoryFileBytes(const HistoryRecords& records) {
     return writer.bytes();
 }
 
+void HistoryRecorder::Spill() {
+    if (!file_)
+        file_ = OpenOrThrow(pending_, OpenMode::Create, "created");
+    WriteOrThrow(file_, pending_, gathered_, "writing the history of a run");
+    written_ += gathered_.size();
+    gathered_.clear();
+}
+
+std::uintmax_t HistoryRecorder::Finish() {
+    if (!gathered_.empty())
+        Spill();
+    if (file_) {
+        FlushOrThrow(file_, pending_);
+        std::error_code ec;
+        file_.Close(ec);
+        if (ec)
+            throw Error(pending_, 0, "could not be written" + Reason(ec));
+    }
+    return written_;
+}
+
+void RequireWholeHistory(const std::filesystem::path& history) {
+    std::error_code ec;
+    if (!std::filesystem::exists(history, ec))
+        return;
+    NativeFile file = OpenOrThrow(history, OpenMode::Read, "opened");
+    const std::uintmax_t size = file.Size(ec);
+    char last[2] = {};
+    if (size == 0)
+        return;
+    if (size < 2 || file.ReadAt(size - 2, last, 2, ec) != 2 || last[0] != '\r' || last[1] != '\n')
+        throw Error(history, 0, "does not end with a whole record (CR LF), so nothing can follow it");
+}
+
 void HistoryRecorder::OnEvent(const RunEvent& event) {
     auto keep = [&](Kind kind, std::string_view name, long value) {
-        records_.push_back({kind, std::string(event.time), std::string(name), value});
+        RecordWriter record;
+        record.Text(HistoryKindWord(kind)).Text(event.time).Text(name).Number(static_cast<double>(value)).EndRecord();
+        gathered_ += record.bytes();
+        if (gathered_.size() >= (1u << 16))
+            Spill();
     };
     switch (event.kind) {
     case RunEvent::Kind::SkillUp:

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/run_state.h"
+#include "text/files.h"
+
+#include <cstdint>
 
 #include <filesystem>
 #include <string>
@@ -35,16 +38,30 @@ HistoryRecords LoadHistory(std::string_view bytes, const std::filesystem::path& 
 std::string HistoryFileBytes(const HistoryRecords& records);
 
 // Keeps what the history wants of a run's events and hands every event on
-// to the next sink, when there is one.
+// to the next sink, when there is one. The records go to a file of their own
+// (pending) as they come, a block at a time, so that memory stays small
+// however many a first run over a long log finds; the run's commit then
+// appends that file to the history. Nothing is written when nothing is kept.
 class HistoryRecorder final : public RunEventSink {
 public:
-    explicit HistoryRecorder(RunEventSink* next = nullptr) : next_(next) {}
+    HistoryRecorder(std::filesystem::path pending, RunEventSink* next = nullptr)
+        : pending_(std::move(pending)), next_(next) {}
     void OnEvent(const RunEvent& event) override;
-    const HistoryRecords& records() const noexcept { return records_; }
+    // Writes what is left and flushes the file to the disk; returns how many
+    // bytes it holds (0: no file was made).
+    std::uintmax_t Finish();
 
 private:
+    void Spill();
+
+    std::filesystem::path pending_;
     RunEventSink* next_;
-    HistoryRecords records_;
+    std::string gathered_;
+    NativeFile file_;
+    std::uintmax_t written_ = 0;
 };
+
+// The history must end with a whole record before a run appends to it.
+void RequireWholeHistory(const std::filesystem::path& history);
 
 } // namespace tabrinth

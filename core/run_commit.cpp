@@ -50,6 +50,7 @@ struct SavedRest {
 
 struct Journal {
     std::vector<std::string> replaced; // file names in the data folder
+    std::optional<std::uintmax_t> historyAt; // append the pending history there
     std::vector<PendingTrim> trims;
     std::optional<SavedRest> rest;
 };
@@ -117,6 +118,8 @@ void WriteJournal(const CharacterFiles& files, const Journal& journal) {
     records.Text(kJournalTag).Text("2").EndRecord();
     for (const auto& name : journal.replaced)
         records.Text("replace").Text(name).EndRecord();
+    if (journal.historyAt)
+        records.Text("append").Text(FileNameText(files.history.filename())).Text(Whole(*journal.historyAt)).EndRecord();
     for (const auto& trim : journal.trims)
         records.Text("log")
             .Text(trim.log)
@@ -149,6 +152,11 @@ Journal ReadJournal(const CharacterFiles& files) {
         const std::string kind = reader.Text();
         if (kind == "replace") {
             journal.replaced.push_back(reader.Text());
+        } else if (kind == "append") {
+            const std::string name = reader.Text();
+            if (name != FileNameText(files.history.filename()))
+                throw Error(path, reader.line(), "appends to a file that is not this character's history: \"" + name + "\"");
+            journal.historyAt = WholeField(reader);
         } else if (kind == "log") {
             PendingTrim trim;
             trim.log = reader.Text();
@@ -420,6 +428,27 @@ void CompleteRewrite(const CharacterFiles& files, Journal& journal) {
     }
 }
 
+// The run's history records go after the history as it was when the run
+// began; whatever a crash left of an earlier try is cut off first.
+void AppendPendingHistory(const CharacterFiles& files, std::uintmax_t historyAt) {
+    RequireRegularOrMissing(files.history);
+    { OpenOrThrow(files.history, OpenMode::Append, "created"); }
+    NativeFile history = OpenOrThrow(files.history, OpenMode::ReadWrite, "opened for appending");
+    NativeFile pending = OpenOrThrow(files.historyPending, OpenMode::Read, "opened");
+    std::error_code ec;
+    if (SizeOf(history, files.history) > historyAt) {
+        FaultPoint("cutting the history back");
+        history.Truncate(historyAt, ec);
+        if (ec)
+            throw Error(files.history, 0, "could not be written" + Reason(ec));
+    }
+    CopyRange(pending, files.historyPending, 0, SizeOf(pending, files.historyPending), history, files.history,
+              "appending to the history");
+    FlushOrThrow(history, files.history);
+    pending.Close(ec);
+    RemoveFile(files.historyPending);
+}
+
 enum class TrimOutcome { Done, LeftAlone, Kept };
 
 TrimOutcome CompleteTrim(const CharacterFiles& files, Journal& journal, const PendingTrim& trim,
@@ -481,6 +510,7 @@ bool FinishInterruptedRun(const CharacterFiles& files, std::vector<std::string>*
     RequireRegularOrMissing(files.journal);
     RequireRegularOrMissing(files.journalTail);
     RequireRegularOrMissing(files.journalTail2);
+    RequireRegularOrMissing(files.historyPending);
     std::error_code ec;
     if (!fs::exists(files.journal, ec))
         return false;
@@ -503,6 +533,8 @@ bool FinishInterruptedRun(const CharacterFiles& files, std::vector<std::string>*
             renamed = true;
         }
     }
+    if (journal.historyAt && fs::exists(files.historyPending, ec))
+        AppendPendingHistory(files, *journal.historyAt), renamed = true;
     if (renamed)
         FlushFolderOf(files.journal);
 
@@ -553,8 +585,11 @@ void CommitRun(const CharacterFiles& files, const std::vector<RunOutput>& output
     FinishInterruptedRun(files, notes);
 }
 
-void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim) {
+void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim,
+                   std::optional<HistoryAppend> history) {
     Journal journal;
+    if (history)
+        journal.historyAt = history->historyAt;
     std::error_code ec;
     if (fs::exists(files.journal, ec))
         journal.trims = ReadJournal(files).trims; // emptyings that wait for their logs

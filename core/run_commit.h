@@ -41,11 +41,20 @@ LogTrim TrimOfLogAsItIs(const std::filesystem::path& log, std::uintmax_t handled
 void CommitRun(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim,
                std::vector<std::string>* notes = nullptr);
 
+// With a history to append: the run's records are in files.historyPending,
+// and the history was historyAt bytes long when the run began. The commit
+// cuts the history back to that length and appends them, so doing it again
+// after a crash adds nothing twice.
+struct HistoryAppend {
+    std::uintmax_t historyAt = 0;
+};
+
 // The first half of CommitRun: once it returns, the run is committed and
 // FinishInterruptedRun makes it take effect, now or after a crash. A journal
 // left by an earlier run (an emptying that had to wait for its log) is kept
 // in the new one.
-void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim);
+void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim,
+                   std::optional<HistoryAppend> history = std::nullopt);
 
 // Completes a commit that a crash interrupted; returns false when there was
 // none. Every run calls it first, and so does the window when a character is

@@ -89,21 +89,32 @@ TEST(History, AMalformedHistoryIsRefusedWithItsLineAndNothingChanges) {
         {"\"Death\",\"t\r\n", 1},
         {"\"Skill\",\"t\",\"Baking\",1e30\r\n", 1},
     };
+    // Whoever reads the history (the charts, the export) refuses it so.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
-        GameFolder game;
-        WriteBytes(game.log(), CrLf(kEvening));
-        WriteBytes(game.data(".hst"), c.bytes);
         try {
-            game.Run(kCounting);
+            LoadHistory(c.bytes, "Skills_48_Thornwick.hst");
             ADD_FAILURE() << "a malformed history was accepted";
         } catch (const Error& e) {
-            EXPECT_EQ(e.file(), game.data(".hst"));
+            EXPECT_EQ(e.file(), "Skills_48_Thornwick.hst");
             EXPECT_EQ(e.line(), c.line);
         }
-        EXPECT_EQ(ReadBytes(game.data(".hst")), c.bytes);
-        EXPECT_EQ(ReadBytes(game.log()), CrLf(kEvening));
     }
+    // A run appends to the history without reading it all, but refuses one
+    // that does not end with a whole record, and changes nothing.
+    GameFolder game;
+    WriteBytes(game.log(), CrLf(kEvening));
+    const std::string torn = "\"Skill\",\"t\",\"Baking\",11\r\n\"Death\",\"t";
+    WriteBytes(game.data(".hst"), torn);
+    try {
+        game.Run(kCounting);
+        ADD_FAILURE() << "a torn history was appended to";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.file(), game.data(".hst"));
+    }
+    EXPECT_EQ(ReadBytes(game.data(".hst")), torn);
+    EXPECT_EQ(ReadBytes(game.log()), CrLf(kEvening));
+    EXPECT_FALSE(std::filesystem::exists(game.data(".hst.new")));
 }
 
 TEST(History, ReadsBackWhatItWrites) {
