@@ -16,7 +16,9 @@
 #include "text/error.h"
 #include "text/files.h"
 #include "text/numbers.h"
+#ifdef TABRINTH_WITH_CHARTS
 #include "ui/chart_views.h"
+#endif
 #include "ui/sheet_printer.h"
 
 #include <QApplication>
@@ -469,6 +471,7 @@ int Export(const QCommandLineParser& parser, std::ostream& out) {
     return 0;
 }
 
+#ifdef TABRINTH_WITH_CHARTS
 int Chart(const QCommandLineParser& parser, std::ostream& out) {
     Require(parser, "kind");
     const std::optional<ChartKind> kind = ChartKindFromWord(parser.value("kind"));
@@ -504,6 +507,9 @@ int Chart(const QCommandLineParser& parser, std::ostream& out) {
     }
     return 0;
 }
+#else
+int Chart(const QCommandLineParser&, std::ostream&) { throw Error("this build of Tabrinth has no charts"); }
+#endif
 
 int SetServer(const QCommandLineParser& parser, std::ostream& out) {
     Require(parser, "server");

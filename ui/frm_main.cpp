@@ -13,7 +13,9 @@
 #include "ui/controls.h"
 #include "ui/filled_rect.h"
 #include "ui/fonts.h"
+#ifdef TABRINTH_WITH_CHARTS
 #include "ui/frm_charts.h"
+#endif
 #include "ui/frm_set_dir.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
@@ -126,6 +128,9 @@ void frmMain::BuildMenu() {
     mnuFollow = add("mnuFollow", "Follo&w");
     mnuFollow->setCheckable(true);
     mnuCharts = add("mnuCharts", "Cha&rts");
+#ifndef TABRINTH_WITH_CHARTS
+    mnuCharts->setVisible(false); // this build has no charts
+#endif
     QMenu* exportMenu = menuBar()->addMenu("Exp&ort");
     mnuExport = exportMenu->menuAction();
     mnuExport->setObjectName("mnuExport");
@@ -368,8 +373,10 @@ void frmMain::SelectCharacter(int row) {
 
     const CharacterFiles files = SelectedFiles();
     // Open charts follow the selection.
+#ifdef TABRINTH_WITH_CHARTS
     if (charts_ && charts_->isVisible())
         charts_->ShowCharacter(files, FromName(CharName));
+#endif
     // A data folder removed by hand is made again rather than failing every file.
     std::error_code ec;
     fs::create_directories(files.dataFolder, ec);
@@ -553,8 +560,10 @@ void frmMain::OnRunProgress(double units, int percent) {
 void frmMain::OnRunFinished(const QByteArray& sheet) {
     txtDisp->setPlainText(FromFileText(sheet.toStdString()));
     OnRunEnded();
+#ifdef TABRINTH_WITH_CHARTS
     if (charts_ && charts_->isVisible())
         charts_->Reload();
+#endif
     if (closeAfterRun_) {
         close();
         return;

@@ -8,7 +8,9 @@
 #include "frontend/user_text.h"
 #include "settings/server_names.h"
 #include "text/files.h"
+#ifdef TABRINTH_WITH_CHARTS
 #include "ui/frm_charts.h"
+#endif
 #include "ui/frm_help.h"
 #include "ui/frm_main.h"
 #include "ui/modal_boxes.h"
@@ -126,6 +128,7 @@ void frmMain::ShowHelp() {
 }
 
 void frmMain::ShowCharts() {
+#ifdef TABRINTH_WITH_CHARTS
     if (selectedRow_ < 0)
         return;
     if (!charts_)
@@ -134,6 +137,7 @@ void frmMain::ShowCharts() {
     charts_->show();
     charts_->raise();
     charts_->activateWindow();
+#endif
 }
 
 void frmMain::ExportCharacter(bool csv) {

@@ -10,7 +10,9 @@
 #include "frontend/user_text.h"
 #include "ui/controls.h"
 #include "ui/filled_rect.h"
+#ifdef TABRINTH_WITH_CHARTS
 #include "ui/frm_charts.h"
+#endif
 #include "ui/frm_main.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
@@ -181,8 +183,10 @@ void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
     for (const QString& notice : job_->notices())
         AddFeedLine(notice);
     EndFollowRun();
+#ifdef TABRINTH_WITH_CHARTS
     if (charts_ && charts_->isVisible())
         charts_->Reload();
+#endif
     if (closeAfterRun_) {
         close();
         return;
