@@ -3,8 +3,10 @@
 #include "text/error.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 namespace tabrinth {
 namespace {
@@ -211,6 +213,9 @@ TEST(GenerateRun, NulBytesBeforeTheFirstLineHideNoZone) {
 // Another program puts a new log in place while the run reads the old one:
 // the run counts what it read, and the new log is left as it is.
 TEST(GenerateRun, ALogReplacedWhileItIsReadIsLeftAlone) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows refuses to rename over a file another program holds open";
+#endif
     GameFolder game;
     const std::string rats = CrLf({LogLine("24 20:00:00", "You have slain a large rat!"),
                                    LogLine("24 20:00:01", "You have slain a large rat!")});
@@ -257,9 +262,13 @@ TEST(GenerateRun, RefusesFilesThatAreNotRegularFiles) {
                                  : which == "log backup" ? game.eq() / "eqlog_48_Thornwick.bak"
                                                          : game.data(extension);
             fs::remove(odd);
-            if (pipe)
+            if (pipe) {
+#ifdef _WIN32
+                continue; // no named pipes in a Windows folder
+#else
                 ASSERT_EQ(mkfifo(odd.c_str(), 0600), 0);
-            else
+#endif
+            } else
                 fs::create_directory(odd);
             try {
                 game.Run(kClearLog);
@@ -279,12 +288,14 @@ TEST(GenerateRun, RefusesFilesThatAreNotRegularFiles) {
 // A log that cannot be written to cannot be emptied: a Clear Log run refuses
 // it before anything is changed, and a run without Clear Log still works.
 TEST(GenerateRun, ALogThatCannotBeEmptiedIsRefusedUpFront) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file modes do not bind the super-user";
     GameFolder game;
     const std::string log = CrLf({LogLine("24 20:00:00", "You have slain a large rat!")});
     WriteBytes(game.log(), log);
     fs::permissions(game.log(), fs::perms::owner_read);
+    // The mode (the read-only attribute on Windows) does not bind the
+    // super-user, nor Wine run as root.
+    if (std::ofstream(game.log(), std::ios::app))
+        GTEST_SKIP() << "this user may write to a read-only file";
     EXPECT_THROW(game.Run({.ClearLog = true, .Kills = true}), Error);
     EXPECT_FALSE(fs::exists(game.data(".bak")));
     EXPECT_FALSE(fs::exists(game.data(".jnl")));
