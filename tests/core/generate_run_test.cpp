@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <fstream>
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace tabrinth {
@@ -245,6 +252,60 @@ TEST(GenerateRun, ALogReplacedWhileItIsReadIsLeftAlone) {
     // The next run counts the new log once.
     game.Run({.ClearLog = true, .Kills = true});
     EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"3\",\"1\"\r\n");
+}
+
+// The game's hold on its log while it runs: open for appending, sharing
+// reading and writing (but not deleting) on Windows.
+class GameHold {
+public:
+    explicit GameHold(const fs::path& log) {
+#ifdef _WIN32
+        handle_ = ::CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+#else
+        fd_ = ::open(log.c_str(), O_WRONLY | O_APPEND);
+        EXPECT_GE(fd_, 0);
+#endif
+    }
+    ~GameHold() {
+#ifdef _WIN32
+        ::CloseHandle(handle_);
+#else
+        ::close(fd_);
+#endif
+    }
+    GameHold(const GameHold&) = delete;
+    GameHold& operator=(const GameHold&) = delete;
+    void Append(const std::string& bytes) {
+#ifdef _WIN32
+        DWORD put = 0;
+        EXPECT_TRUE(::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
+#else
+        EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+};
+
+// Clear Log empties the log in place while the game holds it open; what the
+// game writes afterwards lands in the emptied log and counts once.
+TEST(GenerateRun, EmptiesALogTheGameHoldsOpen) {
+    GameFolder game;
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:00", "You have slain a large rat!")}));
+    GameHold hold(game.log());
+    game.Run({.ClearLog = true, .Kills = true});
+    EXPECT_EQ(ReadBytes(game.log()), "");
+    hold.Append(CrLf({LogLine("24 20:00:05", "You have slain a gnoll!")}));
+    game.Run({.ClearLog = true, .Kills = true});
+    EXPECT_EQ(ReadBytes(game.log()), "");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"1\",\"1\"\r\n");
 }
 
 // Anything but a regular file where a character's file belongs is refused,
