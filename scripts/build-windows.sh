@@ -9,6 +9,7 @@
 #   scripts/build-windows.sh --core    the Qt-free core and its tests only
 #                                      (minutes; what CI runs every time)
 #   scripts/build-windows.sh --qt      only build (or find) Qt for Windows
+#   scripts/build-windows.sh --has-qt  succeeds when Qt for Windows is cached
 #
 # Qt is Debian's own qt6-base source, the same version as the Linux build,
 # linked statically: each program is one self-contained .exe. The host tools
@@ -17,8 +18,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-all}
-case $mode in all | --core | --qt) ;; *)
-    echo "usage: $0 [--core | --qt]" >&2
+case $mode in all | --core | --qt | --has-qt) ;; *)
+    echo "usage: $0 [--core | --qt | --has-qt]" >&2
     exit 2
     ;;
 esac
@@ -91,6 +92,7 @@ build_qt() {
     qt_prefix=$cache/qt-$qt_package_version-mingw-static-$key
     [ -x "$qt_prefix/bin/qt-cmake" ] && return 0
     [ "$mode" = --core ] && return 0
+    [ "$mode" = --has-qt ] && exit 1
 
     # apt-get source needs a deb-src entry for the suite the binaries come from.
     if ! apt-get source --print-uris -qq "qt6-base=$qt_package_version" > /dev/null 2>&1; then
@@ -122,6 +124,12 @@ build_qt() {
     mv "$qt_prefix.partial" "$qt_prefix"
     rm -rf "$qt_build"
 }
+
+if [ "$mode" = --has-qt ]; then
+    command -v x86_64-w64-mingw32-g++-posix > /dev/null || exit 1
+    build_qt
+    exit 0
+fi
 
 install_packages g++-mingw-w64-x86-64-posix cmake ninja-build googletest dpkg-dev
 [ "$mode" != --qt ] && install_packages wine wine64 xvfb xauth zip
