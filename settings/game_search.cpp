@@ -58,14 +58,16 @@ public:
 
     bool TimeLeft() const { return std::chrono::steady_clock::now() < deadline_; }
 
-    void Check(const fs::path& folder) {
+    // Whether the folder holds the game (then it is found, once).
+    bool Check(const fs::path& folder) {
         if (!TimeLeft() || !HoldsGame(folder))
-            return;
+            return false;
         std::error_code ec;
         for (const fs::path& known : found_)
             if (fs::equivalent(known, folder, ec))
-                return;
+                return true;
         found_.push_back(folder);
+        return true;
     }
 
     // The usual install folders of a Windows drive (or a Wine prefix's
@@ -78,7 +80,8 @@ public:
                 continue;
             SearchSteamLibrary(folder / "Steam");
             for (const fs::path& vendor : Children(folder)) {
-                Check(vendor);
+                if (Check(vendor))
+                    continue; // its Logs folder is not a game of its own
                 for (const fs::path& inner : Children(vendor)) {
                     if (!TimeLeft())
                         return;

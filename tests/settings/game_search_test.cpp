@@ -58,7 +58,7 @@ TEST(FindGameFolders, FindsTheGameInTheWindowsPrefixesOfAHome) {
     TempDir home;
     const fs::path data = home / ".local/share";
     const fs::path wine = home / ".wine/drive_c/users/Public/Daybreak Game Company/Installed Games/EverQuest";
-    const fs::path lutris = home / "Games/everquest/drive_c/Program Files (x86)/Sony/EverQuest";
+    const fs::path lutris = home / "Games/everquest/drive_c/Program Files (x86)/EverQuest";
     const fs::path bottles = data / "bottles/bottles/EQ/drive_c/Program Files/EverQuest";
     const fs::path proton = data / "Steam/steamapps/compatdata/205710/pfx/drive_c/users/Public/EverQuest";
     const fs::path steam = data / "Steam/steamapps/common/EverQuest";
