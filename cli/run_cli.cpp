@@ -1,4 +1,5 @@
 #include "cli/run_cli.h"
+#include "text/path_text.h"
 
 #include "core/character_files.h"
 #include "core/clock.h"
@@ -261,7 +262,7 @@ int Delete(const QCommandLineParser& parser, std::ostream& out) {
     if (!kept.empty()) {
         std::string names;
         for (const auto& file : kept)
-            names += (names.empty() ? "" : ", ") + file.string();
+            names += (names.empty() ? "" : ", ") + PathText(file);
         throw Error("these files cannot be deleted (the others were): " + names);
     }
     out << "Deleted the files of " << character.name << " (server " << character.server << ")\n";

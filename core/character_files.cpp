@@ -1,4 +1,5 @@
 #include "core/character_files.h"
+#include "text/path_text.h"
 
 #include "text/files.h"
 #include "text/numbers.h"
@@ -16,12 +17,12 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     files.serverNumber = serverNumber;
     files.charName = charName;
     files.eqDirectory = eqDirectory;
-    files.log = logPath.empty() ? eqDirectory / ("eqlog_" + serverNumber + "_" + charName + ".txt") : logPath;
+    files.log = logPath.empty() ? eqDirectory / TextPath("eqlog_" + serverNumber + "_" + charName + ".txt") : logPath;
     files.logBackup = files.log;
     files.logBackup.replace_extension(".bak");
     files.dataFolder = DataFolder(eqDirectory);
     const std::string stem = "Skills_" + serverNumber + "_" + charName;
-    auto inData = [&](const char* extension) { return files.dataFolder / (stem + extension); };
+    auto inData = [&](const char* extension) { return files.dataFolder / TextPath(stem + extension); };
     files.sheetData = inData(".dat");
     files.report = inData(".txt");
     files.sheetBackup = inData(".bak");

@@ -1,4 +1,5 @@
 #include "core/run_commit.h"
+#include "text/path_text.h"
 
 #include "core/log_stream.h"
 #include "text/error.h"
@@ -74,17 +75,18 @@ std::uintmax_t WholeField(FieldReader& reader) { return WholeNumber(reader.Text(
 // or "Logs/eqlog_Bob_xegony.txt".
 std::string RelativeLogName(const CharacterFiles& files, const fs::path& log) {
     const fs::path relative = log.lexically_normal().lexically_relative(files.eqDirectory.lexically_normal());
-    return relative.generic_string();
+    const std::u8string text = relative.generic_u8string();
+    return std::string(text.begin(), text.end());
 }
 
 // The log a journal names, once it is sure to be one of the character's own
 // logs in the game folder or its Logs folder: a damaged or crafted journal
 // can empty nothing else.
 fs::path LogNamed(const CharacterFiles& files, const std::string& name, const fs::path& journal) {
-    const fs::path relative = fs::path(name);
+    const fs::path relative = TextPath(name);
     std::vector<std::string> parts;
     for (const auto& part : relative)
-        parts.push_back(part.string());
+        parts.push_back(PathText(part));
     bool ok = !relative.has_root_path() && !parts.empty() && parts.size() <= 2 &&
               IsLogOfCharacter(files, parts.back());
     if (ok && parts.size() == 2) {
@@ -469,7 +471,7 @@ bool FinishInterruptedRun(const CharacterFiles& files, std::vector<std::string>*
     std::vector<fs::path> targets;
     for (const auto& name : journal.replaced) {
         const auto match =
-            std::find_if(known.begin(), known.end(), [&](const fs::path& path) { return path.filename() == name; });
+            std::find_if(known.begin(), known.end(), [&](const fs::path& path) { return path.filename() == TextPath(name); });
         if (match == known.end())
             throw Error(files.journal, 0, "names a file that is not this character's: \"" + name + "\"");
         targets.push_back(*match);
@@ -539,7 +541,7 @@ void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& ou
     try {
         for (const auto& output : outputs) {
             WriteWholeFile(TemporaryFor(output.target), output.bytes);
-            journal.replaced.push_back(output.target.filename().string());
+            journal.replaced.push_back(PathText(output.target.filename()));
         }
     } catch (...) {
         // A full disk: nothing was replaced yet; leave no temporary files behind.

@@ -1,4 +1,5 @@
 #include "settings/catalogue.h"
+#include "text/path_text.h"
 
 #include "settings/server_names.h"
 #include "text/error.h"
@@ -116,7 +117,7 @@ FolderListing ListFolder(const fs::path& folder, const std::string& what) {
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec)
             throw Error(folder, 0, what + " cannot be listed: " + ec.message());
-        std::string name = it->path().filename().string();
+        std::string name = PathText(it->path().filename());
         if (name.starts_with('.'))
             continue;
         std::error_code typeError;
@@ -128,7 +129,7 @@ FolderListing ListFolder(const fs::path& folder, const std::string& what) {
     std::sort(listing.logNames.begin(), listing.logNames.end(), FileNameLess);
     // A case-sensitive file system may hold both "Logs" and "logs".
     std::sort(listing.logsFolders.begin(), listing.logsFolders.end(), [](const fs::path& a, const fs::path& b) {
-        return FileNameLess(a.filename().string(), b.filename().string());
+        return FileNameLess(PathText(a.filename()), PathText(b.filename()));
     });
     return listing;
 }
@@ -155,18 +156,18 @@ CharacterCatalogue ListCharacters(const fs::path& eqDirectory, const fs::path& p
         if (name.ends_with("prelogin.txt"))
             continue;
         if (std::optional<CatalogueRow> row = NewKindRow(name, programDir))
-            catalogue.Append(WithLog(std::move(*row), eqDirectory / name));
+            catalogue.Append(WithLog(std::move(*row), eqDirectory / TextPath(name)));
         else
-            catalogue.Append(WithLog(OldKindRow(name, programDir), eqDirectory / name));
+            catalogue.Append(WithLog(OldKindRow(name, programDir), eqDirectory / TextPath(name)));
     }
     for (const auto& logs : game.logsFolders) {
         for (const auto& name : ListFolder(logs, "the Logs folder").logNames) {
             if (name.ends_with("prelogin.txt"))
                 continue;
             if (std::optional<CatalogueRow> row = NewKindRow(name, programDir))
-                catalogue.Append(WithLog(std::move(*row), logs / name));
+                catalogue.Append(WithLog(std::move(*row), logs / TextPath(name)));
             else if (IsOldKind(name))
-                catalogue.Append(WithLog(OldKindRow(name, programDir), logs / name));
+                catalogue.Append(WithLog(OldKindRow(name, programDir), logs / TextPath(name)));
             // Anything else there (archived copies such as
             // eqlog_Kizant_xegony-09-20-25.txt) is not a character's log.
         }

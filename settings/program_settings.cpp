@@ -1,4 +1,5 @@
 #include "settings/program_settings.h"
+#include "text/path_text.h"
 
 #include "text/files.h"
 #include "text/records.h"
@@ -22,18 +23,18 @@ std::optional<fs::path> ParseStoredDirectory(std::string_view bytes, const fs::p
     std::string directory = reader.Text();
     if (directory.empty())
         return std::nullopt;
-    return fs::path(directory);
+    return TextPath(directory);
 }
 
 void WriteSettings(const fs::path& programDir, const fs::path& eqDirectory) {
     RecordWriter records;
-    records.Text(eqDirectory.string()).EndRecord();
+    records.Text(PathText(eqDirectory)).EndRecord();
     ReplaceFile(programDir / kSettingsFileName, records.bytes());
 }
 
 void WriteSettings(const fs::path& programDir, const fs::path& eqDirectory, int clearLogState, int spoilerState) {
     RecordWriter records;
-    records.Text(eqDirectory.string()).EndRecord();
+    records.Text(PathText(eqDirectory)).EndRecord();
     records.Number(clearLogState).EndRecord();
     records.Number(spoilerState).EndRecord();
     ReplaceFile(programDir / kSettingsFileName, records.bytes());

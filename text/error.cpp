@@ -1,4 +1,5 @@
 #include "text/error.h"
+#include "text/path_text.h"
 
 namespace tabrinth {
 namespace {
@@ -6,7 +7,7 @@ namespace {
 std::string Describe(const std::filesystem::path& file, long line, const std::string& message) {
     std::string text;
     if (!file.empty()) {
-        text += file.string();
+        text += PathText(file);
         if (line > 0)
             text += ", line " + std::to_string(line);
         text += ": ";

@@ -1,4 +1,5 @@
 #include "core/generate_run.h"
+#include "settings/catalogue.h"
 #include "test_support.h"
 #include "text/error.h"
 
@@ -252,6 +253,28 @@ TEST(GenerateRun, ALogReplacedWhileItIsReadIsLeftAlone) {
     // The next run counts the new log once.
     game.Run({.ClearLog = true, .Kills = true});
     EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"3\",\"1\"\r\n");
+}
+
+// Names outside ASCII, of the game folder and of the character: their files
+// are found and written under the file system's own names (UTF-16 on
+// Windows, whose narrow code page cannot hold them all).
+TEST(GenerateRun, NamesOutsideAscii) {
+    GameFolder game;
+    game.folder = "Spiele \xc3\x9c \xd0\x96";     // Spiele Ü Ж
+    game.name = "\xc3\x9e\xc3\xb3rr\xd0\x96"; // ÞórrЖ
+    fs::create_directories(game.eq());
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:00", "You have slain a large rat!")}));
+    testing::TempDir program;
+    const CharacterCatalogue catalogue = ListCharacters(game.eq(), program.path());
+    ASSERT_EQ(catalogue.rows().size(), 1u);
+    EXPECT_EQ(catalogue.Row(0).CharName, game.name);
+    EXPECT_EQ(catalogue.Row(0).LogPath, game.log());
+    game.Run({.ClearLog = true, .Kills = true});
+    EXPECT_EQ(ReadBytes(game.log()), "");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n");
+    const fs::path folder = game.dir.path() / fs::path(u8"Spiele \u00dc \u0416");
+    EXPECT_TRUE(fs::exists(folder / fs::path(u8"eqlog_48_\u00de\u00f3rr\u0416.bak")));
+    EXPECT_TRUE(fs::exists(folder / "Tabrinth" / fs::path(u8"Skills_48_\u00de\u00f3rr\u0416.dat")));
 }
 
 // The game's hold on its log while it runs: open for appending, sharing
