@@ -2,6 +2,7 @@
 // Delete, Set Server) and its Help and About.
 
 #include "core/character_files.h"
+#include "frontend/program_folder.h"
 #include "settings/server_names.h"
 #include "text/files.h"
 #include "ui/frm_help.h"
@@ -9,6 +10,7 @@
 #include "ui/modal_boxes.h"
 #include "ui/sheet_printer.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -74,7 +76,7 @@ void frmMain::Delete() {
         // The character stays listed until every one of its files is gone.
         QStringList names;
         for (const fs::path& file : kept)
-            names << QString::fromStdString(file.string());
+            names << QDir::toNativeSeparators(FromPath(file));
         ModalBoxes::Warn(this, kWindowTitle,
                          "These files of the character cannot be deleted:\n" + names.join("\n") +
                              "\n\nThe others are deleted; the character stays in the list.");
