@@ -50,6 +50,7 @@ setup_wine() {
     export WINEPREFIX=${WINEPREFIX:-$cache/wine}
     export WINEDEBUG=${WINEDEBUG:--all}
     export WINEDLLOVERRIDES="mscoree,mshtml="
+    export LC_ALL=C.UTF-8
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
         wineboot --init > /dev/null 2>&1 || true
@@ -132,7 +133,8 @@ if [ "$mode" = --has-qt ]; then
 fi
 
 install_packages g++-mingw-w64-x86-64-posix cmake ninja-build googletest dpkg-dev
-[ "$mode" != --qt ] && install_packages wine wine64 xvfb xauth zip
+[ "$mode" != --qt ] && install_packages wine wine64 xvfb xauth
+[ "$mode" = all ] && install_packages zip xdotool imagemagick openbox
 [ "$mode" != --core ] && install_packages qt6-base-dev-tools qt6-base-dev
 
 mkdir -p "$cache" "$build"
@@ -152,3 +154,44 @@ if [ "$mode" = --core ]; then
     ctest --output-on-failure -j "$jobs"
     exit 0
 fi
+
+echo "== Tabrinth for Windows"
+full=$build/full
+# Qt's own toolchain file chains ours, named here so that a Qt cached from
+# another checkout still finds it.
+"$qt_prefix/bin/qt-cmake" -S "$root" -B "$full" -G Ninja -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_FIND_ROOT_PATH="$gtest_prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS=-static \
+    -DTABRINTH_BUILD_TESTS=ON > /dev/null
+cmake --build "$full" -j "$jobs"
+
+echo "== Tests under Wine"
+(cd "$full" && xvfb-run -a ctest --output-on-failure -j "$jobs")
+
+version=$(sed -n 's/^project(tabrinth VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+"$root/scripts/windows-smoke-test.sh" "$full/app/tabrinth.exe" "$full/cli/tabrinth-cli.exe"
+
+echo "== dist/tabrinth-$version-windows-x64.zip"
+stage=$build/tabrinth-$version-windows-x64
+rm -rf "$stage"
+mkdir -p "$stage/licences"
+x86_64-w64-mingw32-strip -o "$stage/tabrinth.exe" "$full/app/tabrinth.exe"
+x86_64-w64-mingw32-strip -o "$stage/tabrinth-cli.exe" "$full/cli/tabrinth-cli.exe"
+sed 's/$/\r/' "$root/packaging/windows/README.txt" | sed "s/@VERSION@/$version/" > "$stage/README.txt"
+sed 's/$/\r/' "$root/LICENSE" > "$stage/LICENSE.txt"
+sed 's/$/\r/' "$root/CHANGELOG.md" > "$stage/CHANGELOG.txt"
+# Qt is linked in statically: its licences, and those of the libraries it
+# bundles, go along.
+qt_src=$(ls -d "$cache"/qt-src/qt6-base-*/)
+for licence in "$qt_src"LICENSES/*; do
+    sed 's/$/\r/' "$licence" > "$stage/licences/Qt-$(basename "${licence%.txt}").txt"
+done
+sed 's/$/\r/' "$qt_src/debian/copyright" > "$stage/licences/Qt-copyright.txt"
+for licence in "$qt_src"src/3rdparty/{freetype,harfbuzz-ng,libpng,pcre2,zlib,double-conversion,md4c,tinycbor,easing,sha3,icc}/{LICEN[CS]E*,COPYING,*_LICENSE,*-LICENSE.txt}; do
+    [ -f "$licence" ] || continue
+    library=$(basename "$(dirname "$licence")")
+    sed 's/$/\r/' "$licence" > "$stage/licences/$library-$(basename "${licence%.txt}").txt"
+done
+mkdir -p "$root/dist"
+rm -f "$root/dist/tabrinth-$version-windows-x64.zip"
+(cd "$build" && zip -qr9 "$root/dist/tabrinth-$version-windows-x64.zip" "$(basename "$stage")")
+ls -l "$root/dist/tabrinth-$version-windows-x64.zip"
