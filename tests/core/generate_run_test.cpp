@@ -277,35 +277,44 @@ TEST(GenerateRun, NamesOutsideAscii) {
     EXPECT_TRUE(fs::exists(folder / "Tabrinth" / fs::path(u8"Skills_48_\u00de\u00f3rr\u0416.dat")));
 }
 
-// The game's hold on its log while it runs: open for appending, sharing
-// reading and writing (but not deleting) on Windows.
-class GameHold {
+// Another program's hold on a file: the game's on its log (appending,
+// sharing reading and writing but not deleting, on Windows), or, on
+// Windows, a hold that shares less (an editor, a virus scanner).
+class Hold {
 public:
-    explicit GameHold(const fs::path& log) {
+    enum Sharing { LikeTheGame, NoWriting, NoDeleting };
+    explicit Hold(const fs::path& file, Sharing sharing = LikeTheGame) {
 #ifdef _WIN32
-        handle_ = ::CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        const DWORD share = sharing == NoWriting ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+        handle_ = ::CreateFileW(file.c_str(), sharing == LikeTheGame ? FILE_APPEND_DATA : GENERIC_READ, share, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
 #else
-        fd_ = ::open(log.c_str(), O_WRONLY | O_APPEND);
+        (void)sharing;
+        fd_ = ::open(file.c_str(), O_WRONLY | O_APPEND);
         EXPECT_GE(fd_, 0);
 #endif
     }
-    ~GameHold() {
-#ifdef _WIN32
-        ::CloseHandle(handle_);
-#else
-        ::close(fd_);
-#endif
-    }
-    GameHold(const GameHold&) = delete;
-    GameHold& operator=(const GameHold&) = delete;
+    ~Hold() { Release(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
     void Append(const std::string& bytes) {
 #ifdef _WIN32
         DWORD put = 0;
         EXPECT_TRUE(::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
 #else
         EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+#endif
+    }
+    void Release() {
+#ifdef _WIN32
+        if (handle_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+#else
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
 #endif
     }
 
@@ -322,10 +331,53 @@ private:
 TEST(GenerateRun, EmptiesALogTheGameHoldsOpen) {
     GameFolder game;
     WriteBytes(game.log(), CrLf({LogLine("24 20:00:00", "You have slain a large rat!")}));
-    GameHold hold(game.log());
+    Hold hold(game.log());
     game.Run({.ClearLog = true, .Kills = true});
     EXPECT_EQ(ReadBytes(game.log()), "");
     hold.Append(CrLf({LogLine("24 20:00:05", "You have slain a gnoll!")}));
+    game.Run({.ClearLog = true, .Kills = true});
+    EXPECT_EQ(ReadBytes(game.log()), "");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"1\",\"1\"\r\n");
+}
+
+// Windows: a log another program holds without sharing writing cannot be
+// emptied; a Clear Log run refuses it up front with nothing changed.
+TEST(GenerateRun, ALogHeldWithoutSharingWritingIsRefusedUpFront) {
+#ifndef _WIN32
+    GTEST_SKIP() << "POSIX has no share modes";
+#endif
+    GameFolder game;
+    const std::string log = CrLf({LogLine("24 20:00:00", "You have slain a large rat!")});
+    WriteBytes(game.log(), log);
+    Hold hold(game.log(), Hold::NoWriting);
+    EXPECT_THROW(game.Run({.ClearLog = true, .Kills = true}), Error);
+    EXPECT_FALSE(fs::exists(game.data(".jnl")));
+    EXPECT_FALSE(fs::exists(game.data(".kll")));
+    EXPECT_FALSE(fs::exists(game.eq() / "eqlog_48_Thornwick.bak"));
+    hold.Release();
+    EXPECT_EQ(ReadBytes(game.log()), log);
+}
+
+// Windows: a data file held open by another program cannot be renamed over.
+// The run retries briefly, then fails naming the file; nothing is lost, and
+// the next run completes the interrupted one and counts the log once.
+TEST(GenerateRun, AFileHeldByAnotherProgramFailsTheRunUntilReleased) {
+#ifndef _WIN32
+    GTEST_SKIP() << "POSIX renames over open files";
+#endif
+    GameFolder game;
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:00", "You have slain a large rat!")}));
+    game.Run({.ClearLog = true, .Kills = true});
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:05", "You have slain a gnoll!")}));
+    {
+        Hold hold(game.data(".kll"), Hold::NoDeleting);
+        try {
+            game.Run({.ClearLog = true, .Kills = true});
+            FAIL() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.file(), game.data(".kll")) << e.what();
+        }
+    }
     game.Run({.ClearLog = true, .Kills = true});
     EXPECT_EQ(ReadBytes(game.log()), "");
     EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"1\",\"1\"\r\n");
