@@ -28,7 +28,8 @@ build=${TABRINTH_WINDOWS_BUILD_DIR:-$root/build-windows}
 cache=${TABRINTH_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tabrinth}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=${TABRINTH_JOBS:-$(nproc)}
-qt_package_version=6.4.2+dfsg-10
+# The same Qt as the Linux build: the source of the installed qt6-base.
+qt_package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2> /dev/null || true)
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -87,6 +88,7 @@ qt_options=(
 
 # Qt for Windows, built from Debian's qt6-base source once and cached.
 build_qt() {
+    [ -n "$qt_package_version" ] || { [ "$mode" = --has-qt ] && exit 1; }
     local key
     key=$(printf '%s\n' "$qt_package_version" "${qt_options[@]}" "$(x86_64-w64-mingw32-g++-posix -dumpfullversion)" |
         sha256sum | cut -c1-12)
@@ -97,9 +99,13 @@ build_qt() {
 
     # apt-get source needs a deb-src entry for the suite the binaries come from.
     if ! apt-get source --print-uris -qq "qt6-base=$qt_package_version" > /dev/null 2>&1; then
-        local sources=/etc/apt/sources.list.d/debian.sources
-        [ -f $sources ] || { echo "No $sources to copy a deb-src entry from." >&2; exit 1; }
-        sed 's/^Types: deb$/Types: deb-src/' $sources | $sudo tee /etc/apt/sources.list.d/tabrinth-deb-src.sources > /dev/null
+        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+                $sudo tee /etc/apt/sources.list.d/tabrinth-deb-src.sources > /dev/null
+        else
+            grep -h '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2> /dev/null | sed 's/^deb /deb-src /' |
+                $sudo tee /etc/apt/sources.list.d/tabrinth-deb-src.list > /dev/null
+        fi
         $sudo apt-get update -qq
     fi
     local src_dir=$cache/qt-src
@@ -137,6 +143,7 @@ install_packages g++-mingw-w64-x86-64-posix cmake ninja-build googletest dpkg-de
 [ "$mode" = all ] && install_packages zip xdotool imagemagick openbox
 [ "$mode" != --core ] && install_packages qt6-base-dev-tools qt6-base-dev
 
+qt_package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2> /dev/null || true)
 mkdir -p "$cache" "$build"
 build_qt
 [ "$mode" = --qt ] && exit 0
