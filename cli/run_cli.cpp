@@ -1,5 +1,4 @@
 #include "cli/run_cli.h"
-#include "text/path_text.h"
 
 #include "core/character_files.h"
 #include "core/clock.h"
@@ -13,6 +12,7 @@
 #include "text/error.h"
 #include "text/files.h"
 #include "text/numbers.h"
+#include "text/path_text.h"
 #include "ui/sheet_printer.h"
 
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 #include "core/character_files.h"
-#include "text/path_text.h"
 
 #include "text/files.h"
 #include "text/numbers.h"
+#include "text/path_text.h"
 
 #include <system_error>
 

@@ -1,11 +1,11 @@
 #include "core/run_commit.h"
-#include "text/path_text.h"
 
 #include "core/log_stream.h"
 #include "text/error.h"
 #include "text/fault_points.h"
 #include "text/files.h"
 #include "text/numbers.h"
+#include "text/path_text.h"
 #include "text/records.h"
 
 #include <algorithm>
@@ -470,8 +470,8 @@ bool FinishInterruptedRun(const CharacterFiles& files, std::vector<std::string>*
     const std::vector<fs::path> known = RunOutputFiles(files);
     std::vector<fs::path> targets;
     for (const auto& name : journal.replaced) {
-        const auto match =
-            std::find_if(known.begin(), known.end(), [&](const fs::path& path) { return path.filename() == TextPath(name); });
+        const auto match = std::find_if(known.begin(), known.end(),
+                                        [&](const fs::path& path) { return path.filename() == TextPath(name); });
         if (match == known.end())
             throw Error(files.journal, 0, "names a file that is not this character's: \"" + name + "\"");
         targets.push_back(*match);

@@ -1,9 +1,9 @@
 #include "settings/catalogue.h"
-#include "text/path_text.h"
 
 #include "settings/server_names.h"
 #include "text/error.h"
 #include "text/numbers.h"
+#include "text/path_text.h"
 
 #include <algorithm>
 #include <optional>

@@ -106,11 +106,13 @@ public:
         for (const fs::path& prefix : Children(home / "Games")) // Lutris
             prefixes.push_back(prefix);
         for (const fs::path& bottles :
-             {dataHome / "bottles" / "bottles", fs::path(home / ".var/app/com.usebottles.bottles/data/bottles/bottles").make_preferred()})
+             {dataHome / "bottles" / "bottles",
+              fs::path(home / ".var/app/com.usebottles.bottles/data/bottles/bottles").make_preferred()})
             for (const fs::path& prefix : Children(bottles))
                 prefixes.push_back(prefix);
-        for (const fs::path& steam : {dataHome / "Steam", home / ".steam" / "steam",
-                                      fs::path(home / ".var/app/com.valvesoftware.Steam/.local/share/Steam").make_preferred()}) {
+        for (const fs::path& steam :
+             {dataHome / "Steam", home / ".steam" / "steam",
+              fs::path(home / ".var/app/com.valvesoftware.Steam/.local/share/Steam").make_preferred()}) {
             SearchSteamLibrary(steam);
             for (const fs::path& app : Children(steam / "steamapps" / "compatdata"))
                 prefixes.push_back(app / "pfx");

@@ -11,8 +11,8 @@ namespace tabrinth {
 // and Steam keep their Windows prefixes.
 struct GameSearchRoots {
     std::vector<std::filesystem::path> drives{}; // "C:\", "D:\", or a Wine prefix's drive_c
-    std::filesystem::path home{};              // Linux: $HOME
-    std::filesystem::path dataHome{};          // Linux: $XDG_DATA_HOME, else home/.local/share
+    std::filesystem::path home{};                // Linux: $HOME
+    std::filesystem::path dataHome{};            // Linux: $XDG_DATA_HOME, else home/.local/share
 };
 
 // Whether a folder looks like the game's: it holds eqgame.exe, or the game's

@@ -1,7 +1,7 @@
 #include "settings/program_settings.h"
-#include "text/path_text.h"
 
 #include "text/files.h"
+#include "text/path_text.h"
 #include "text/records.h"
 
 #include <fstream>

@@ -1,4 +1,5 @@
 #include "text/error.h"
+
 #include "text/path_text.h"
 
 namespace tabrinth {

@@ -3,8 +3,8 @@
 #include "test_support.h"
 #include "text/error.h"
 
-#include <gtest/gtest.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -260,7 +260,7 @@ TEST(GenerateRun, ALogReplacedWhileItIsReadIsLeftAlone) {
 // Windows, whose narrow code page cannot hold them all).
 TEST(GenerateRun, NamesOutsideAscii) {
     GameFolder game;
-    game.folder = "Spiele \xc3\x9c \xd0\x96";     // Spiele Ü Ж
+    game.folder = "Spiele \xc3\x9c \xd0\x96"; // Spiele Ü Ж
     game.name = "\xc3\x9e\xc3\xb3rr\xd0\x96"; // ÞórrЖ
     fs::create_directories(game.eq());
     WriteBytes(game.log(), CrLf({LogLine("24 20:00:00", "You have slain a large rat!")}));

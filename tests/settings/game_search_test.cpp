@@ -1,9 +1,8 @@
 #include "settings/game_search.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace tabrinth {
 namespace {
@@ -35,9 +34,14 @@ TEST(HoldsGame, KnowsTheGameByItsProgramOrItsLogs) {
         const char* file;
         bool game;
     } cases[] = {
-        {"eqgame.exe", true},         {"eqlog_48_Thornwick.txt", true}, {"Logs/eqlog_48_Thornwick.txt", true},
-        {"EQLOG_48_THORNWICK.TXT", true}, {"eqlog.txt", false},         {"eqlog_48_Thornwick.bak", false},
-        {"notes.txt", false},         {"Logs/Deep/eqlog_48_Thornwick.txt", false},
+        {"eqgame.exe", true},
+        {"eqlog_48_Thornwick.txt", true},
+        {"Logs/eqlog_48_Thornwick.txt", true},
+        {"EQLOG_48_THORNWICK.TXT", true},
+        {"eqlog.txt", false},
+        {"eqlog_48_Thornwick.bak", false},
+        {"notes.txt", false},
+        {"Logs/Deep/eqlog_48_Thornwick.txt", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
