@@ -91,15 +91,22 @@ void frmSetDir::OfferFound(const QStringList& found) {
     CreateControls(kFoundControls, this);
     lblFound = findChild<QLabel*>("lblFound");
     lstFound = findChild<QListWidget*>("lstFound");
-    lstFound->addItems(found);
-    lstFound->setCurrentRow(0);
-    setTabOrder(cmdCancel, lstFound);
     setFixedSize(TwipsToPixels(this, {0, 0, kClientArea.width, kFoundClientHeight}).size());
+    // Long paths keep both ends in sight, the prefix and the game folder; the
+    // whole path is the row's tool tip.
+    const int width = lstFound->width() - 2 * lstFound->frameWidth() - lstFound->fontMetrics().averageCharWidth();
+    for (const QString& folder : found) {
+        auto* row = new QListWidgetItem(lstFound->fontMetrics().elidedText(folder, Qt::ElideMiddle, width), lstFound);
+        row->setData(Qt::UserRole, folder);
+        row->setToolTip(folder);
+    }
+    setTabOrder(cmdCancel, lstFound);
     // Picking a found folder opens it in the directory list.
-    connect(lstFound, &QListWidget::currentTextChanged, this, [this](const QString& folder) {
-        if (!folder.isEmpty())
-            file->Open(QDir::fromNativeSeparators(folder));
+    connect(lstFound, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* row) {
+        if (row)
+            file->Open(QDir::fromNativeSeparators(row->data(Qt::UserRole).toString()));
     });
+    lstFound->setCurrentRow(0);
 }
 
 void frmSetDir::Open() {

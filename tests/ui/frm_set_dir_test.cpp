@@ -184,8 +184,9 @@ void FrmSetDirTest::firstStartProposesTheGameFoldersFound() {
         auto* found = Find<QListWidget>(&several, "lstFound");
         QCOMPARE(found->count(), 2);
         QCOMPARE(found->currentRow(), 0);
-        QCOMPARE(several.Path(), QDir::fromNativeSeparators(found->item(0)->text()));
-        const int other = found->item(0)->text() == ToQString(wine) ? 1 : 0;
+        const QString first = found->item(0)->data(Qt::UserRole).toString();
+        QCOMPARE(several.Path(), QDir::fromNativeSeparators(first));
+        const int other = first == ToQString(wine) ? 1 : 0;
         found->setCurrentRow(1);
         QCOMPARE(several.Path(), ToQString(other == 1 ? lutris : wine));
     }
