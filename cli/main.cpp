@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
     arguments.removeFirst();
 #ifdef _WIN32
     // The sheet is printed byte for byte: its CR LF must not become CR CR LF.
+    // Messages end their lines as they do elsewhere, which a console shows
+    // alike.
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
     return tabrinth::RunCli(arguments, std::cout, std::cerr, TABRINTH_ISATTY(fileno(stderr)) != 0);
 }
