@@ -153,7 +153,7 @@ void FrmSetDirTest::firstStartProposesTheGameFoldersFound() {
     testing::TempDir home;
     const QByteArray oldHome = qgetenv("HOME");
     const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("HOME", home.path().c_str());
+    qputenv("HOME", ToQString(home.path()).toLocal8Bit());
     qunsetenv("XDG_DATA_HOME");
     const QString previous = QDir::currentPath();
     QDir::setCurrent(ToQString(home.path()));
