@@ -18,11 +18,14 @@
 
 int main(int argc, char** argv) {
     // Printing draws text with fonts, which takes a GUI application; it needs
-    // no display, so it runs on the offscreen platform.
+    // no display, so it runs on the offscreen platform (Windows' own platform
+    // needs none either, and knows the system's fonts).
     const bool printing =
         std::any_of(argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "print") == 0; });
+#ifndef _WIN32
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     std::unique_ptr<QCoreApplication> application =
         printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;

@@ -30,7 +30,9 @@ bool UnderProgramFiles(const QString& folder) {
 
 std::filesystem::path ToPath(const QString& text) {
 #ifdef _WIN32
-    return std::filesystem::path(text.toStdWString());
+    // Qt spells paths with forward slashes; the settings file and the
+    // messages show them as Windows does.
+    return std::filesystem::path(QDir::toNativeSeparators(text).toStdWString());
 #else
     return std::filesystem::path(text.toStdString());
 #endif

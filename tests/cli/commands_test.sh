@@ -49,7 +49,7 @@ if command -v pdftotext > /dev/null; then
     expect_eq "$(pdftotext "$scratch/long.pdf" - | grep -c 'Line [0-9]')" "150" "no line printed twice"
     # Every page starts at the same top and left margin.
     margins=$(pdftotext -bbox "$scratch/long.pdf" - |
-        awk -F'"' '/<page/ { first = 1 } /<word/ && first { print int($2) "," int($4); first = 0 }' | sort -u)
+        awk -F'"' '/<page/ { first = 1 } /<word/ && first { print int($2 + 0.5) "," int($4 + 0.5); first = 0 }' | sort -u)
     expect_eq "$(wc -l <<< "$margins")" "1" "same margins on every page: $margins"
 else
     echo "SKIP: pdftotext not installed, print not checked"
