@@ -26,8 +26,11 @@ int main(int argc, char** argv) {
     };
     const bool printing = given("print");
     const bool charting = given("chart");
+#ifndef _WIN32
+    // (Windows' own platform needs no display either, and knows the system's fonts.)
     if ((printing || charting) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     std::unique_ptr<QCoreApplication> application;
     if (charting)
         application = std::make_unique<QApplication>(argc, argv);
@@ -42,7 +45,10 @@ int main(int argc, char** argv) {
     arguments.removeFirst();
 #ifdef _WIN32
     // The sheet is printed byte for byte: its CR LF must not become CR CR LF.
+    // Messages end their lines as they do elsewhere, which a console shows
+    // alike.
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
     return tabrinth::RunCli(arguments, std::cout, std::cerr, TABRINTH_ISATTY(fileno(stderr)) != 0);
 }

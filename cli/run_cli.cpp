@@ -19,6 +19,7 @@
 #ifdef TABRINTH_WITH_CHARTS
 #include "ui/chart_views.h"
 #endif
+#include "text/path_text.h"
 #include "ui/sheet_printer.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "text/file_names.h"
 #include "text/files.h"
 #include "text/numbers.h"
+#include "text/path_text.h"
 
 #include <system_error>
 

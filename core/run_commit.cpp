@@ -6,6 +6,7 @@
 #include "text/fault_points.h"
 #include "text/files.h"
 #include "text/numbers.h"
+#include "text/path_text.h"
 #include "text/records.h"
 
 #include <algorithm>
@@ -520,8 +521,8 @@ bool FinishInterruptedRun(const CharacterFiles& files, std::vector<std::string>*
     const std::vector<fs::path> known = RunOutputFiles(files);
     std::vector<fs::path> targets;
     for (const auto& name : journal.replaced) {
-        const auto match =
-            std::find_if(known.begin(), known.end(), [&](const fs::path& path) { return path.filename() == name; });
+        const auto match = std::find_if(known.begin(), known.end(),
+                                        [&](const fs::path& path) { return path.filename() == TextPath(name); });
         if (match == known.end())
             throw Error(files.journal, 0, "names a file that is not this character's: \"" + name + "\"");
         targets.push_back(*match);
@@ -596,7 +597,7 @@ void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& ou
     try {
         for (const auto& output : outputs) {
             WriteWholeFile(TemporaryFor(output.target), output.bytes);
-            journal.replaced.push_back(output.target.filename().string());
+            journal.replaced.push_back(PathText(output.target.filename()));
         }
     } catch (...) {
         // A full disk: nothing was replaced yet; leave no temporary files behind.

@@ -4,13 +4,36 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QStandardPaths>
 
 namespace tabrinth {
+namespace {
+
+// An administrator may write to an installed copy under Program Files, but
+// settings there would be shared by every user of the machine: an installed
+// copy keeps them in the user's folder, whatever it may write.
+bool UnderProgramFiles(const QString& folder) {
+#ifdef _WIN32
+    const QString path = QDir::cleanPath(folder).toLower();
+    for (const char* variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
+        const QString root = QDir::cleanPath(QDir::fromNativeSeparators(qEnvironmentVariable(variable))).toLower();
+        if (root.size() > 3 && (path == root || path.startsWith(root + '/')))
+            return true;
+    }
+#else
+    (void)folder;
+#endif
+    return false;
+}
+
+} // namespace
 
 std::filesystem::path ToPath(const QString& text) {
 #ifdef _WIN32
-    return std::filesystem::path(text.toStdWString());
+    // Qt spells paths with forward slashes; the settings file and the
+    // messages show them as Windows does.
+    return std::filesystem::path(QDir::toNativeSeparators(text).toStdWString());
 #else
     return std::filesystem::path(QFile::encodeName(text).toStdString());
 #endif
@@ -31,8 +54,9 @@ std::filesystem::path ProgramFolder(const QString& requested) {
         std::filesystem::create_directories(folder, ec);
         return folder;
     }
-    std::filesystem::path executableFolder = ToPath(QCoreApplication::applicationDirPath());
-    if (IsWritableFolder(executableFolder))
+    const QString executableDir = QCoreApplication::applicationDirPath();
+    std::filesystem::path executableFolder = ToPath(executableDir);
+    if (!UnderProgramFiles(executableDir) && IsWritableFolder(executableFolder))
         return executableFolder;
     std::filesystem::path userFolder = ToPath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     std::error_code ec;

@@ -6,8 +6,9 @@
 namespace tabrinth {
 
 // The folder of the settings file and the server name file: the one given on
-// the command line, else the executable's folder when it can be written,
-// else the per-user configuration folder.
+// the command line, else the executable's folder when it can be written (a
+// portable copy; never under Program Files on Windows), else the per-user
+// application-data folder.
 std::filesystem::path ProgramFolder(const QString& requested);
 
 // Paths as Qt strings, through the system's decoding of file names (UTF-16

@@ -5,6 +5,7 @@
 #include "text/error.h"
 #include "text/file_names.h"
 #include "text/numbers.h"
+#include "text/path_text.h"
 
 #include <algorithm>
 #include <optional>

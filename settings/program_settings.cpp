@@ -2,6 +2,7 @@
 
 #include "text/file_names.h"
 #include "text/files.h"
+#include "text/path_text.h"
 #include "text/records.h"
 
 #include <fstream>

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/generate_run.h"
+#include "text/path_text.h"
 
 #include <filesystem>
 #include <string>
@@ -62,11 +63,12 @@ struct GameFolder {
     TempDir dir;
     std::string server = "48";
     std::string name = "Thornwick";
+    std::string folder; // the game folder's name in the scratch folder (UTF-8), if any
 
-    std::filesystem::path eq() const { return dir.path(); }
-    std::filesystem::path log() const { return eq() / ("eqlog_" + server + "_" + name + ".txt"); }
+    std::filesystem::path eq() const { return folder.empty() ? dir.path() : dir.path() / TextPath(folder); }
+    std::filesystem::path log() const { return eq() / TextPath("eqlog_" + server + "_" + name + ".txt"); }
     std::filesystem::path data(std::string_view extension) const {
-        return eq() / "Tabrinth" / ("Skills_" + server + "_" + name + std::string(extension));
+        return eq() / "Tabrinth" / TextPath("Skills_" + server + "_" + name + std::string(extension));
     }
     RunInputs Inputs(RunOptions options = {}, std::string comment = {}) const;
     // Runs Generate with a fixed clock and returns the sheet it handed over.

@@ -16,6 +16,7 @@
 #include "ui/modal_boxes.h"
 #include "ui/sheet_printer.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -80,7 +81,7 @@ void frmMain::Delete() {
         // The character stays listed until every one of its files is gone.
         QStringList names;
         for (const fs::path& file : kept)
-            names << FromPath(file);
+            names << QDir::toNativeSeparators(FromPath(file));
         ModalBoxes::Warn(this, kWindowTitle,
                          "These files of the character cannot be deleted:\n" + names.join("\n") +
                              "\n\nThe others are deleted; the character stays in the list.");

@@ -1,5 +1,6 @@
 #include "ui/frm_set_dir.h"
 
+#include "frontend/game_folders.h"
 #include "ui/controls.h"
 #include "ui/directory_list.h"
 #include "ui/fonts.h"
@@ -9,6 +10,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <algorithm>
@@ -24,6 +27,14 @@ const ControlLayout kDialogControls[] = {
     {"cmdOK", ControlKind::Button, "&OK", {120, 3600, 2415, 495}},
     {"cmdCancel", ControlKind::Button, "&Cancel", {2640, 3600, 1215, 495}},
 };
+
+// Below the buttons when several game folders were found: the dialog grows
+// to hold them.
+const ControlLayout kFoundControls[] = {
+    {"lblFound", ControlKind::Label, "Game folders found:", {120, 4200, 3735, 255}},
+    {"lstFound", ControlKind::ListBox, "", {120, 4470, 3735, 975}},
+};
+constexpr int kFoundClientHeight = 5565;
 
 const char* const kTitle = "Set EverQuest Directory";
 
@@ -66,9 +77,36 @@ frmSetDir::frmSetDir(const QString& eqDirectory, QWidget* parent) : QDialog(pare
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Leave(false); });
 
     // A stored folder that has gone opens the lists at what is left of it.
-    const QString start = eqDirectory.isEmpty() ? QDir::currentPath() : NearestExistingDirectory(eqDirectory);
+    const QStringList found = eqDirectory.isEmpty() ? FoundGameFolders() : QStringList();
+    const QString start = !eqDirectory.isEmpty() ? NearestExistingDirectory(eqDirectory)
+                          : found.isEmpty()      ? QDir::currentPath()
+                                                 : found.first();
     if (!file->Open(start))
         file->Open(QDir::rootPath());
+    if (found.size() > 1)
+        OfferFound(found);
+}
+
+void frmSetDir::OfferFound(const QStringList& found) {
+    CreateControls(kFoundControls, this);
+    lblFound = findChild<QLabel*>("lblFound");
+    lstFound = findChild<QListWidget*>("lstFound");
+    setFixedSize(TwipsToPixels(this, {0, 0, kClientArea.width, kFoundClientHeight}).size());
+    // Long paths keep both ends in sight, the prefix and the game folder; the
+    // whole path is the row's tool tip.
+    const int width = lstFound->width() - 2 * lstFound->frameWidth() - lstFound->fontMetrics().averageCharWidth();
+    for (const QString& folder : found) {
+        auto* row = new QListWidgetItem(lstFound->fontMetrics().elidedText(folder, Qt::ElideMiddle, width), lstFound);
+        row->setData(Qt::UserRole, folder);
+        row->setToolTip(folder);
+    }
+    setTabOrder(cmdCancel, lstFound);
+    // Picking a found folder opens it in the directory list.
+    connect(lstFound, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* row) {
+        if (row)
+            file->Open(QDir::fromNativeSeparators(row->data(Qt::UserRole).toString()));
+    });
+    lstFound->setCurrentRow(0);
 }
 
 void frmSetDir::Open() {

@@ -4,6 +4,8 @@
 #include <QHash>
 
 class QComboBox;
+class QLabel;
+class QListWidget;
 class QPushButton;
 
 namespace tabrinth {
@@ -16,8 +18,10 @@ class DirectoryList;
 class frmSetDir : public QDialog {
     Q_OBJECT
 public:
-    // eqDirectory: the stored game folder, empty for none (the lists then
-    // start at the current directory).
+    // eqDirectory: the stored game folder, empty for none. With none, the
+    // dialog looks where the game is usually installed: one folder found is
+    // opened in the lists, several are offered in a list of their own, and
+    // with none the lists start at the current directory.
     explicit frmSetDir(const QString& eqDirectory, QWidget* parent = nullptr);
 
     void Open();
@@ -34,6 +38,7 @@ protected:
 
 private:
     void FillDrives();
+    void OfferFound(const QStringList& found);
     void DriveChanged(int index);
     void PathChanged(const QString& path);
     int DriveIndexOf(const QString& path);
@@ -43,6 +48,8 @@ private:
     DirectoryList* file = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    QLabel* lblFound = nullptr;
+    QListWidget* lstFound = nullptr;
     QHash<QString, QString> lastOnDrive_;
     int shownDrive_ = -1;
     bool leaving_ = false;

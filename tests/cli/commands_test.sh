@@ -47,10 +47,15 @@ if command -v pdftotext > /dev/null; then
     [ "$pages" -ge 3 ] || fail "150 lines on $pages page(s)"
     expect_eq "$(pdftotext "$scratch/long.pdf" - | grep -o 'Line [0-9]*' | sort -u | wc -l)" "150" "every line printed"
     expect_eq "$(pdftotext "$scratch/long.pdf" - | grep -c 'Line [0-9]')" "150" "no line printed twice"
-    # Every page starts at the same top and left margin.
+    # Every page starts at the same top and left margin. The first word's box
+    # follows its font's ascent, which Windows' font metrics put up to a
+    # point or two lower for the header's font than for the sheet's.
     margins=$(pdftotext -bbox "$scratch/long.pdf" - |
         awk -F'"' '/<page/ { first = 1 } /<word/ && first { print int($2) "," int($4); first = 0 }' | sort -u)
-    expect_eq "$(wc -l <<< "$margins")" "1" "same margins on every page: $margins"
+    lefts=$(cut -d, -f1 <<< "$margins" | sort -u | wc -l)
+    tops=$(cut -d, -f2 <<< "$margins" | sort -n | sed -n '1p;$p' | paste -sd' ')
+    expect_eq "$lefts" "1" "same left margin on every page: $margins"
+    [ $((${tops#* } - ${tops% *})) -le 2 ] || fail "same top margin on every page: $margins"
 else
     echo "SKIP: pdftotext not installed, print not checked"
 fi

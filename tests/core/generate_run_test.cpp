@@ -1,10 +1,20 @@
 #include "core/generate_run.h"
+#include "settings/catalogue.h"
 #include "test_support.h"
 #include "text/error.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace tabrinth {
 namespace {
@@ -211,6 +221,9 @@ TEST(GenerateRun, NulBytesBeforeTheFirstLineHideNoZone) {
 // Another program puts a new log in place while the run reads the old one:
 // the run counts what it read, and the new log is left as it is.
 TEST(GenerateRun, ALogReplacedWhileItIsReadIsLeftAlone) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows refuses to rename over a file another program holds open";
+#endif
     GameFolder game;
     const std::string rats = CrLf({LogLine("24 20:00:00", "You have slain a large rat!"),
                                    LogLine("24 20:00:01", "You have slain a large rat!")});
@@ -242,6 +255,134 @@ TEST(GenerateRun, ALogReplacedWhileItIsReadIsLeftAlone) {
     EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"3\",\"1\"\r\n");
 }
 
+// Names outside ASCII, of the game folder and of the character: their files
+// are found and written under the file system's own names (UTF-16 on
+// Windows, whose narrow code page cannot hold them all).
+TEST(GenerateRun, NamesOutsideAscii) {
+    GameFolder game;
+    game.folder = "Spiele \xc3\x9c \xd0\x96"; // Spiele Ü Ж
+    game.name = "\xc3\x9e\xc3\xb3rr\xd0\x96"; // ÞórrЖ
+    fs::create_directories(game.eq());
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:00", "You have slain a large rat!")}));
+    testing::TempDir program;
+    const CharacterCatalogue catalogue = ListCharacters(game.eq(), program.path());
+    ASSERT_EQ(catalogue.rows().size(), 1u);
+    EXPECT_EQ(catalogue.Row(0).CharName, game.name);
+    EXPECT_EQ(catalogue.Row(0).LogPath, game.log());
+    game.Run({.ClearLog = true, .Kills = true});
+    EXPECT_EQ(ReadBytes(game.log()), "");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n");
+    const fs::path folder = game.dir.path() / fs::path(u8"Spiele \u00dc \u0416");
+    EXPECT_TRUE(fs::exists(folder / fs::path(u8"eqlog_48_\u00de\u00f3rr\u0416.bak")));
+    EXPECT_TRUE(fs::exists(folder / "Tabrinth" / fs::path(u8"Skills_48_\u00de\u00f3rr\u0416.dat")));
+}
+
+// Another program's hold on a file: the game's on its log (appending,
+// sharing reading and writing but not deleting, on Windows), or, on
+// Windows, a hold that shares less (an editor, a virus scanner).
+class Hold {
+public:
+    enum Sharing { LikeTheGame, NoWriting, NoDeleting };
+    explicit Hold(const fs::path& file, Sharing sharing = LikeTheGame) {
+#ifdef _WIN32
+        const DWORD share = sharing == NoWriting ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+        handle_ = ::CreateFileW(file.c_str(), sharing == LikeTheGame ? FILE_APPEND_DATA : GENERIC_READ, share, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+#else
+        (void)sharing;
+        fd_ = ::open(file.c_str(), O_WRONLY | O_APPEND);
+        EXPECT_GE(fd_, 0);
+#endif
+    }
+    ~Hold() { Release(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    void Append(const std::string& bytes) {
+#ifdef _WIN32
+        DWORD put = 0;
+        EXPECT_TRUE(::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
+#else
+        EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+#endif
+    }
+    void Release() {
+#ifdef _WIN32
+        if (handle_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+#else
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+};
+
+// Clear Log empties the log in place while the game holds it open; what the
+// game writes afterwards lands in the emptied log and counts once.
+TEST(GenerateRun, EmptiesALogTheGameHoldsOpen) {
+    GameFolder game;
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:00", "You have slain a large rat!")}));
+    Hold hold(game.log());
+    game.Run({.ClearLog = true, .Kills = true});
+    EXPECT_EQ(ReadBytes(game.log()), "");
+    hold.Append(CrLf({LogLine("24 20:00:05", "You have slain a gnoll!")}));
+    game.Run({.ClearLog = true, .Kills = true});
+    EXPECT_EQ(ReadBytes(game.log()), "");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"1\",\"1\"\r\n");
+}
+
+// Windows: a log another program holds without sharing writing cannot be
+// emptied; a Clear Log run refuses it up front with nothing changed.
+TEST(GenerateRun, ALogHeldWithoutSharingWritingIsRefusedUpFront) {
+#ifndef _WIN32
+    GTEST_SKIP() << "POSIX has no share modes";
+#endif
+    GameFolder game;
+    const std::string log = CrLf({LogLine("24 20:00:00", "You have slain a large rat!")});
+    WriteBytes(game.log(), log);
+    Hold hold(game.log(), Hold::NoWriting);
+    EXPECT_THROW(game.Run({.ClearLog = true, .Kills = true}), Error);
+    EXPECT_FALSE(fs::exists(game.data(".jnl")));
+    EXPECT_FALSE(fs::exists(game.data(".kll")));
+    EXPECT_FALSE(fs::exists(game.eq() / "eqlog_48_Thornwick.bak"));
+    hold.Release();
+    EXPECT_EQ(ReadBytes(game.log()), log);
+}
+
+// Windows: a data file held open by another program cannot be renamed over.
+// The run retries briefly, then fails naming the file; nothing is lost, and
+// the next run completes the interrupted one and counts the log once.
+TEST(GenerateRun, AFileHeldByAnotherProgramFailsTheRunUntilReleased) {
+#ifndef _WIN32
+    GTEST_SKIP() << "POSIX renames over open files";
+#endif
+    GameFolder game;
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:00", "You have slain a large rat!")}));
+    game.Run({.ClearLog = true, .Kills = true});
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:05", "You have slain a gnoll!")}));
+    {
+        Hold hold(game.data(".kll"), Hold::NoDeleting);
+        try {
+            game.Run({.ClearLog = true, .Kills = true});
+            FAIL() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.file(), game.data(".kll")) << e.what();
+        }
+    }
+    game.Run({.ClearLog = true, .Kills = true});
+    EXPECT_EQ(ReadBytes(game.log()), "");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"1\",\"1\"\r\n");
+}
+
 // Anything but a regular file where a character's file belongs is refused,
 // naming it, before anything is written; a pipe does not keep the run waiting.
 TEST(GenerateRun, RefusesFilesThatAreNotRegularFiles) {
@@ -257,9 +398,13 @@ TEST(GenerateRun, RefusesFilesThatAreNotRegularFiles) {
                                  : which == "log backup" ? game.eq() / "eqlog_48_Thornwick.bak"
                                                          : game.data(extension);
             fs::remove(odd);
-            if (pipe)
+            if (pipe) {
+#ifdef _WIN32
+                continue; // no named pipes in a Windows folder
+#else
                 ASSERT_EQ(mkfifo(odd.c_str(), 0600), 0);
-            else
+#endif
+            } else
                 fs::create_directory(odd);
             try {
                 game.Run(kClearLog);
@@ -279,12 +424,14 @@ TEST(GenerateRun, RefusesFilesThatAreNotRegularFiles) {
 // A log that cannot be written to cannot be emptied: a Clear Log run refuses
 // it before anything is changed, and a run without Clear Log still works.
 TEST(GenerateRun, ALogThatCannotBeEmptiedIsRefusedUpFront) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file modes do not bind the super-user";
     GameFolder game;
     const std::string log = CrLf({LogLine("24 20:00:00", "You have slain a large rat!")});
     WriteBytes(game.log(), log);
     fs::permissions(game.log(), fs::perms::owner_read);
+    // The mode (the read-only attribute on Windows) does not bind the
+    // super-user, nor Wine run as root.
+    if (std::ofstream(game.log(), std::ios::app))
+        GTEST_SKIP() << "this user may write to a read-only file";
     EXPECT_THROW(game.Run({.ClearLog = true, .Kills = true}), Error);
     EXPECT_FALSE(fs::exists(game.data(".bak")));
     EXPECT_FALSE(fs::exists(game.data(".jnl")));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace tabrinth {
 namespace {
@@ -40,13 +41,17 @@ TEST(ListCharacters, SplitsLogNamesIntoCharacterAndServer) {
     WriteBytes(program / "server.dat", "\"48\",\"Tarren Vale\"\r\n");
     const auto catalogue = ListCharacters(game.path(), program.path());
     // Letter case folded for the order: "eqlog.txt" before "eqlog_...", EQLOG_PRELOGIN among them.
-    const std::vector<Row> expected = {
+    std::vector<Row> expected = {
         {"eqlog", "00", "Unknown Server (00)"},
         {"Ash_Fall", "112", "Unknown Server (112)"},
         {"Thornwick", "48", "Tarren Vale"},
         {"Mira", "05", "Unknown Server (05)"},
         {"EQLOG_PRELOGIN", "00", "Unknown Server (00)"},
     };
+    // Where letter case does not tell names apart (Windows), the two
+    // prelogin logs are one file, named as it was first written.
+    if (std::distance(std::filesystem::directory_iterator(game.path()), std::filesystem::directory_iterator()) == 8)
+        expected.pop_back();
     EXPECT_EQ(Rows(catalogue), expected);
     // Each row remembers its own log, so eqlog_5_Mira.txt is found though its number reads 05.
     EXPECT_EQ(catalogue.Row(3).LogPath, game / "eqlog_5_Mira.txt");

@@ -4,6 +4,7 @@
 #include "ui_test_support.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStorageInfo>
@@ -25,6 +26,7 @@ private slots:
     void enterIsOkUnlessOnCancelAndEscapeIsNothing();
     void onlyTheButtonsClose();
     void unreadableDirectoryIsToldAndListStays();
+    void firstStartProposesTheGameFoldersFound();
 };
 
 void FrmSetDirTest::opensAtTheStoredFolderOrWhatIsLeftOfIt() {
@@ -139,6 +141,60 @@ void FrmSetDirTest::unreadableDirectoryIsToldAndListStays() {
     QCOMPARE(list->currentItem(), child); // the same list, not rebuilt
     QCOMPARE(ModalBoxes::Count(), 1);
     QVERIFY(ModalBoxes::LastText().contains("vanishing"));
+}
+
+// Without a stored folder the dialog looks in the Wine prefixes of the home
+// folder: one game folder found is opened, several are offered in a list,
+// none leaves the lists at the current directory.
+void FrmSetDirTest::firstStartProposesTheGameFoldersFound() {
+#ifdef _WIN32
+    QSKIP("on Windows the search looks at the fixed drives, not at a home folder");
+#endif
+    testing::TempDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", ToQString(home.path()).toLocal8Bit());
+    qunsetenv("XDG_DATA_HOME");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(ToQString(home.path()));
+    auto put = [](const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        testing::WriteBytes(file, "");
+    };
+
+    {
+        frmSetDir none{QString()};
+        QCOMPARE(none.Path(), ToQString(home.path()));
+        QVERIFY(!none.findChild<QListWidget*>("lstFound"));
+    }
+    const fs::path wine = home / ".wine/drive_c/Program Files/EverQuest";
+    put(wine / "eqgame.exe");
+    {
+        frmSetDir one{QString()};
+        QCOMPARE(one.Path(), ToQString(wine));
+        QVERIFY(!one.findChild<QListWidget*>("lstFound"));
+        // A stored folder is not searched for.
+        frmSetDir stored(ToQString(home.path()));
+        QCOMPARE(stored.Path(), ToQString(home.path()));
+    }
+    const fs::path lutris = home / "Games/everquest/drive_c/users/Public/EverQuest";
+    put(lutris / "Logs/eqlog_48_Thornwick.txt");
+    {
+        frmSetDir several{QString()};
+        auto* found = Find<QListWidget>(&several, "lstFound");
+        QCOMPARE(found->count(), 2);
+        QCOMPARE(found->currentRow(), 0);
+        const QString first = found->item(0)->data(Qt::UserRole).toString();
+        QCOMPARE(several.Path(), QDir::fromNativeSeparators(first));
+        const int other = first == ToQString(wine) ? 1 : 0;
+        found->setCurrentRow(1);
+        QCOMPARE(several.Path(), ToQString(other == 1 ? lutris : wine));
+    }
+
+    QDir::setCurrent(previous);
+    qputenv("HOME", oldHome);
+    if (!oldDataHome.isEmpty())
+        qputenv("XDG_DATA_HOME", oldDataHome);
 }
 
 QTEST_MAIN(FrmSetDirTest)

@@ -1,10 +1,12 @@
 #include "ui_test_support.h"
+#include "frontend/program_folder.h"
 
 #include "ui/directory_list.h"
 #include "ui/frm_main.h"
 #include "ui/frm_set_dir.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QListWidget>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -60,6 +62,7 @@ void DoubleClick(QAbstractItemView* view, const QRect& itemRect) {
 
 void DoubleClickRow(QListWidget* list, int row) { DoubleClick(list, list->visualItemRect(list->item(row))); }
 
-QString ToQString(const fs::path& path) { return QString::fromStdString(path.string()); }
+// Qt spells paths with forward slashes on every platform.
+QString ToQString(const fs::path& path) { return QDir::fromNativeSeparators(FromPath(path)); }
 
 } // namespace tabrinth::uitest

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "settings/game_search.h"
+
+#include <QStringList>
+
+namespace tabrinth {
+
+// Where this machine may hold the game: the fixed drives on Windows; on
+// Linux the home folder ($HOME) and the data folder ($XDG_DATA_HOME).
+GameSearchRoots MachineSearchRoots();
+
+// The game folders found on this machine, in the platform's own spelling.
+QStringList FoundGameFolders();
+
+} // namespace tabrinth

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the Linux release, dist/tabrinth_<version>_amd64.deb, with CPack,
+# checks its AppStream metainfo and runs lintian on it, then unpacks it into
+# a scratch folder and runs the command line from there on the sample game.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TABRINTH_DEB_BUILD_DIR:-$root/build-deb}
+dist=$root/dist
+
+"$root/scripts/install-deps.sh"
+missing=()
+for package in dpkg-dev file lintian appstream desktop-file-utils; do
+    dpkg-query -W -f='${Status}' "$package" 2> /dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DTABRINTH_BUILD_TESTS=OFF -DTABRINTH_BUILD_BENCHMARKS=OFF > /dev/null
+cmake --build "$build"
+appstreamcli validate --no-net "$build/io.github.tabrinth.Tabrinth.metainfo.xml"
+desktop-file-validate "$root/app/resources/tabrinth.desktop"
+(cd "$build" && cpack -G DEB > /dev/null)
+version=$(sed -n 's/^project(tabrinth VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+deb=$dist/tabrinth_${version}_amd64.deb
+mkdir -p "$dist"
+mv "$build/tabrinth_${version}_amd64.deb" "$deb"
+echo "== $deb"
+dpkg-deb -f "$deb" Depends
+
+# lintian exits non-zero on errors only; its warnings are shown.
+lintian --fail-on error --tag-display-limit 0 "$deb"
+
+# The unpacked programs run on their own: --version, and a Generate on a
+# scratch copy of the sample game folder.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch/root"
+cli=$scratch/root/usr/bin/tabrinth-cli
+failures=0
+checks=0
+check() { # what, then the command that shows it
+    local what=$1
+    shift
+    checks=$((checks + 1))
+    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+out=$("$cli" --version)
+check "--version says $version" test "$out" = "tabrinth-cli $version"
+cp -r "$root/tests/data/sample-game" "$scratch/game"
+cp -r "$root/tests/data/sample-program" "$scratch/program"
+check "Generate on the sample" "$cli" generate --server 48 --name Thornwick --options spoiler,fishes --quiet \
+    --eq-dir "$scratch/game" --program-dir "$scratch/program"
+check "the sheet of that Generate" grep -q '^Level 12' "$scratch/game/Tabrinth/Skills_48_Thornwick.txt"
+for file in usr/bin/tabrinth usr/share/applications/tabrinth.desktop usr/share/icons/hicolor/256x256/apps/tabrinth.png \
+    usr/share/metainfo/io.github.tabrinth.Tabrinth.metainfo.xml usr/share/doc/tabrinth/copyright; do
+    check "$file" test -s "$scratch/root/$file"
+done
+echo "package: $((checks - failures)) passed, $failures failed"
+[ $failures -eq 0 ]

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs the Windows programs under Wine on a scratch copy of the sample game
+# folder, in a folder named outside ASCII: the command line lists, generates
+# and deletes; the window opens, runs Generate on the first character and
+# shows the sheet, and its screenshot goes to docs/windows-main-window.png.
+# Usage: windows-smoke-test.sh tabrinth.exe tabrinth-cli.exe
+# Needs wine, xvfb, xdotool, openbox and imagemagick.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+window_exe=$(realpath "$1")
+cli_exe=$(realpath "$2")
+if [ -z "${TABRINTH_INSIDE_XVFB:-}" ]; then
+    TABRINTH_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+export WINEDEBUG=${WINEDEBUG:--all}
+# Wine reads the arguments and file names in the locale's encoding.
+export LC_ALL=C.UTF-8
+
+scratch=$(mktemp -d)
+trap 'wineserver -k 2> /dev/null || true; rm -rf "$scratch"' EXIT
+game="$scratch/Spiele Ü Ж/EverQuest"
+mkdir -p "$(dirname "$game")"
+cp -r "$root/tests/data/sample-game" "$game"
+cp -r "$root/tests/data/sample-program" "$scratch/program"
+failures=0
+checks=0
+check() { # what, then the command that shows it
+    local what=$1
+    shift
+    checks=$((checks + 1))
+    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+cli() { wine "$cli_exe" "$@" --eq-dir "$(winepath -w "$game")" --program-dir "$(winepath -w "$scratch/program")"; }
+sheet="$game/Tabrinth/Skills_48_Thornwick.txt"
+
+echo "== tabrinth-cli.exe"
+check "list in a folder named outside ASCII" test "$(cli list | tr -d '\r' | head -n 1)" = $'Thornwick\t48\tTarren Vale'
+check "generate" cli generate --server 48 --name Thornwick --options spoiler,fishes --quiet
+check "the sheet" grep -q '^Level 12' "$sheet"
+check "delete" cli delete --server 48 --name Thornwick --yes
+check "deleted" test ! -e "$sheet"
+
+echo "== tabrinth.exe"
+# The stored game folder, as the directory dialog's OK writes it.
+printf '"%s"\r\n0\r\n0\r\n' "$(winepath -w "$game")" > "$scratch/program/tabrinth.cfg"
+openbox > /dev/null 2>&1 &
+sleep 1
+wine "$window_exe" --program-dir "$(winepath -w "$scratch/program")" > "$scratch/window.log" 2>&1 &
+main=""
+for _ in $(seq 60); do
+    main=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" 2> /dev/null | head -n 1) || true
+    [ -n "$main" ] && break
+    sleep 1
+done
+check "the window opens" test -n "$main"
+if [ -n "$main" ]; then
+    sleep 2
+    xdotool windowactivate --sync "$main" > /dev/null 2>&1 || true
+    xdotool key --window "$main" alt+g
+    for _ in $(seq 60); do
+        [ -s "$sheet" ] && break
+        sleep 1
+    done
+    sleep 2
+    check "Generate in the window writes the sheet" grep -q '^Level 12' "$sheet"
+    import -frame -window "$main" "$scratch/shot.png" 2> /dev/null || import -window root "$scratch/shot.png"
+    cp "$scratch/shot.png" "$root/docs/windows-main-window.png"
+    xdotool key --window "$main" alt+x || true
+fi
+echo "windows smoke: $((checks - failures)) passed, $failures failed"
+[ $failures -eq 0 ]
