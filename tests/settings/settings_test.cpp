@@ -144,19 +144,24 @@ TEST(ListCharacters, TheLogsFolderNameIsFoundInAnyLetterCase) {
 // listed as usual. A name beyond ASCII is kept as the file system's bytes.
 TEST(ListCharacters, PassesOverNamesThatCannotNameFiles) {
     TempDir game, program;
+#ifdef _WIN32
+    // Windows itself refuses quotes, colons, backslashes and control characters in names.
+    const std::vector<std::string> hostile = {"eqlog_48_x..y.txt", "eqlog_48_.txt"};
+#else
     const std::vector<std::string> hostile = {"eqlog_48_Bo\"b.txt",   "eqlog_48_a:b.txt",  "eqlog_48_x..y.txt",
                                               "eqlog_48_Tab\tby.txt", "eqlog_48_a\\b.txt", "eqlog_48_.txt"};
+#endif
     for (const auto& name : hostile)
-        WriteBytes(game / name, "");
-    WriteBytes(game / "eqlog_48_Zo\xc3\xab.txt", "");
-    WriteBytes(game / "eqlog_Zo\xc3\xab_xegony.txt", "");
+        WriteBytes(game.path() / PathFromText(name), "");
+    WriteBytes(game.path() / PathFromText("eqlog_48_Zo\xc3\xab.txt"), "");
+    WriteBytes(game.path() / PathFromText("eqlog_Zo\xc3\xab_xegony.txt"), "");
     const auto catalogue = ListCharacters(game.path(), program.path());
     const std::vector<Row> expected = {{"Zo\xc3\xab", "48", "Unknown Server (48)"}, {"Zo\xc3\xab", "xegony", "Xegony"}};
     EXPECT_EQ(Rows(catalogue), expected);
-    EXPECT_EQ(catalogue.Row(0).LogPath, game / "eqlog_48_Zo\xc3\xab.txt");
+    EXPECT_EQ(catalogue.Row(0).LogPath, game.path() / PathFromText("eqlog_48_Zo\xc3\xab.txt"));
     ASSERT_EQ(catalogue.passedOver().size(), hostile.size());
     for (const auto& log : catalogue.passedOver()) {
-        EXPECT_TRUE(std::find(hostile.begin(), hostile.end(), log.log.filename().string()) != hostile.end());
+        EXPECT_TRUE(std::find(hostile.begin(), hostile.end(), FileNameText(log.log.filename())) != hostile.end());
         EXPECT_TRUE(log.reason.starts_with("the character name cannot ")) << log.reason;
     }
 }
