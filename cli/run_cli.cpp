@@ -19,6 +19,8 @@
 #ifdef TABRINTH_WITH_CHARTS
 #include "ui/chart_views.h"
 #endif
+#include "core/run_events.h"
+#include "frontend/log_follower.h"
 #include "text/path_text.h"
 #include "ui/sheet_printer.h"
 
@@ -26,21 +28,17 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTimer>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPrinter>
+#include <QTimer>
 #include <QWidget>
 #include <array>
+#include <atomic>
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <tuple>
-
-#include "core/run_events.h"
-#include "frontend/log_follower.h"
-
-#include <atomic>
-#include <csignal>
 
 namespace tabrinth {
 namespace {
@@ -95,7 +93,7 @@ Options:
                       standard output; CSV tables one after another).
 )";
 
-constexpr std::array<const char*, 7> kOptionWords = {"clear-log", "spoiler", "fishes", "kills",
+constexpr std::array<const char*, 7> kOptionWords = {"clear-log", "spoiler", "fishes",  "kills",
                                                      "faction",   "time",    "keep-log"};
 
 struct UsageError {

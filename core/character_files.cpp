@@ -46,8 +46,8 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
 }
 
 std::vector<fs::path> RunOutputFiles(const CharacterFiles& files) {
-    return {files.sheetData, files.report,    files.kills,      files.deaths,  files.factions,
-            files.zoneTimes, files.levelTimes, files.place,      files.history};
+    return {files.sheetData, files.report,     files.kills, files.deaths, files.factions,
+            files.zoneTimes, files.levelTimes, files.place, files.history};
 }
 
 namespace {
@@ -85,9 +85,9 @@ std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
     std::vector<fs::path> kept;
     // The ten files, and an interrupted run's journal and temporary files:
     // with the data gone there is nothing left for them to complete.
-    std::vector<fs::path> doomed = {files.sheetData, files.report,   files.sheetBackup, files.kills,
-                                    files.deaths,    files.factions, files.options,     files.levelTimes,
-                                    files.zoneTimes, files.place,    files.history,     files.journal,
+    std::vector<fs::path> doomed = {files.sheetData,   files.report,       files.sheetBackup,   files.kills,
+                                    files.deaths,      files.factions,     files.options,       files.levelTimes,
+                                    files.zoneTimes,   files.place,        files.history,       files.journal,
                                     files.journalTail, files.journalTail2, files.historyPending};
     for (const fs::path& output : RunOutputFiles(files))
         doomed.push_back(TemporaryFor(output));

@@ -26,7 +26,7 @@ struct CharacterFiles {
     std::filesystem::path levelTimes;  // .lvl
     std::filesystem::path options;     // .cfg
     // With Keep Log: where each log was handled up to.
-    std::filesystem::path place; // .plc
+    std::filesystem::path place;          // .plc
     std::filesystem::path history;        // .hst, appended by counting runs
     std::filesystem::path historyPending; // .hst.new, a run's records until its commit appends them
     // While a run commits its outputs: what it replaces and how far the log

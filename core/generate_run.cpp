@@ -157,10 +157,10 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
 
     // Anything but a regular file where one of the character's files belongs
     // (a folder, a pipe) is refused before anything is read or written.
-    for (const fs::path& path : {files.log, files.logBackup, files.sheetData, files.report, files.sheetBackup,
-                                 files.kills, files.deaths, files.factions, files.zoneTimes, files.levelTimes,
-                                 files.place, files.history, files.historyPending, files.journal, files.journalTail,
-                                 files.journalTail2})
+    for (const fs::path& path :
+         {files.log, files.logBackup, files.sheetData, files.report, files.sheetBackup, files.kills, files.deaths,
+          files.factions, files.zoneTimes, files.levelTimes, files.place, files.history, files.historyPending,
+          files.journal, files.journalTail, files.journalTail2})
         RequireRegularOrMissing(path);
     for (const fs::path& output : RunOutputFiles(files))
         RequireRegularOrMissing(TemporaryFor(output));

@@ -4,7 +4,6 @@
 #include "text/files.h"
 
 #include <cstdint>
-
 #include <filesystem>
 #include <string>
 #include <string_view>

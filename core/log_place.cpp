@@ -3,21 +3,7 @@
 #include "text/error.h"
 #include "text/records.h"
 
-#include <charconv>
-
 namespace tabrinth {
-
-namespace {
-
-std::uintmax_t WholeNumber(const std::string& text, const FieldReader& reader) {
-    std::uintmax_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw Error(reader.file(), reader.line(), "holds \"" + text + "\" where a whole number belongs");
-    return value;
-}
-
-} // namespace
 
 std::vector<LogPlace> ParseLogPlaces(std::string_view bytes, const std::filesystem::path& file) {
     FieldReader reader(bytes, file);
@@ -28,12 +14,13 @@ std::vector<LogPlace> ParseLogPlaces(std::string_view bytes, const std::filesyst
         const long line = reader.line();
         if (place.log.empty())
             throw Error(file, line, "names no log");
-        place.offset = WholeNumber(reader.Text(), reader);
+        place.offset = reader.WholeNumber();
         place.fingerprint = reader.Text();
         const std::string device = reader.Text();
         const std::string index = reader.Text();
         if (!device.empty() || !index.empty())
-            place.identity = platform::FileIdentity{WholeNumber(device, reader), WholeNumber(index, reader)};
+            place.identity = platform::FileIdentity{FieldReader::WholeNumber(device, reader),
+                                                    FieldReader::WholeNumber(index, reader)};
         if (reader.line() != line)
             throw Error(file, line, "holds a record of fewer than five fields");
         places.push_back(std::move(place));

@@ -372,7 +372,8 @@ public:
         }
     }
     std::string Of() const {
-        return LogFingerprint(handledAt_, std::string_view(head_).substr(0, std::min<std::uintmax_t>(handledAt_, kFingerprintSpan)),
+        return LogFingerprint(handledAt_,
+                              std::string_view(head_).substr(0, std::min<std::uintmax_t>(handledAt_, kFingerprintSpan)),
                               handledTail_);
     }
 
@@ -384,8 +385,7 @@ private:
 };
 
 // Calls sink with each run of bytes between NULs.
-template <class Sink>
-void WithoutNuls(const char* from, const char* to, bool mayHoldNul, Sink&& sink) {
+template <class Sink> void WithoutNuls(const char* from, const char* to, bool mayHoldNul, Sink&& sink) {
     if (!mayHoldNul) {
         sink(from, to);
         return;
@@ -419,7 +419,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     std::string carried; // a line begun in an earlier chunk, or put together around a lone CR
     bool inCarried = false;
     bool pendingReturn = false;
-    bool spilled = false; // the carried line outgrew memory: its bytes went to the backup as they came
+    bool spilled = false;            // the carried line outgrew memory: its bytes went to the backup as they came
     std::uintmax_t offset = startAt; // of the chunk's first byte in the log
     std::uintmax_t handled = startAt;
     long lineNumber = 0;

@@ -2,8 +2,8 @@
 
 #include "core/log_stream.h"
 #include "text/error.h"
-#include "text/file_names.h"
 #include "text/fault_points.h"
+#include "text/file_names.h"
 #include "text/files.h"
 #include "text/numbers.h"
 #include "text/path_text.h"
@@ -50,7 +50,7 @@ struct SavedRest {
 };
 
 struct Journal {
-    std::vector<std::string> replaced; // file names in the data folder
+    std::vector<std::string> replaced;       // file names in the data folder
     std::optional<std::uintmax_t> historyAt; // append the pending history there
     std::vector<PendingTrim> trims;
     std::optional<SavedRest> rest;
@@ -63,15 +63,7 @@ void Note(std::vector<std::string>* notes, const fs::path& file, const std::stri
 
 std::string Whole(std::uintmax_t value) { return std::to_string(value); }
 
-std::uintmax_t WholeNumber(const std::string& text, const FieldReader& reader) {
-    std::uintmax_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw Error(reader.file(), reader.line(), "holds \"" + text + "\" where a whole number belongs");
-    return value;
-}
-
-std::uintmax_t WholeField(FieldReader& reader) { return WholeNumber(reader.Text(), reader); }
+std::uintmax_t WholeField(FieldReader& reader) { return reader.WholeNumber(); }
 
 } // namespace
 
@@ -156,7 +148,8 @@ Journal ReadJournal(const CharacterFiles& files) {
         } else if (kind == "append") {
             const std::string name = reader.Text();
             if (name != FileNameText(files.history.filename()))
-                throw Error(path, reader.line(), "appends to a file that is not this character's history: \"" + name + "\"");
+                throw Error(path, reader.line(),
+                            "appends to a file that is not this character's history: \"" + name + "\"");
             journal.historyAt = WholeField(reader);
         } else if (kind == "log") {
             PendingTrim trim;
@@ -166,7 +159,8 @@ Journal ReadJournal(const CharacterFiles& files) {
             const std::string device = reader.Text();
             const std::string index = reader.Text();
             if (!device.empty() || !index.empty())
-                trim.identity = platform::FileIdentity{WholeNumber(device, reader), WholeNumber(index, reader)};
+                trim.identity = platform::FileIdentity{FieldReader::WholeNumber(device, reader),
+                                                       FieldReader::WholeNumber(index, reader)};
             journal.trims.push_back(std::move(trim));
         } else if (kind == "rest") {
             SavedRest rest;
@@ -270,7 +264,8 @@ std::uintmax_t CommonStart(NativeFile& a, const fs::path& aPath, std::uintmax_t 
         const std::string left = ReadRange(a, aPath, aFrom + common, kBlock);
         const std::string right = ReadRange(b, bPath, bFrom + common, kBlock);
         const std::size_t both = std::min(left.size(), right.size());
-        const auto mismatch = std::mismatch(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(both), right.begin());
+        const auto mismatch =
+            std::mismatch(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(both), right.begin());
         const auto same = static_cast<std::size_t>(mismatch.first - left.begin());
         common += same;
         if (same < kBlock)
@@ -424,7 +419,8 @@ void CompleteRewrite(const CharacterFiles& files, Journal& journal) {
         CopyRange(tail, tailPath, 0, tailSize, next, slotPath(other), "saving the rest of the log");
         CopyRange(file, log, cut, logSize, next, slotPath(other), "saving the rest of the log");
         FlushOrThrow(next, slotPath(other));
-        journal.rest = SavedRest{rest.log, other, tailSize + logSize - cut, logSize, FullFingerprint(file, log, logSize)};
+        journal.rest =
+            SavedRest{rest.log, other, tailSize + logSize - cut, logSize, FullFingerprint(file, log, logSize)};
         WriteJournal(files, journal);
     }
 }

@@ -3,6 +3,7 @@
 #include "text/error.h"
 #include "text/numbers.h"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace tabrinth {
@@ -134,5 +135,15 @@ std::int32_t FieldReader::Int32() {
         throw Error(file_, fieldLine_, e.what());
     }
 }
+
+std::uintmax_t FieldReader::WholeNumber(std::string_view text, const FieldReader& where) {
+    std::uintmax_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw Error(where.file(), where.line(), "holds \"" + std::string(text) + "\" where a whole number belongs");
+    return value;
+}
+
+std::uintmax_t FieldReader::WholeNumber() { return WholeNumber(Text(), *this); }
 
 } // namespace tabrinth

@@ -40,6 +40,11 @@ public:
     std::int16_t Int16();
     std::int32_t Int32();
 
+    // A field of digits only, as a whole number of any size; Error naming
+    // the file and line otherwise.
+    std::uintmax_t WholeNumber();
+    static std::uintmax_t WholeNumber(std::string_view text, const FieldReader& where);
+
     // The line on which the last field read started, counting from 1.
     long line() const noexcept { return fieldLine_; }
     const std::filesystem::path& file() const noexcept { return file_; }

@@ -557,13 +557,17 @@ void frmMain::OnRunProgress(double units, int percent) {
     }
 }
 
-void frmMain::OnRunFinished(const QByteArray& sheet) {
-    txtDisp->setPlainText(FromFileText(sheet.toStdString()));
-    OnRunEnded();
+void frmMain::ReloadOpenCharts() {
 #ifdef TABRINTH_WITH_CHARTS
     if (charts_ && charts_->isVisible())
         charts_->Reload();
 #endif
+}
+
+void frmMain::OnRunFinished(const QByteArray& sheet) {
+    txtDisp->setPlainText(FromFileText(sheet.toStdString()));
+    OnRunEnded();
+    ReloadOpenCharts();
     if (closeAfterRun_) {
         close();
         return;

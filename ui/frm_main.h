@@ -133,6 +133,8 @@ private:
     bool LoadSheetIntoDisplay();
     // The charts of the selected character, and its data for other tools.
     void ShowCharts();
+    // After a run: open charts draw the character's files anew.
+    void ReloadOpenCharts();
     void ExportCharacter(bool csv);
 
     void ShowMainWindow();

@@ -183,10 +183,7 @@ void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
     for (const QString& notice : job_->notices())
         AddFeedLine(notice);
     EndFollowRun();
-#ifdef TABRINTH_WITH_CHARTS
-    if (charts_ && charts_->isVisible())
-        charts_->Reload();
-#endif
+    ReloadOpenCharts();
     if (closeAfterRun_) {
         close();
         return;

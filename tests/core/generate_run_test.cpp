@@ -95,7 +95,8 @@ TEST(GenerateRun, LineEnds) {
         {"a NUL fragment stays in the log", "a\r\n\0\0b"s, {"a"}, "\0\0b"s},
         // Longer than what memory keeps of a line: the backup gets it whole,
         // an unfinished one stays in the log whole.
-        {"a very long line", "a\r\n" + std::string(3 << 20, 'x') + "\r\n" + std::string((3 << 20) + 5, 'y'),
+        {"a very long line",
+         "a\r\n" + std::string(3 << 20, 'x') + "\r\n" + std::string((3 << 20) + 5, 'y'),
          {"a", std::string(3 << 20, 'x')},
          std::string((3 << 20) + 5, 'y')},
     };
@@ -210,8 +211,8 @@ TEST(GenerateRun, ReadsTheLogItWasFoundBy) {
 TEST(GenerateRun, NulBytesBeforeTheFirstLineHideNoZone) {
     GameFolder game;
     WriteBytes(game.log(), std::string(5000, '\0') + CrLf({LogLine("24 20:00:00", "You have entered Highpass Hold."),
-                                                            LogLine("24 20:00:02", "You have slain a large rat!"),
-                                                            LogLine("24 20:00:09", "You have entered Amber Flats.")}));
+                                                           LogLine("24 20:00:02", "You have slain a large rat!"),
+                                                           LogLine("24 20:00:09", "You have entered Amber Flats.")}));
     game.Run({.ClearLog = true, .Time = true});
     EXPECT_EQ(ReadBytes(game.data(".zon")), "\"Highpass Hold\",\"9\"\r\n\"Amber Flats\",\"0\"\r\n");
     EXPECT_EQ(ReadBytes(game.data(".lvl")), "\"1\",\"9\"\r\n");
@@ -225,11 +226,11 @@ TEST(GenerateRun, ALogReplacedWhileItIsReadIsLeftAlone) {
     GTEST_SKIP() << "Windows refuses to rename over a file another program holds open";
 #endif
     GameFolder game;
-    const std::string rats = CrLf({LogLine("24 20:00:00", "You have slain a large rat!"),
-                                   LogLine("24 20:00:01", "You have slain a large rat!")});
-    const std::string gnolls = CrLf({LogLine("24 20:00:00", "You have slain a gnoll!"),
-                                     LogLine("24 20:00:01", "You have slain a gnoll!"),
-                                     LogLine("24 20:00:02", "You have slain a gnoll!")});
+    const std::string rats = CrLf(
+        {LogLine("24 20:00:00", "You have slain a large rat!"), LogLine("24 20:00:01", "You have slain a large rat!")});
+    const std::string gnolls =
+        CrLf({LogLine("24 20:00:00", "You have slain a gnoll!"), LogLine("24 20:00:01", "You have slain a gnoll!"),
+              LogLine("24 20:00:02", "You have slain a gnoll!")});
     WriteBytes(game.log(), rats);
     WriteBytes(game.eq() / "new.txt", gnolls);
     struct Replacer : RunObserver {

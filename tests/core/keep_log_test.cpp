@@ -4,7 +4,6 @@
 #include "text/files.h"
 
 #include <functional>
-
 #include <gtest/gtest.h>
 
 namespace tabrinth {
@@ -50,7 +49,8 @@ std::string Results(const GameFolder& game) {
 TEST(KeepLog, CountsWhatClearLogCountsAndLeavesTheLog) {
     GameFolder kept, cleared;
     const std::vector<std::string> feeds = {
-        CrLf({LogLine("24 20:00:00", "Welcome to EverQuest!"), LogLine("24 20:00:01", "You have entered Highpass Hold."),
+        CrLf({LogLine("24 20:00:00", "Welcome to EverQuest!"),
+              LogLine("24 20:00:01", "You have entered Highpass Hold."),
               LogLine("24 20:00:05", "You have slain a large rat!")}) +
             "[Wed Apr 24 20:00:06 2002] You have slain a gno",
         "ll!\r\n" + CrLf({LogLine("24 20:01:00", "You caught a fish!"),
@@ -78,22 +78,29 @@ TEST(KeepLog, CountsWhatClearLogCountsAndLeavesTheLog) {
 // A log that is no longer the one the place was taken in is counted from
 // its beginning, and the player is told.
 TEST(KeepLog, StartsAgainWhenTheLogWasReplaced) {
-    const std::string first = CrLf({LogLine("24 20:00:00", "You have slain a large rat!"),
-                                    LogLine("24 20:00:01", "You have slain a large rat!")});
-    const std::string other = CrLf({LogLine("24 21:00:00", "You have slain a gnoll!"),
-                                    LogLine("24 21:00:01", "You have slain a gnoll!")});
+    const std::string first = CrLf(
+        {LogLine("24 20:00:00", "You have slain a large rat!"), LogLine("24 20:00:01", "You have slain a large rat!")});
+    const std::string other =
+        CrLf({LogLine("24 21:00:00", "You have slain a gnoll!"), LogLine("24 21:00:01", "You have slain a gnoll!")});
     struct Case {
         const char* what;
         std::function<void(const GameFolder&)> change;
         std::string kills; // after the second run
     };
     const Case cases[] = {
-        {"emptied by someone else", [&](const GameFolder& g) { WriteBytes(g.log(), ""); Append(g.log(), other.substr(0, other.size() / 2)); },
+        {"emptied by someone else",
+         [&](const GameFolder& g) {
+             WriteBytes(g.log(), "");
+             Append(g.log(), other.substr(0, other.size() / 2));
+         },
          "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"1\",\"1\"\r\n"},
         {"rewritten with the same size", [&](const GameFolder& g) { WriteBytes(g.log(), other); },
          "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n"},
         {"deleted and made again, longer",
-         [&](const GameFolder& g) { fs::remove(g.log()); WriteBytes(g.log(), other + first); },
+         [&](const GameFolder& g) {
+             fs::remove(g.log());
+             WriteBytes(g.log(), other + first);
+         },
          "\"Large Rat\",\"4\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n"},
         {"archived by the game into Logs",
          [&](const GameFolder& g) {

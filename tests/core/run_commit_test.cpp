@@ -133,7 +133,8 @@ TEST(RunCommit, LinesWrittenAfterTheRestWasSavedAreKeptToo) {
     // log was emptied; the game wrote another line since.
     WriteBytes(f.files.journalTail, "rest\r\n");
     WriteBytes(f.files.journal, "\"tabrinth-journal\",\"2\"\r\n\"log\",\"eqlog_48_Thornwick.txt\",\"9\",\"" +
-                                    trim.fingerprint + "\",\"\",\"\"\r\n\"rest\",\"eqlog_48_Thornwick.txt\",\"1\",\"6\",\"15\",\"" +
+                                    trim.fingerprint +
+                                    "\",\"\",\"\"\r\n\"rest\",\"eqlog_48_Thornwick.txt\",\"1\",\"6\",\"15\",\"" +
                                     TrimOfLogAsItIs(f.files.log, 15).fingerprint + "\"\r\n");
     {
         NativeFile log = OpenOrThrow(f.files.log, OpenMode::Append, "opened");
@@ -187,8 +188,12 @@ TEST(RunCommit, AnEmptyingWaitsForItsOwnLog) {
 TEST(RunCommit, RefusesHostileJournals) {
     const std::string tag = "\"tabrinth-journal\",\"2\"\r\n";
     const std::string fingerprint = "\"0123456789abcdef\"";
-    const char* logs[] = {"../precious.txt",       "/etc/passwd",           "Tabrinth/eqlog_48_Thornwick.txt",
-                          "eqlog_48_Someone.txt", "Other/eqlog_48_Thornwick.txt", "eqlog_49_Thornwick.txt",
+    const char* logs[] = {"../precious.txt",
+                          "/etc/passwd",
+                          "Tabrinth/eqlog_48_Thornwick.txt",
+                          "eqlog_48_Someone.txt",
+                          "Other/eqlog_48_Thornwick.txt",
+                          "eqlog_49_Thornwick.txt",
                           "precious.txt"};
     for (const char* log : logs) {
         CommitFixture f;

@@ -26,20 +26,19 @@ struct EventRecorder final : RunObserver {
 TEST(RunEvents, EachMessageIsToldOnceWithTheGamesTime) {
     GameFolder game;
     WriteBytes(game.data(".dat"), "11,\"Amber Flats\"\r\n\"\",0\r\n\"Baking\",122\r\n");
-    WriteBytes(game.log(),
-               CrLf({LogLine("24 20:14:03", "You have become better at Baking! (123)"),
-                     LogLine("24 20:14:04", "You have become better at Fishing! (1)"),
-                     LogLine("24 20:14:05", "You have entered Highpass Hold."),
-                     LogLine("24 20:14:06", "You have slain a large rat!"),
-                     LogLine("24 20:14:07", "You have been slain by a gnoll!"),
-                     LogLine("24 20:14:08", "You have fallen to your death!"),
-                     LogLine("24 20:14:09", "Your faction standing with Guards of Qeynos got worse."),
-                     LogLine("24 20:14:10", "You caught Tattered Cloth Sandal!"),
-                     LogLine("24 20:14:11", "You caught a fish!"),
-                     LogLine("24 20:14:12", "You have gained 2 levels! Welcome to level 13!"),
-                     LogLine("24 20:14:13", "You LOST a level! You are now level 12."),
-                     LogLine("24 20:14:14", "Your pet has slain a gnoll!"),
-                     "no stamp: You have entered Nowhere."}));
+    WriteBytes(
+        game.log(),
+        CrLf({LogLine("24 20:14:03", "You have become better at Baking! (123)"),
+              LogLine("24 20:14:04", "You have become better at Fishing! (1)"),
+              LogLine("24 20:14:05", "You have entered Highpass Hold."),
+              LogLine("24 20:14:06", "You have slain a large rat!"),
+              LogLine("24 20:14:07", "You have been slain by a gnoll!"),
+              LogLine("24 20:14:08", "You have fallen to your death!"),
+              LogLine("24 20:14:09", "Your faction standing with Guards of Qeynos got worse."),
+              LogLine("24 20:14:10", "You caught Tattered Cloth Sandal!"), LogLine("24 20:14:11", "You caught a fish!"),
+              LogLine("24 20:14:12", "You have gained 2 levels! Welcome to level 13!"),
+              LogLine("24 20:14:13", "You LOST a level! You are now level 12."),
+              LogLine("24 20:14:14", "Your pet has slain a gnoll!"), "no stamp: You have entered Nowhere."}));
     EventRecorder observer;
     GenerateRun(game.Inputs({.ClearLog = true}), observer, FixedClock());
     const std::string t = "Wed Apr 24 20:14:";
