@@ -15,7 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 using namespace tabrinth;
 using namespace tabrinth::uitest;
@@ -165,8 +167,12 @@ void HostileInputTest::folderWhoseDataFolderCannotBeCheckedIsTold() {
 }
 
 void HostileInputTest::folderThatCanBeListedButNotEnteredIsTold() {
+#ifdef _WIN32
+    QSKIP("a folder that can be listed but not entered is a POSIX file mode");
+#else
     if (geteuid() == 0)
         QSKIP("root ignores file modes");
+#endif
     Folders folders;
     folders.StoreDirectory(folders.game());
     auto window = StartWindow(folders);
