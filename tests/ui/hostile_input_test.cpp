@@ -4,6 +4,7 @@
 
 #include "core/character_files.h"
 #include "core/run_commit.h"
+#include "text/file_names.h"
 #include "ui/frm_main.h"
 #include "ui/frm_set_dir.h"
 #include "ui/modal_boxes.h"
@@ -70,7 +71,7 @@ void HostileInputTest::nameBeyondAsciiListsGeneratesAndDeletes() {
     Folders folders(false);
     const std::string zoe = "Zo\xc3\xab"; // as a UTF-8 system names the file
     fs::copy_file(fs::path(TABRINTH_TEST_DATA) / "sample-game" / "eqlog_48_Thornwick.txt",
-                  folders.game() / ("eqlog_48_" + zoe + ".txt"));
+                  folders.game() / PathFromText("eqlog_48_" + zoe + ".txt"));
     folders.StoreDirectory(folders.game());
     auto window = StartWindow(folders);
     QCOMPARE(ListedNames(*window), QStringList{QString("Zo\u00eb")});
@@ -89,11 +90,14 @@ void HostileInputTest::nameBeyondAsciiListsGeneratesAndDeletes() {
     Click(window.get(), "cmdDelete");
     for (const char* extension : {".dat", ".txt", ".cfg", ".kll"})
         QVERIFY2(!fs::exists(folders.data("48", zoe, extension)), extension);
-    QVERIFY(fs::exists(folders.game() / ("eqlog_48_" + zoe + ".txt")));
+    QVERIFY(fs::exists(folders.game() / PathFromText("eqlog_48_" + zoe + ".txt")));
     QCOMPARE(window->catalogue().Count(), std::size_t{0});
 }
 
 void HostileInputTest::logsWithNamesThatCannotNameFilesArePassedOverAndTold() {
+#ifdef _WIN32
+    QSKIP("Windows itself refuses quotes, colons and control characters in file names");
+#endif
     Folders folders;
     for (const char* name : {"eqlog_48_Bo\"b.txt", "eqlog_48_a:b.txt", "eqlog_48_x..y.txt", "eqlog_48_Tab\tby.txt"})
         WriteBytes(folders.game() / name, "");

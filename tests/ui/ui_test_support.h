@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/file_names.h"
+
 #include "test_support.h"
 
 #include <QWidget>
@@ -26,7 +28,7 @@ struct Folders {
     std::filesystem::path program() const { return root.path() / "program"; }
     std::filesystem::path game() const { return root.path() / "game"; }
     std::filesystem::path data(const std::string& server, const std::string& name, const std::string& ext) const {
-        return game() / "Tabrinth" / ("Skills_" + server + "_" + name + ext);
+        return game() / "Tabrinth" / PathFromText("Skills_" + server + "_" + name + ext);
     }
     std::filesystem::path settings() const { return program() / "tabrinth.cfg"; }
     // Writes a settings file naming the folder, as a previous session would.
