@@ -154,6 +154,9 @@ void HostileInputTest::commentTheFilesCannotHoldRunsNothing() {
 // A data folder that cannot even be looked at (here a symbolic link to
 // itself, which fails for root as well) is told; the window stays up.
 void HostileInputTest::folderWhoseDataFolderCannotBeCheckedIsTold() {
+#ifdef _WIN32
+    QSKIP("the data folder that cannot be checked is a symbolic link to itself, which Wine cannot make");
+#endif
     Folders folders;
     folders.StoreDirectory(folders.game());
     auto window = StartWindow(folders);
