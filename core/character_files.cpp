@@ -50,21 +50,10 @@ std::vector<fs::path> RunOutputFiles(const CharacterFiles& files) {
             files.zoneTimes, files.levelTimes, files.place, files.history};
 }
 
-namespace {
-
-std::string Folded(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
-
-} // namespace
-
 bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileName) {
     const std::string_view name = logFileName;
-    if (name.size() < 10 || Folded(name.substr(0, 6)) != "eqlog_" || Folded(name.substr(name.size() - 4)) != ".txt")
+    if (name.size() < 10 || FoldedName(name.substr(0, 6)) != "eqlog_" ||
+        FoldedName(name.substr(name.size() - 4)) != ".txt")
         return false;
     const std::string_view stem = name.substr(6, name.size() - 10);
     // Today's kind: eqlog_<Name>_<server>.txt

@@ -93,10 +93,7 @@ fs::path LogNamed(const CharacterFiles& files, const std::string& name, const fs
     bool ok = parts.size() <= 2 && IsLogOfCharacter(files, parts.back()) &&
               parts.back().find_first_of("\\:") == std::string::npos;
     if (ok && parts.size() == 2) {
-        std::string folder = parts.front();
-        std::transform(folder.begin(), folder.end(), folder.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-        ok = folder == "logs";
+        ok = FoldedName(parts.front()) == "logs";
     }
     if (!ok)
         throw Error(journal, 0, "names a log that is not this character's: \"" + name + "\"");
@@ -214,17 +211,13 @@ std::string ReadRange(NativeFile& file, const fs::path& path, std::uintmax_t fro
     return bytes;
 }
 
-std::string FingerprintOf(NativeFile& file, const fs::path& path, std::uintmax_t length) {
+} // namespace
+
+std::string FingerprintOfFile(NativeFile& file, const fs::path& path, std::uintmax_t length) {
     const auto headSize = static_cast<std::size_t>(std::min<std::uintmax_t>(length, kFingerprintSpan));
     const std::uintmax_t tailFrom = length > kFingerprintSpan ? length - kFingerprintSpan : 0;
     return LogFingerprint(length, ReadRange(file, path, 0, headSize),
                           ReadRange(file, path, tailFrom, static_cast<std::size_t>(length - tailFrom)));
-}
-
-} // namespace
-
-std::string FingerprintOfFile(NativeFile& file, const fs::path& path, std::uintmax_t length) {
-    return FingerprintOf(file, path, length);
 }
 
 namespace {
@@ -332,7 +325,7 @@ bool StillHolds(NativeFile& file, const fs::path& path, std::uintmax_t size, con
         return false;
     if (fingerprint.starts_with("full:"))
         return FullFingerprint(file, path, size) == fingerprint;
-    return FingerprintOf(file, path, size) == fingerprint;
+    return FingerprintOfFile(file, path, size) == fingerprint;
 }
 
 // Where the log's own beginning of its rest ends. The game starts each line
@@ -474,7 +467,7 @@ TrimOutcome CompleteTrim(const CharacterFiles& files, Journal& journal, const Pe
         }
         const std::uintmax_t size = SizeOf(file, log);
         // Emptied already (the crash came after that), or by someone else.
-        if (size < trim.handled || FingerprintOf(file, log, trim.handled) != trim.fingerprint)
+        if (size < trim.handled || FingerprintOfFile(file, log, trim.handled) != trim.fingerprint)
             return TrimOutcome::LeftAlone;
         // The rest (an unfinished last line, lines the game wrote since) is
         // saved to the disk, and the journal says so, before the log is
@@ -484,7 +477,7 @@ TrimOutcome CompleteTrim(const CharacterFiles& files, Journal& journal, const Pe
         CopyRange(file, log, trim.handled, preSize, tail, files.journalTail, "saving the rest of the log");
         FlushOrThrow(tail, files.journalTail);
         tail.Close(ec);
-        journal.rest = SavedRest{trim.log, 1, preSize - trim.handled, preSize, FingerprintOf(file, log, preSize)};
+        journal.rest = SavedRest{trim.log, 1, preSize - trim.handled, preSize, FingerprintOfFile(file, log, preSize)};
         WriteJournal(files, journal);
     }
     CompleteRewrite(files, journal);
@@ -496,7 +489,7 @@ TrimOutcome CompleteTrim(const CharacterFiles& files, Journal& journal, const Pe
 LogTrim TrimOfLogAsItIs(const fs::path& log, std::uintmax_t handled) {
     NativeFile file = OpenOrThrow(log, OpenMode::Read, "opened");
     std::error_code ec;
-    LogTrim trim{log, handled, FingerprintOf(file, log, handled), std::nullopt};
+    LogTrim trim{log, handled, FingerprintOfFile(file, log, handled), std::nullopt};
     const platform::FileIdentity identity = file.Identity(ec);
     if (!ec)
         trim.identity = identity;
@@ -530,8 +523,10 @@ bool FinishInterruptedRun(const CharacterFiles& files, std::vector<std::string>*
             renamed = true;
         }
     }
-    if (journal.historyAt && fs::exists(files.historyPending, ec))
-        AppendPendingHistory(files, *journal.historyAt), renamed = true;
+    if (journal.historyAt && fs::exists(files.historyPending, ec)) {
+        AppendPendingHistory(files, *journal.historyAt);
+        renamed = true; // the pending file goes too
+    }
     if (renamed)
         FlushFolderOf(files.journal);
 

@@ -34,13 +34,9 @@ const CatalogueRow* CharacterCatalogue::Find(const std::string& serverNumber, co
 
 namespace {
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string Folded(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), Fold);
-    return text;
-}
+std::string Folded(std::string_view text) { return FoldedName(text); }
 
 // "eqlog*.txt", whatever the letter case.
 bool IsLogName(const std::string& name) {

@@ -19,6 +19,14 @@ std::filesystem::path PathFromText(std::string_view text) {
 #endif
 }
 
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
 std::string FileNameInLatin1(std::string_view text) {
     std::string latin1;
     latin1.reserve(text.size());

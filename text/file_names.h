@@ -20,4 +20,8 @@ std::filesystem::path PathFromText(std::string_view text);
 // it is lost.
 std::string FileNameInLatin1(std::string_view text);
 
+// A file name with its ASCII capitals made small: the game's names are
+// compared so, as Windows compares them.
+std::string FoldedName(std::string_view name);
+
 } // namespace tabrinth

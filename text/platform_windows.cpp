@@ -102,14 +102,13 @@ void NativeFile::Write(std::string_view bytes, std::error_code& ec) {
     ec.clear();
     // The game may append to the log while we write: writes to a shared file
     // go to its end, wherever that is at the moment, as appending does.
-    const bool atEnd = true;
     while (!bytes.empty()) {
         OVERLAPPED end{};
         end.Offset = 0xFFFFFFFF;
         end.OffsetHigh = 0xFFFFFFFF;
         DWORD put = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        if (!::WriteFile(handle_, bytes.data(), want, &put, atEnd ? &end : nullptr)) {
+        if (!::WriteFile(handle_, bytes.data(), want, &put, &end)) {
             ec = LastError();
             return;
         }
