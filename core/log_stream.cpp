@@ -4,7 +4,9 @@
 #include "text/byte_words.h"
 #include "text/error.h"
 #include "text/fault_points.h"
+#include "text/byte_scan.h"
 #include "text/files.h"
+#include "text/read_ahead.h"
 #include "text/stamps.h"
 
 #include <array>
@@ -408,14 +410,9 @@ StreamedLog StreamLog(const fs::path& logPath, RunState& state, RunObserver& obs
 
 StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state, RunObserver& observer,
                       BackupWriter* backup, std::uintmax_t startAt, std::uintmax_t countFrom) {
-    // Large reads and backup writes (each costs a system call), yet small
-    // enough to stay in the processor's cache from the read to the handlers
-    // and the backup copy.
-    constexpr std::size_t kChunkSize = 1 << 20;
     // The handlers look at the start of a line only; of a longer one (no game
     // message is) memory keeps this much, and the backup still gets it whole.
     constexpr std::size_t kLongestKeptLine = 1 << 20;
-    std::unique_ptr<char[]> chunk(new char[kChunkSize]);
     std::string carried; // a line begun in an earlier chunk, or put together around a lone CR
     bool inCarried = false;
     bool pendingReturn = false;
@@ -477,17 +474,17 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
         spilled = false;
     };
 
-    while (offset < state.LogSize) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(kChunkSize, state.LogSize - offset));
+    ReadAhead reader(log, startAt, state.LogSize);
+    for (;;) {
         std::error_code ec;
-        const std::size_t got = log.ReadAt(offset, chunk.get(), want, ec);
+        const std::string_view piece = reader.Next(ec);
         if (ec)
             throw Error(logPath, 0, "could not be read" + Reason(ec));
-        if (got == 0)
-            break; // the log shrank while we read it
-        const char* const begin = chunk.get();
-        const char* const end = begin + got;
-        const bool mayHoldNul = std::memchr(begin, 0, got) != nullptr;
+        if (piece.empty())
+            break; // the end, or the log shrank while we read it
+        const char* const begin = piece.data();
+        const char* const end = begin + piece.size();
+        CrOrNulScan special(begin, end);
         const char* p = begin;
         // Lines that end in CR LF go to the backup exactly as they stand in
         // the log, so runs of them are copied in one piece.
@@ -517,43 +514,49 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
                 }
                 const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
                 const char* stop = cr ? cr : end;
-                WithoutNuls(p, stop, mayHoldNul, carry);
+                WithoutNuls(p, stop, true, carry);
                 p = cr ? cr + 1 : end;
                 pendingReturn = cr != nullptr;
                 continue;
             }
-            const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
-            if (cr && cr + 1 < end && cr[1] == '\n') {
-                const char* next = cr + 2;
-                if (mayHoldNul && std::memchr(p, 0, static_cast<std::size_t>(cr - p))) {
-                    copyRun();
-                    carried.clear();
-                    WithoutNuls(p, cr, true, [&](const char* from, const char* to) { carried.append(from, to); });
-                    if (backup)
-                        backup->AddLine(carried);
-                    completeLine(carried, at(next));
-                    carried.clear();
-                    p = next;
-                    continue;
-                }
+            const char* found = special.NextFrom(p);
+            if (found + 1 < end && found[0] == '\r' && found[1] == '\n') {
+                // The usual line: no NUL, ended by CR LF in this piece.
                 if (!copyFrom)
                     copyFrom = p;
-                completeLine({p, static_cast<std::size_t>(cr - p)}, at(next));
+                completeLine({p, static_cast<std::size_t>(found - p)}, at(found + 2));
+                p = found + 2;
+                continue;
+            }
+            const bool holdsNul = found < end && *found == '\0';
+            const char* cr =
+                holdsNul ? static_cast<const char*>(std::memchr(found, '\r', static_cast<std::size_t>(end - found)))
+                : found < end ? found
+                              : nullptr;
+            if (holdsNul && cr && cr + 1 < end && cr[1] == '\n') {
+                const char* next = cr + 2;
+                copyRun();
+                carried.clear();
+                WithoutNuls(p, cr, true, [&](const char* from, const char* to) { carried.append(from, to); });
+                if (backup)
+                    backup->AddLine(carried);
+                completeLine(carried, at(next));
+                carried.clear();
                 p = next;
                 continue;
             }
-            // The line goes on in the next chunk, or holds a lone CR.
+            // The line goes on in the next piece, or holds a lone CR.
             copyRun();
             const char* stop = cr ? cr : end;
             carried.clear();
             inCarried = true;
-            WithoutNuls(p, stop, mayHoldNul, carry);
+            WithoutNuls(p, stop, holdsNul, carry);
             p = cr ? cr + 1 : end;
             pendingReturn = cr != nullptr;
         }
         copyRun();
-        fingerprint.Chunk({begin, got}, offset, handled);
-        offset += got;
+        fingerprint.Chunk(piece, offset, handled);
+        offset += piece.size();
     }
     // A final fragment without its line end (even one ending in a carriage
     // return) is neither handled nor copied: the game may still be writing it.

@@ -6,6 +6,7 @@
 #include "text/stamps.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
 
 namespace tabrinth {
@@ -163,7 +164,7 @@ TEST(StreamLog, LinesAcrossTheReadersChunksAreCutAsTheyStand) {
     // Line ends of every kind on and around the edges of the chunks the
     // reader takes (a power of two from 64 KiB to 1 MiB).
     const std::string ends[] = {"\r\n", "\r\r\n", "\rx\r\n", "\n\r\n"};
-    for (std::size_t edge : {std::size_t{1} << 16, std::size_t{1} << 17, std::size_t{1} << 20}) {
+    for (std::size_t edge : {std::size_t{1} << 16, std::size_t{1} << 17, std::size_t{1} << 19, std::size_t{1} << 20}) {
         for (const std::string& end : ends) {
             for (std::size_t shift = 0; shift < 4; ++shift) {
                 SCOPED_TRACE(std::to_string(edge) + " " + std::to_string(shift) + " " + std::to_string(end.size()));
@@ -179,6 +180,32 @@ TEST(StreamLog, LinesAcrossTheReadersChunksAreCutAsTheyStand) {
                 EXPECT_EQ(ReadBytes(game.log()), "fragment");
                 EXPECT_EQ(observer.progressCalls, static_cast<int>(ReferenceLines(log).size()) + 1);
             }
+        }
+    }
+}
+
+TEST(StreamLog, CutsLogsDenseInLineEndsAndNulsAsTheyStand) {
+    // Short lines of CRs, LFs and NULs in every order, over the edges of the
+    // blocks the reader scans and of the pieces it reads: NULs are dropped
+    // as if never written, then CR LF ends a line and a lone CR is dropped.
+    std::mt19937 random(3);
+    for (std::size_t size : {std::size_t{300}, std::size_t{5000}, std::size_t{1200 * 1024}}) {
+        for (int round = 0; round < (size < 10000 ? 15 : 2); ++round) {
+            std::string log(size, 'a');
+            const int density = 1 + round % 5; // of 16 bytes, how many are special
+            for (char& c : log)
+                if (static_cast<int>(random() % 16) < density)
+                    c = "\r\n\0\r\n"[random() % 5];
+            SCOPED_TRACE(std::to_string(size) + " " + std::to_string(round));
+            std::string withoutNuls = log;
+            std::erase(withoutNuls, '\0');
+            GameFolder game;
+            WriteBytes(game.log(), log);
+            RecordingObserver observer;
+            GenerateRun(game.Inputs(kClearLog), observer, FixedClock());
+            const std::vector<std::string> lines = ReferenceLines(withoutNuls);
+            EXPECT_TRUE(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak") == kHeader + CrLf(lines));
+            EXPECT_EQ(observer.progressCalls, static_cast<int>(lines.size()) + 1);
         }
     }
 }
