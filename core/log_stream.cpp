@@ -6,7 +6,6 @@
 #include "text/fault_points.h"
 #include "text/byte_scan.h"
 #include "text/files.h"
-#include "text/read_ahead.h"
 #include "text/stamps.h"
 
 #include <array>
@@ -474,14 +473,23 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
         spilled = false;
     };
 
-    ReadAhead reader(log, startAt, state.LogSize);
-    for (;;) {
+    // Large reads (each costs a system call), yet small enough to stay in
+    // the processor's cache from the read to the handlers and the backup
+    // copy. (Reading ahead on a second thread was tried: handing the bytes
+    // from one core's cache to the other's cost more than the read.)
+    constexpr std::size_t kChunkSize = 1 << 20;
+    // The scan for line ends reads whole blocks, past the chunk's end too.
+    std::unique_ptr<char[]> chunk(new char[kChunkSize + CrOrNulScan::kPadding]);
+    while (offset < state.LogSize) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(kChunkSize, state.LogSize - offset));
         std::error_code ec;
-        const std::string_view piece = reader.Next(ec);
+        const std::size_t got = log.ReadAt(offset, chunk.get(), want, ec);
         if (ec)
             throw Error(logPath, 0, "could not be read" + Reason(ec));
-        if (piece.empty())
-            break; // the end, or the log shrank while we read it
+        if (got == 0)
+            break; // the log shrank while we read it
+        std::memset(chunk.get() + got, 0, CrOrNulScan::kPadding); // read by the scan, never found
+        const std::string_view piece(chunk.get(), got);
         const char* const begin = piece.data();
         const char* const end = begin + piece.size();
         CrOrNulScan special(begin, end);
@@ -521,7 +529,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
             }
             const char* found = special.NextFrom(p);
             if (found + 1 < end && found[0] == '\r' && found[1] == '\n') {
-                // The usual line: no NUL, ended by CR LF in this piece.
+                // The usual line: no NUL, ended by CR LF in this chunk.
                 if (!copyFrom)
                     copyFrom = p;
                 completeLine({p, static_cast<std::size_t>(found - p)}, at(found + 2));
@@ -545,7 +553,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
                 p = next;
                 continue;
             }
-            // The line goes on in the next piece, or holds a lone CR.
+            // The line goes on in the next chunk, or holds a lone CR.
             copyRun();
             const char* stop = cr ? cr : end;
             carried.clear();

@@ -19,6 +19,8 @@ namespace tabrinth {
 // (whatever they hold).
 class CrOrNulScan {
 public:
+    static constexpr std::size_t kPadding = 63;
+
     CrOrNulScan(const char* begin, const char* end) : begin_(begin), end_(end), block_(begin), mask_(MaskAt(begin)) {}
 
     // The first CR or NUL at or after p, or end when there is none. p never

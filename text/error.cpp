@@ -10,8 +10,10 @@ std::string Describe(const std::filesystem::path& file, long line, const std::st
     if (!file.empty()) {
         // Never through a narrow code page, which may lack the name's letters.
         text += FileNameText(file);
-        if (line > 0)
-            text += ", line " + std::to_string(line);
+        if (line > 0) {
+            text += ", line ";
+            text += std::to_string(line);
+        }
         text += ": ";
     }
     return text + message;

@@ -186,7 +186,7 @@ TEST(StreamLog, LinesAcrossTheReadersChunksAreCutAsTheyStand) {
 
 TEST(StreamLog, CutsLogsDenseInLineEndsAndNulsAsTheyStand) {
     // Short lines of CRs, LFs and NULs in every order, over the edges of the
-    // blocks the reader scans and of the pieces it reads: NULs are dropped
+    // blocks the reader scans and of the chunks it reads: NULs are dropped
     // as if never written, then CR LF ends a line and a lone CR is dropped.
     std::mt19937 random(3);
     for (std::size_t size : {std::size_t{300}, std::size_t{5000}, std::size_t{1200 * 1024}}) {

@@ -1,7 +1,4 @@
 #include "text/byte_scan.h"
-#include "text/platform.h"
-#include "text/read_ahead.h"
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -59,43 +56,6 @@ TEST(CrOrNulScan, SkipsAheadFromAnyPointLikeASearch) {
             ++expected;
         EXPECT_EQ(static_cast<std::size_t>(scan.NextFrom(text.data() + from) - text.data()), expected) << from;
     }
-}
-
-std::string ReadAll(ReadAhead& reader) {
-    std::string bytes;
-    for (;;) {
-        std::error_code ec;
-        const std::string_view piece = reader.Next(ec);
-        EXPECT_FALSE(ec);
-        if (piece.empty())
-            return bytes;
-        bytes += piece;
-    }
-}
-
-TEST(ReadAhead, HandsOverTheStretchInOrderAndStopsAtTheFilesEnd) {
-    testing::TempDir dir;
-    std::string content(3 * 1024 * 1024 + 5, '\0');
-    std::mt19937 random(11);
-    for (char& c : content)
-        c = static_cast<char>(random());
-    testing::WriteBytes(dir / "log", content);
-    std::error_code ec;
-    platform::NativeFile file = platform::NativeFile::Open(dir / "log", platform::OpenMode::Read, ec);
-    ASSERT_FALSE(ec);
-    const struct {
-        std::uint64_t from, to;
-    } stretches[] = {{0, content.size()}, {1000, 2'000'000}, {5, 5}, {0, content.size() + 4096}};
-    for (const auto& s : stretches) {
-        SCOPED_TRACE(std::to_string(s.from) + " " + std::to_string(s.to));
-        ReadAhead reader(file, s.from, s.to);
-        const std::size_t to = std::min<std::size_t>(s.to, content.size());
-        EXPECT_TRUE(ReadAll(reader) == content.substr(s.from, to - s.from));
-    }
-    // Given up after the first piece: the reader stops without waiting for
-    // the rest to be taken.
-    ReadAhead reader(file, 0, content.size());
-    EXPECT_FALSE(reader.Next(ec).empty());
 }
 
 } // namespace
