@@ -13,7 +13,12 @@ namespace {
 // An administrator may write to an installed copy under Program Files, but
 // settings there would be shared by every user of the machine: an installed
 // copy keeps them in the user's folder, whatever it may write.
-bool UnderProgramFiles(const QString& folder) {
+} // namespace
+
+// Installed programs' folders are the system's, never a place for one
+// user's settings, even for a user who may write there (an administrator,
+// root).
+bool IsInstalledProgramFolder(const QString& folder) {
 #ifdef _WIN32
     const QString path = QDir::cleanPath(folder).toLower();
     for (const char* variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
@@ -22,12 +27,14 @@ bool UnderProgramFiles(const QString& folder) {
             return true;
     }
 #else
-    (void)folder;
+    const QString path = QDir::cleanPath(folder);
+    for (const char* root : {"/usr", "/bin", "/sbin", "/opt", "/snap", "/app", "/nix"}) {
+        if (path == QLatin1String(root) || path.startsWith(QLatin1String(root) + '/'))
+            return true;
+    }
 #endif
     return false;
 }
-
-} // namespace
 
 std::filesystem::path ToPath(const QString& text) {
 #ifdef _WIN32
@@ -56,7 +63,7 @@ std::filesystem::path ProgramFolder(const QString& requested) {
     }
     const QString executableDir = QCoreApplication::applicationDirPath();
     std::filesystem::path executableFolder = ToPath(executableDir);
-    if (!UnderProgramFiles(executableDir) && IsWritableFolder(executableFolder))
+    if (!IsInstalledProgramFolder(executableDir) && IsWritableFolder(executableFolder))
         return executableFolder;
     std::filesystem::path userFolder = ToPath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     std::error_code ec;

@@ -7,9 +7,13 @@ namespace tabrinth {
 
 // The folder of the settings file and the server name file: the one given on
 // the command line, else the executable's folder when it can be written (a
-// portable copy; never under Program Files on Windows), else the per-user
+// portable copy, not an installed program), else the per-user
 // application-data folder.
 std::filesystem::path ProgramFolder(const QString& requested);
+
+// Whether a program in this folder was installed for the whole system
+// (Program Files on Windows; /usr, /opt and the like elsewhere).
+bool IsInstalledProgramFolder(const QString& folder);
 
 // Paths as Qt strings, through the system's decoding of file names (UTF-16
 // on Windows).

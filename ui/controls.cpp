@@ -66,8 +66,10 @@ std::vector<QWidget*> CreateControls(std::span<const ControlLayout> layouts, QWi
         control->setObjectName(QString::fromLatin1(layout.name));
         QRect place = TwipsToPixels(parent, layout.place);
         // A stand-in font may be a little wider than the one the layout was
-        // made for: a check box's caption is never cut off.
-        if (layout.kind == ControlKind::CheckBox)
+        // made for: the caption of a check box or of a label that names
+        // something is never cut off.
+        const bool fixedCaption = layout.kind == ControlKind::Label && layout.caption[0] != '\0';
+        if (layout.kind == ControlKind::CheckBox || fixedCaption)
             place.setWidth(std::max(place.width(), control->sizeHint().width()));
         control->setGeometry(place);
         if (control->focusPolicy() != Qt::NoFocus) {

@@ -1,9 +1,11 @@
+#include "frontend/program_folder.h"
 #include "ui/frm_main.h"
 #include "ui/frm_set_dir.h"
 #include "ui/modal_boxes.h"
 #include "ui_test_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -83,9 +85,12 @@ private slots:
     void init() { ModalBoxes::Reset(); }
 
     void firstStartCancelEndsWithoutWriting();
+    void installedProgramsKeepNoSettingsBesideThemselves_data();
+    void installedProgramsKeepNoSettingsBesideThemselves();
     void firstStartOkStoresFolderAndListsCharacters();
     void firstStartOkOnFolderWithoutLogsDisablesCommands();
     void selectionShowsTheCharacterAndNeverRewritesOptions();
+    void fixedCaptionsAreShownWholeInAnyFont();
     void optionFileStatesBecomeBoxStates_data();
     void optionFileStatesBecomeBoxStates();
     void userClickOnBoxWritesEveryOption();
@@ -102,6 +107,30 @@ private slots:
     void missingGameFolderGivesEmptyCatalogue();
     void failedStepsOfOkAreToldOnceAndTheDialogCloses();
 };
+
+void FrmMainTest::installedProgramsKeepNoSettingsBesideThemselves_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("installed");
+#ifdef _WIN32
+    qputenv("ProgramFiles", "C:\\Program Files");
+    QTest::newRow("Program Files") << "C:/Program Files/Tabrinth" << true;
+    QTest::newRow("its name in other letters") << "c:/program files/tabrinth" << true;
+    QTest::newRow("a portable copy") << "D:/Games/Tabrinth" << false;
+    QTest::newRow("a folder that only starts alike") << "C:/Program Files Portable/Tabrinth" << false;
+#else
+    QTest::newRow("a package's program") << "/usr/bin" << true;
+    QTest::newRow("a program built by hand and installed") << "/usr/local/bin" << true;
+    QTest::newRow("an add-on package") << "/opt/tabrinth/bin" << true;
+    QTest::newRow("a portable copy") << "/home/kelda/tabrinth" << false;
+    QTest::newRow("a folder that only starts alike") << "/usrdata/tabrinth" << false;
+#endif
+}
+
+void FrmMainTest::installedProgramsKeepNoSettingsBesideThemselves() {
+    QFETCH(QString, folder);
+    QFETCH(bool, installed);
+    QCOMPARE(IsInstalledProgramFolder(folder), installed);
+}
 
 void FrmMainTest::firstStartCancelEndsWithoutWriting() {
     Folders folders;
@@ -181,6 +210,21 @@ void FrmMainTest::firstStartOkOnFolderWithoutLogsDisablesCommands() {
     QVERIFY(Find<QLabel>(&window, "lblServer")->text().isEmpty());
     QVERIFY(Find<QPlainTextEdit>(&window, "txtExtra")->toPlainText().isEmpty());
     QVERIFY(Find<QPlainTextEdit>(&window, "txtDisp")->toPlainText().isEmpty());
+}
+
+void FrmMainTest::fixedCaptionsAreShownWholeInAnyFont() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    // Wider than the font the layout was drawn for, as many systems' own.
+    QFont wide = QApplication::font();
+    wide.setPointSizeF(wide.pointSizeF() * 1.4);
+    QApplication::setFont(wide);
+    auto window = StartWindow(folders);
+    QApplication::setFont(QFont());
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4", "chkClear", "chkKeep", "chkSpoiler", "chkTime"}) {
+        auto* control = Find<QWidget>(window.get(), name);
+        QVERIFY2(control->width() >= control->sizeHint().width(), name);
+    }
 }
 
 void FrmMainTest::selectionShowsTheCharacterAndNeverRewritesOptions() {
