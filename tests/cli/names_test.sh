@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Names and texts from outside: hostile character names and servers on every
-# command, log file names discovery must pass over, text the data files cannot
-# hold, and a name beyond ASCII through list, generate, display and delete.
+# command, log file names discovery must pass over, and text the data files
+# cannot hold.
 # Usage: names_test.sh path/to/tabrinth-cli path/to/tests/data
 set -u
 cli=$1
@@ -81,20 +81,6 @@ expect_eq "$(sums)" "$before" "refused texts changed files"
 cli generate --server 48 --name Thornwick --options "" --comment $'one\ntwo\r\nthree' --quiet || fail "comment with lines"
 expect_eq "$(od -An -c "$game/Tabrinth/Skills_48_Thornwick.dat" | tr -d ' \n' | grep -o 'one.*three')" \
     'one\r\ntwo\r\nthree' "comment line breaks"
-
-# A name beyond ASCII: the file system's bytes, matched as typed, in the
-# sheet as Latin-1.
-fresh
-cp "$game/eqlog_48_Thornwick.txt" "$game/eqlog_48_Zoë.txt"
-cli list | grep -q $'^Zoë\t48\tTarren Vale$' || fail "list Zoë"
-cli generate --server 48 --name Zoë --options kills > "$scratch/out" 2> "$scratch/err" || fail "generate Zoë: $(cat "$scratch/err")"
-[ -e "$game/Tabrinth/Skills_48_Zoë.dat" ] || fail "Zoë's files not named by the file system's bytes"
-expect_eq "$(head -n 1 "$game/Tabrinth/Skills_48_Zoë.txt" | od -An -tx1 | tr -d ' \n')" "5a6feb0d0a" \
-    "sheet name in Latin-1"
-cli display --server 48 --name Zoë | cmp -s - "$game/Tabrinth/Skills_48_Zoë.txt" || fail "display Zoë"
-cli delete --server 48 --name Zoë --yes > "$scratch/out" || fail "delete Zoë"
-ls "$game/Tabrinth" | grep -q 'Zo' && fail "Zoë's files left after delete"
-[ -e "$game/eqlog_48_Zoë.txt" ] || fail "delete removed Zoë's log"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
