@@ -103,8 +103,10 @@ build_qt() {
             sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
                 $sudo tee /etc/apt/sources.list.d/tabrinth-deb-src.sources > /dev/null
         else
-            grep -h '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2> /dev/null | sed 's/^deb /deb-src /' |
-                $sudo tee /etc/apt/sources.list.d/tabrinth-deb-src.list > /dev/null
+            # One-line lists; the folder may hold none of them.
+            for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+                [ -f "$list" ] && grep -h '^deb ' "$list" || true
+            done | sed 's/^deb /deb-src /' | $sudo tee /etc/apt/sources.list.d/tabrinth-deb-src.list > /dev/null
         fi
         $sudo apt-get update -qq
     fi
