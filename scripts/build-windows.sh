@@ -143,7 +143,8 @@ fi
 install_packages g++-mingw-w64-x86-64-posix cmake ninja-build googletest dpkg-dev
 [ "$mode" != --qt ] && install_packages wine wine64 xvfb xauth
 [ "$mode" = all ] && install_packages zip xdotool imagemagick openbox
-[ "$mode" != --core ] && install_packages qt6-base-dev-tools qt6-base-dev
+# The export's JSON library is headers alone: Debian's copy serves.
+[ "$mode" != --core ] && install_packages qt6-base-dev-tools qt6-base-dev nlohmann-json3-dev
 
 qt_package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2> /dev/null || true)
 mkdir -p "$cache" "$build"
