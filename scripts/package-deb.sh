@@ -51,6 +51,9 @@ check() { # what, then the command that shows it
 }
 out=$("$cli" --version)
 check "--version says $version" test "$out" = "tabrinth-cli $version"
+# The window answers --version and --help without a display.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$scratch/root/usr/bin/tabrinth" --version 2>&1)
+check "the window's --version says $version without a display" test "$out" = "tabrinth $version"
 cp -r "$root/tests/data/sample-game" "$scratch/game"
 cp -r "$root/tests/data/sample-program" "$scratch/program"
 check "Generate on the sample" "$cli" generate --server 48 --name Thornwick --options spoiler,fishes --quiet \
