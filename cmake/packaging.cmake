@@ -19,13 +19,39 @@ file(WRITE ${CMAKE_BINARY_DIR}/copyright
      "Files: *\n"
      "Copyright: 2026 The Tabrinth developers\n"
      "License: MIT\n ${TABRINTH_LICENSE_BODY}")
+# A package of the project's own (no Debian revision) has its changelog.gz
+# in Debian's format: one entry pointing at the project's own changelog,
+# which goes beside it as CHANGELOG.md.gz. The date is the build's
+# (SOURCE_DATE_EPOCH when set, for a reproducible package).
+string(TIMESTAMP TABRINTH_BUILD_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+file(WRITE ${CMAKE_BINARY_DIR}/debian-changelog
+     "tabrinth (${PROJECT_VERSION}) stable; urgency=medium\n\n"
+     "  * Release ${PROJECT_VERSION}; see /usr/share/doc/tabrinth/CHANGELOG.md.gz.\n\n"
+     " -- The Tabrinth developers <tabrinth-developers@example.org>  ${TABRINTH_BUILD_DATE}\n")
 find_program(TABRINTH_GZIP gzip)
 if(TABRINTH_GZIP)
-    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
-                       COMMAND ${TABRINTH_GZIP} -9nc ${CMAKE_SOURCE_DIR}/CHANGELOG.md > ${CMAKE_BINARY_DIR}/changelog.gz
-                       DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md VERBATIM)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz ${CMAKE_BINARY_DIR}/CHANGELOG.md.gz
+                       COMMAND ${TABRINTH_GZIP} -9nc ${CMAKE_BINARY_DIR}/debian-changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+                       COMMAND ${TABRINTH_GZIP} -9nc ${CMAKE_SOURCE_DIR}/CHANGELOG.md > ${CMAKE_BINARY_DIR}/CHANGELOG.md.gz
+                       DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_BINARY_DIR}/debian-changelog VERBATIM)
     add_custom_target(tabrinth_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
-    install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${TABRINTH_DOC_DIR})
+    install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${CMAKE_BINARY_DIR}/CHANGELOG.md.gz DESTINATION ${TABRINTH_DOC_DIR})
+
+    # Manual pages made from each program's own --help, so they never drift
+    # from it.
+    set(TABRINTH_MAN_tabrinth "character sheets from EverQuest logs (window)")
+    set(TABRINTH_MAN_tabrinth-cli "character sheets from EverQuest logs (command line)")
+    foreach(program tabrinth tabrinth-cli)
+        add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${program}.1.gz
+                           COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                                   ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program}
+                                   "-DSUMMARY=${TABRINTH_MAN_${program}}" -DVERSION=${PROJECT_VERSION}
+                                   -DOUTPUT=${CMAKE_BINARY_DIR}/${program}.1 -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+                           COMMAND ${TABRINTH_GZIP} -9nf ${CMAKE_BINARY_DIR}/${program}.1
+                           DEPENDS ${program} ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake VERBATIM)
+        add_custom_target(tabrinth_man_${program} ALL DEPENDS ${CMAKE_BINARY_DIR}/${program}.1.gz)
+        install(FILES ${CMAKE_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endforeach()
 endif()
 install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${TABRINTH_DOC_DIR})
 
