@@ -122,7 +122,7 @@ build_qt() {
             "$src/src/plugins/platforms/windows/qwindowswindow.cpp"
     fi
 
-    echo "== Qt $qt_package_version for Windows (static; about 45 minutes on two cores)"
+    echo "== Qt $qt_package_version for Windows (static; 20 to 45 minutes on two cores)"
     local qt_build=$cache/qt-build-$key
     cmake -S "$src" -B "$qt_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_INSTALL_PREFIX="$qt_prefix.partial" \
@@ -141,7 +141,9 @@ if [ "$mode" = --has-qt ]; then
 fi
 
 install_packages g++-mingw-w64-x86-64-posix cmake ninja-build googletest dpkg-dev
-[ "$mode" != --qt ] && install_packages wine wine64 xvfb xauth
+# Wine recommends these fonts (the packages here come without recommends):
+# Liberation has the metrics of the Windows fonts the window is laid out in.
+[ "$mode" != --qt ] && install_packages wine wine64 xvfb xauth fonts-liberation fonts-wine
 [ "$mode" = all ] && install_packages zip xdotool imagemagick openbox
 # The export's JSON library is headers alone: Debian's copy serves.
 [ "$mode" != --core ] && install_packages qt6-base-dev-tools qt6-base-dev nlohmann-json3-dev
