@@ -71,13 +71,10 @@ const ControlLayout kMainControls[] = {
 };
 
 const char* const kLoadingCaption = "LOADING, PLEASE WAIT...";
-const char* const kWindowTitle = "EverQuest Tabrinth";
 
 QString Latin1(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
-
-QString Describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 void SetEnabled(QObject* control, bool enabled) {
     if (auto* widget = qobject_cast<QWidget*>(control))

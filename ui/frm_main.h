@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -32,6 +33,12 @@ class frmHelp;
 class frmCharts;
 struct CharacterFiles;
 struct RunInputs;
+
+// The main window's title; its message boxes carry it too.
+inline constexpr const char* kWindowTitle = "EverQuest Tabrinth";
+
+// What a failure says, as a message box shows it.
+inline QString Describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // The working window: the characters, the selected one's server, comment and
 // options, the commands, the sheet and the progress of a Generate run. It

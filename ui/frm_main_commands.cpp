@@ -27,14 +27,6 @@
 namespace tabrinth {
 namespace fs = std::filesystem;
 
-namespace {
-
-const char* const kWindowTitle = "EverQuest Tabrinth";
-
-QString Describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-} // namespace
-
 bool frmMain::LoadSheetIntoDisplay() {
     const fs::path report = SelectedFiles().report;
     std::error_code ec;

@@ -31,8 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kWindowTitle = "EverQuest Tabrinth";
-
 // The feed keeps this many lines, newest first.
 constexpr int kFeedLength = 300;
 // A run over fewer new bytes than this is over before a bar could be seen:
