@@ -1,10 +1,10 @@
 #include "core/log_stream.h"
 
 #include "core/line_handlers.h"
+#include "text/byte_scan.h"
 #include "text/byte_words.h"
 #include "text/error.h"
 #include "text/fault_points.h"
-#include "text/byte_scan.h"
 #include "text/files.h"
 #include "text/stamps.h"
 
@@ -489,9 +489,8 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
         if (got == 0)
             break; // the log shrank while we read it
         std::memset(chunk.get() + got, 0, CrOrNulScan::kPadding); // read by the scan, never found
-        const std::string_view piece(chunk.get(), got);
-        const char* const begin = piece.data();
-        const char* const end = begin + piece.size();
+        const char* const begin = chunk.get();
+        const char* const end = begin + got;
         CrOrNulScan special(begin, end);
         const char* p = begin;
         // Lines that end in CR LF go to the backup exactly as they stand in
@@ -536,11 +535,12 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
                 p = found + 2;
                 continue;
             }
+            // Otherwise the first special byte is a NUL, a CR without its LF
+            // here, or there is none before the chunk ends.
             const bool holdsNul = found < end && *found == '\0';
-            const char* cr =
-                holdsNul ? static_cast<const char*>(std::memchr(found, '\r', static_cast<std::size_t>(end - found)))
-                : found < end ? found
-                              : nullptr;
+            const char* cr = found < end ? found : nullptr;
+            if (holdsNul)
+                cr = static_cast<const char*>(std::memchr(found, '\r', static_cast<std::size_t>(end - found)));
             if (holdsNul && cr && cr + 1 < end && cr[1] == '\n') {
                 const char* next = cr + 2;
                 copyRun();
@@ -563,8 +563,8 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
             pendingReturn = cr != nullptr;
         }
         copyRun();
-        fingerprint.Chunk(piece, offset, handled);
-        offset += piece.size();
+        fingerprint.Chunk({begin, got}, offset, handled);
+        offset += got;
     }
     // A final fragment without its line end (even one ending in a carriage
     // return) is neither handled nor copied: the game may still be writing it.
