@@ -41,14 +41,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch/root"
 cli=$scratch/root/usr/bin/tabrinth-cli
-failures=0
-checks=0
-check() { # what, then the command that shows it
-    local what=$1
-    shift
-    checks=$((checks + 1))
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
+source "$root/scripts/checks.sh"
 out=$("$cli" --version)
 check "--version says $version" test "$out" = "tabrinth-cli $version"
 # The window answers --version and --help without a display.
@@ -63,5 +56,4 @@ for file in usr/bin/tabrinth usr/share/applications/tabrinth.desktop usr/share/i
     usr/share/metainfo/io.github.tabrinth.Tabrinth.metainfo.xml usr/share/doc/tabrinth/copyright; do
     check "$file" test -s "$scratch/root/$file"
 done
-echo "package: $((checks - failures)) passed, $failures failed"
-[ $failures -eq 0 ]
+checks_done "package"

@@ -40,14 +40,7 @@ cp "$deb" "$system/tmp/" # readable by apt's own user
 inside apt-get update -qq
 inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/tmp/$(basename "$deb")" > /dev/null
 
-failures=0
-checks=0
-check() { # what, then the command that shows it
-    local what=$1
-    shift
-    checks=$((checks + 1))
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
+source "$root/scripts/checks.sh"
 version=$(dpkg-deb -f "$deb" Version)
 check "tabrinth-cli --version" test "$(inside tabrinth-cli --version)" = "tabrinth-cli $version"
 cp -r "$root/tests/data/sample-game" "$system/root/game"
@@ -72,5 +65,4 @@ inside tabrinth-cli set-server --server 77 --server-name "Test Vale" > /dev/null
 check "set-server writes into ~/.config/tabrinth/tabrinth" grep -q 'Test Vale' "$system/root/.config/tabrinth/tabrinth/server.dat"
 check "nothing written beside the installed programs" test -z "$(ls "$system/usr/bin" | grep -i -e '\.cfg$' -e '\.dat$')"
 
-echo "fresh install: $((checks - failures)) passed, $failures failed"
-[ $failures -eq 0 ]
+checks_done "fresh install"

@@ -22,14 +22,7 @@ game="$scratch/Spiele Ü Ж/EverQuest"
 mkdir -p "$(dirname "$game")"
 cp -r "$root/tests/data/sample-game" "$game"
 cp -r "$root/tests/data/sample-program" "$scratch/program"
-failures=0
-checks=0
-check() { # what, then the command that shows it
-    local what=$1
-    shift
-    checks=$((checks + 1))
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
+source "$root/scripts/checks.sh"
 cli() { wine "$cli_exe" "$@" --eq-dir "$(winepath -w "$game")" --program-dir "$(winepath -w "$scratch/program")"; }
 sheet="$game/Tabrinth/Skills_48_Thornwick.txt"
 
@@ -67,5 +60,4 @@ if [ -n "$main" ]; then
     cp "$scratch/shot.png" "$root/docs/windows-main-window.png"
     xdotool key --window "$main" alt+x || true
 fi
-echo "windows smoke: $((checks - failures)) passed, $failures failed"
-[ $failures -eq 0 ]
+checks_done "windows smoke"
