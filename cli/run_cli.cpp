@@ -305,38 +305,24 @@ public:
 
     // everyEvent: list every event even of a first run over a long backlog.
     void Run(bool everyEvent) {
-        events_.clear();
-        tally_ = {};
-        lines_ = 0;
+        feed_ = RunFeed();
         GenerateRun(inputs_, *this);
-        if (!everyEvent && firstRun_ && tally_.Count() > kBacklogLimit) {
-            out_ << tally_.Summary(lines_) << '\n';
-        } else {
-            for (const std::string& line : events_)
-                out_ << line << '\n';
-        }
+        for (const std::string& line : feed_.Lines(firstRun_ && !everyEvent))
+            out_ << line << '\n';
         out_ << std::flush;
         firstRun_ = false;
     }
 
 private:
     bool WantsEvents() const override { return true; }
-    void Event(const RunEvent& event) override {
-        events_.push_back(EventText(event));
-        tally_.Add(event);
-    }
-    void Progress(double, int percent) override {
-        if (percent != 100)
-            ++lines_; // once a line, and once more at the end with the full bar
-    }
+    void Event(const RunEvent& event) override { feed_.Add(event); }
+    void Progress(double, int) override { feed_.Progress(); }
     void Notice(const std::string& text) override { err_ << "tabrinth-cli: note: " << text << '\n'; }
 
     RunInputs inputs_;
     std::ostream& out_;
     std::ostream& err_;
-    std::vector<std::string> events_;
-    EventTally tally_;
-    std::uintmax_t lines_ = 0;
+    RunFeed feed_;
     bool firstRun_ = true;
 };
 

@@ -81,4 +81,19 @@ std::string EventTally::Summary(std::uintmax_t lines) const {
     return text;
 }
 
+void RunFeed::Add(const RunEvent& event) {
+    tally_.Add(event);
+    events_.push_back(EventText(event));
+    if (events_.size() > keep_)
+        events_.pop_front();
+}
+
+std::vector<std::string> RunFeed::Lines(bool firstRun) const {
+    // A first pass over an old log would bury the feed under events long
+    // past: it is told in one line. After it, each event has its own.
+    if (firstRun && tally_.Count() > kBacklogLimit)
+        return {tally_.Summary(progressReports_ > 0 ? progressReports_ - 1 : 0)};
+    return {events_.begin(), events_.end()};
+}
+
 } // namespace tabrinth

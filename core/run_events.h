@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace tabrinth {
 
@@ -26,6 +29,30 @@ public:
 
 private:
     std::array<std::size_t, 8> counts_{};
+};
+
+// What one run tells a feed: each event as a line, or, when the first run of
+// a follow brings more than kBacklogLimit events, one summary of them. Fed
+// from the run's observer; its texts are copied as they come, since an
+// event's texts point into the line being read.
+class RunFeed {
+public:
+    // keep: how many of the newest event lines are kept.
+    explicit RunFeed(std::size_t keep = std::numeric_limits<std::size_t>::max()) : keep_(keep) {}
+
+    void Add(const RunEvent& event);
+    // Every progress report of the run: one after each complete line, and
+    // one more at the end.
+    void Progress() { ++progressReports_; }
+
+    // The feed lines, oldest first.
+    std::vector<std::string> Lines(bool firstRun) const;
+
+private:
+    std::size_t keep_;
+    std::deque<std::string> events_;
+    EventTally tally_;
+    std::uintmax_t progressReports_ = 0;
 };
 
 } // namespace tabrinth

@@ -169,15 +169,8 @@ void frmMain::ShowSheetInPlace(const QByteArray& sheet) {
 
 void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
     ShowSheetInPlace(sheet);
-    // A first pass over an old log would bury the feed under events long
-    // past: it is told in one line. After it, each event has its own.
-    const EventTally& tally = job_->tally();
-    if (followRunIsFirst_ && tally.Count() > kBacklogLimit) {
-        AddFeedLine(QString::fromStdString(tally.Summary(job_->linesHandled())));
-    } else {
-        for (const std::string& line : job_->eventLines())
-            AddFeedLine(QString::fromStdString(line));
-    }
+    for (const std::string& line : job_->feed().Lines(followRunIsFirst_))
+        AddFeedLine(QString::fromStdString(line));
     for (const QString& notice : job_->notices())
         AddFeedLine(notice);
     EndFollowRun();

@@ -56,18 +56,15 @@ void GenerateJob::OnThreadFinished() {
         emit failed(error_);
 }
 
-void GenerateJob::GatherEvents(std::size_t keep) { keepEvents_ = keep; }
-
-void GenerateJob::Event(const RunEvent& event) {
-    // The event's texts point into the line being read: they are copied now.
-    tally_.Add(event);
-    eventLines_.push_back(EventText(event));
-    if (eventLines_.size() > keepEvents_)
-        eventLines_.pop_front();
+void GenerateJob::GatherEvents(std::size_t keep) {
+    gathersEvents_ = keep > 0;
+    feed_ = RunFeed(keep);
 }
 
+void GenerateJob::Event(const RunEvent& event) { feed_.Add(event); }
+
 void GenerateJob::Progress(double units, int percent) {
-    ++progressCalls_;
+    feed_.Progress();
     const long pixel = std::lround(units / twipsPerPixel_);
     const int newPercent = percent >= 0 && percent != lastPercent_ ? percent : -1;
     if (pixel == lastPixel_ && newPercent < 0)

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 
@@ -44,11 +43,8 @@ public:
     // Before Start: keep the run's events, the last `keep` of them as feed
     // lines and all of them in a tally.
     void GatherEvents(std::size_t keep);
-    // Read once finished or failed has come: the feed lines, oldest first;
-    // the tally of every event; the complete lines the run handled.
-    const std::deque<std::string>& eventLines() const { return eventLines_; }
-    const EventTally& tally() const { return tally_; }
-    std::uintmax_t linesHandled() const { return progressCalls_ > 0 ? progressCalls_ - 1 : 0; }
+    // Read once finished or failed has come: what the run tells the feed.
+    const RunFeed& feed() const { return feed_; }
 
 signals:
     // percent is -1 when it did not change since the last signal.
@@ -63,7 +59,7 @@ private:
     void Progress(double units, int percent) override;
     void RunFinished(const std::string& sheetText) override;
     void Notice(const std::string& text) override;
-    bool WantsEvents() const override { return keepEvents_ > 0; }
+    bool WantsEvents() const override { return gathersEvents_; }
     void Event(const RunEvent& event) override;
 
     std::function<void(RunObserver&)> work_;
@@ -76,11 +72,8 @@ private:
     QString error_;
     QStringList notices_;
     bool succeeded_ = false;
-    std::size_t keepEvents_ = 0;
-    std::deque<std::string> eventLines_;
-    EventTally tally_;
-    // Progress comes once per complete line and once more at the end.
-    std::uintmax_t progressCalls_ = 0;
+    bool gathersEvents_ = false;
+    RunFeed feed_;
 };
 
 } // namespace tabrinth

@@ -92,5 +92,30 @@ TEST(RunEvents, FeedLinesAndTheSummaryOfABacklog) {
     EXPECT_EQ(EventTally().Summary(1), "Counted 1 earlier line");
 }
 
+TEST(RunFeed, AFirstRunOverABacklogIsOneSummaryAndLaterRunsListEveryEvent) {
+    const RunEvent kill{RunEvent::Kind::Kill, "Wed Apr 24 20:14:03 2002", "Large Rat"};
+    const struct {
+        std::size_t events;
+        bool firstRun;
+        std::size_t keep;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {kBacklogLimit, true, 300, std::vector<std::string>(kBacklogLimit, "20:14:03  Killed Large Rat")},
+        {kBacklogLimit + 1, true, 300, {"Counted 70 earlier lines: 51 kills"}},
+        {kBacklogLimit + 1, false, 300, std::vector<std::string>(kBacklogLimit + 1, "20:14:03  Killed Large Rat")},
+        {kBacklogLimit + 1, false, 2, {"20:14:03  Killed Large Rat", "20:14:03  Killed Large Rat"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.events) + " " + std::to_string(c.firstRun) + " " + std::to_string(c.keep));
+        RunFeed feed(c.keep);
+        for (std::size_t i = 0; i < c.events; ++i)
+            feed.Add(kill);
+        for (int line = 0; line < 70; ++line)
+            feed.Progress();
+        feed.Progress(); // the full bar at the end counts no line
+        EXPECT_EQ(feed.Lines(c.firstRun), c.lines);
+    }
+}
+
 } // namespace
 } // namespace tabrinth
