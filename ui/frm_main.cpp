@@ -565,21 +565,13 @@ void frmMain::OnRunFinished(const QByteArray& sheet) {
     txtDisp->setPlainText(FromFileText(sheet.toStdString()));
     OnRunEnded();
     ReloadOpenCharts();
-    if (closeAfterRun_) {
-        close();
-        return;
-    }
-    RunQueuedActions();
+    ContinueAfterRun();
 }
 
 void frmMain::OnRunFailed(const QString& message) {
     OnRunEnded();
     ModalBoxes::Warn(this, kWindowTitle, "The character sheet could not be generated:\n" + message);
-    if (closeAfterRun_) {
-        close();
-        return;
-    }
-    RunQueuedActions();
+    ContinueAfterRun();
 }
 
 void frmMain::OnRunEnded() {

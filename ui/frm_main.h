@@ -124,6 +124,9 @@ private:
     // Does the action at once or, while a run is going, after it.
     void WhenNoRun(std::function<void()> action);
     void RunQueuedActions();
+    // After a run: closes the window when that was asked for during the run
+    // (and returns false), else does the actions that waited for the run.
+    bool ContinueAfterRun();
 
     void SetDirectory();
     void OpenDirectoryDialog();

@@ -175,11 +175,8 @@ void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
         AddFeedLine(notice);
     EndFollowRun();
     ReloadOpenCharts();
-    if (closeAfterRun_) {
-        close();
+    if (!ContinueAfterRun())
         return;
-    }
-    RunQueuedActions();
     if (!job_ && changedDuringRun_ && IsFollowing()) {
         changedDuringRun_ = false;
         StartFollowRun();
@@ -195,11 +192,7 @@ void frmMain::OnFollowRunFailed(const QString& message) {
     for (const QString& notice : notices)
         AddFeedLine(notice);
     ModalBoxes::Warn(this, kWindowTitle, "Following stopped; the character sheet could not be generated:\n" + message);
-    if (closeAfterRun_) {
-        close();
-        return;
-    }
-    RunQueuedActions();
+    ContinueAfterRun();
 }
 
 void frmMain::EndFollowRun() {
@@ -237,6 +230,15 @@ void frmMain::WhenNoRun(std::function<void()> action) {
         return;
     }
     action();
+}
+
+bool frmMain::ContinueAfterRun() {
+    if (closeAfterRun_) {
+        close();
+        return false;
+    }
+    RunQueuedActions();
+    return true;
 }
 
 void frmMain::RunQueuedActions() {
