@@ -5,11 +5,14 @@
 #include "core/line_handlers.h"
 #include "core/log_place.h"
 #include "core/log_stream.h"
+#include "core/open_intervals.h"
+#include "core/place_search.h"
 #include "core/run_commit.h"
 #include "core/sheet_data.h"
 #include "core/statistics_files.h"
 #include "report/sheet_report.h"
 #include "text/error.h"
+#include "text/file_names.h"
 #include "text/files.h"
 #include "text/numbers.h"
 #include "text/report_line.h"
@@ -178,7 +181,7 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     // replaced.
     const bool clear = inputs.Options.ClearLog;
     const bool keep = inputs.Options.KeepLog && !clear;
-    if (clear && HasPendingTrim(files, files.log))
+    if (clear && PendingTrimOf(files, files.log))
         throw Error(files.log, 0, "cannot be emptied of the lines an earlier run counted yet; nothing was changed");
     NativeFile log = NativeFile::Open(files.log, clear ? OpenMode::ReadWrite : OpenMode::Read, ec);
     if (ec == std::errc::invalid_argument)
@@ -228,21 +231,44 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     std::optional<platform::FileIdentity> identity = log.Identity(ec);
     if (ec)
         identity.reset();
-    // Where an earlier Keep Log run stopped in this log, while the log is
-    // still the file it read and still holds what it read.
+    // Where an earlier Keep Log run stopped in this log: while the log still
+    // holds the bytes before the place, whatever file it is now; else where
+    // its last lines went (a line deleted above them, an editor's save); else,
+    // with Keep Log, in the log it was archived into.
     const std::string logName = RelativeLogName(files, files.log);
     auto ownPlace = std::find_if(places.begin(), places.end(), [&](const LogPlace& p) { return p.log == logName; });
     std::uintmax_t counted = 0;
+    bool placeFound = false;
+    std::optional<ArchivedTail> archived;
     if (ownPlace != places.end()) {
-        const bool same = (!ownPlace->identity || !identity || *ownPlace->identity == *identity) &&
-                          state.LogSize >= ownPlace->offset &&
-                          FingerprintOfFile(log, files.log, ownPlace->offset) == ownPlace->fingerprint;
-        if (same)
+        if (state.LogSize >= ownPlace->offset &&
+            FingerprintOfFile(log, files.log, ownPlace->offset) == ownPlace->fingerprint) {
             counted = ownPlace->offset;
-        else if (keep)
+            placeFound = true;
+        } else if (keep && (archived = FindArchivedTail(files, *ownPlace))) {
+            placeFound = true;
+        } else if (auto moved = FindPlace(log, files.log, state.LogSize, *ownPlace)) {
+            counted = *moved;
+            placeFound = true;
+        } else if (keep) {
             observer.Notice(files.log.string() +
-                            ": was replaced, archived or emptied since the last run; it is counted from its beginning");
+                            ": the lines the last run counted up to are no longer in it nor in an archive of it; "
+                            "it is counted from its beginning");
+        }
     }
+    // Lines an earlier Clear Log run counted and could not empty yet are
+    // never counted again.
+    if (keep && !archived) {
+        if (const auto waiting = PendingTrimOf(files, files.log);
+            waiting && state.LogSize >= waiting->handled && waiting->handled > counted &&
+            FingerprintOfFile(log, files.log, waiting->handled) == waiting->fingerprint)
+            counted = waiting->handled;
+    }
+    // Keep Log goes on with the intervals the last run left open, as if it
+    // had never stopped; a run that starts over opens them afresh.
+    if (keep && placeFound && ownPlace->open && !ReopenIntervals(*ownPlace->open, state))
+        observer.Notice(FileNameText(files.levelTimes) +
+                        ": changed since the last run; the time on the current zone and level starts again here");
     std::optional<LogTrim> trim;
     if (clear) {
         // Lines an earlier Keep Log run counted still go to the backup with
@@ -256,8 +282,23 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         if (ownPlace != places.end())
             places.erase(ownPlace);
     } else if (keep) {
+        if (archived) {
+            // What the game wrote before it archived the log comes first.
+            const std::uintmax_t logSize = state.LogSize;
+            state.LogSize = archived->size;
+            StreamLog(archived->file, archived->path, state, observer, nullptr, archived->from, archived->from);
+            state.LogSize = logSize;
+            state.ProgressUnits = kProgressStart;
+            observer.Notice(FileNameText(files.log) + ": was archived as " + FileNameText(archived->path.filename()) +
+                            "; its lines after the last run were counted from there");
+        }
         const StreamedLog streamed = StreamLog(log, files.log, state, observer, nullptr, counted, counted);
-        LogPlace place{logName, streamed.handled, FingerprintOfFile(log, files.log, streamed.handled), identity};
+        LogPlace place;
+        place.log = logName;
+        place.offset = streamed.handled;
+        place.fingerprint = FingerprintOfFile(log, files.log, streamed.handled);
+        place.identity = identity;
+        TakeAnchors(log, files.log, place);
         if (ownPlace != places.end())
             *ownPlace = std::move(place);
         else
@@ -267,8 +308,17 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     }
     log.Close(ec);
 
-    CloseZoneAtEnd(state);
-    CloseLevelAtEnd(state);
+    if (keep) {
+        // Intervals open in one log are the character's; those another log
+        // left open no longer match the tables once this run changed them.
+        for (LogPlace& place : places)
+            place.open.reset();
+        std::find_if(places.begin(), places.end(), [&](const LogPlace& p) { return p.log == logName; })->open =
+            CloseKeepingIntervals(state);
+    } else {
+        CloseZoneAtEnd(state);
+        CloseLevelAtEnd(state);
+    }
     if (state.SheetZone.empty())
         state.SheetZone = "Unknown Zone";
     state.ProgressUnits = kProgressFull;

@@ -561,14 +561,16 @@ bool FinishInterruptedRun(const CharacterFiles& files, std::vector<std::string>*
     return true;
 }
 
-bool HasPendingTrim(const CharacterFiles& files, const fs::path& log) {
+std::optional<LogTrim> PendingTrimOf(const CharacterFiles& files, const fs::path& log) {
     std::error_code ec;
     if (!fs::exists(files.journal, ec))
-        return false;
+        return std::nullopt;
     const Journal journal = ReadJournal(files);
     const std::string name = RelativeLogName(files, log);
-    return std::any_of(journal.trims.begin(), journal.trims.end(),
-                       [&](const PendingTrim& trim) { return trim.log == name; });
+    for (const PendingTrim& trim : journal.trims)
+        if (trim.log == name)
+            return LogTrim{log, trim.handled, trim.fingerprint, trim.identity};
+    return std::nullopt;
 }
 
 void CommitRun(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim,

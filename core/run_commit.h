@@ -72,7 +72,7 @@ std::string FingerprintOfFile(NativeFile& file, const std::filesystem::path& pat
 // files name it.
 std::string RelativeLogName(const CharacterFiles& files, const std::filesystem::path& log);
 
-// Whether the journal still holds an emptying of this log for later.
-bool HasPendingTrim(const CharacterFiles& files, const std::filesystem::path& log);
+// The emptying of this log the journal still holds for later, if any.
+std::optional<LogTrim> PendingTrimOf(const CharacterFiles& files, const std::filesystem::path& log);
 
 } // namespace tabrinth

@@ -4,6 +4,7 @@
 #include "text/files.h"
 
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace tabrinth {
@@ -45,9 +46,11 @@ std::string Results(const GameFolder& game) {
 }
 
 // Keep Log counts exactly what Clear Log counts, run after run, without
-// touching the log.
+// touching the log. Time is where they part: Clear Log starts its intervals
+// afresh in each emptied log, Keep Log goes on with them, so its pieces add
+// up to one run over the whole.
 TEST(KeepLog, CountsWhatClearLogCountsAndLeavesTheLog) {
-    GameFolder kept, cleared;
+    GameFolder kept, cleared, once;
     const std::vector<std::string> feeds = {
         CrLf({LogLine("24 20:00:00", "Welcome to EverQuest!"),
               LogLine("24 20:00:01", "You have entered Highpass Hold."),
@@ -61,6 +64,12 @@ TEST(KeepLog, CountsWhatClearLogCountsAndLeavesTheLog) {
               LogLine("24 20:10:00", "You have entered Amber Flats."),
               LogLine("24 20:10:01", "You have become better at Baking! (2)")}),
     };
+    auto tallies = [](const GameFolder& game) {
+        std::string all;
+        for (const char* extension : {".dat", ".kll", ".dth", ".fct", ".hst"})
+            all += std::string(extension) + ":" + ReadBytes(game.data(extension)) + "\n";
+        return all;
+    };
     std::string whole;
     for (const std::string& feed : feeds) {
         whole += feed;
@@ -68,11 +77,159 @@ TEST(KeepLog, CountsWhatClearLogCountsAndLeavesTheLog) {
         Append(cleared.log(), feed);
         EXPECT_TRUE(RunWith(kept, kKeep).empty());
         RunWith(cleared, kClear);
-        EXPECT_EQ(Results(kept), Results(cleared));
+        EXPECT_EQ(tallies(kept), tallies(cleared));
         EXPECT_EQ(ReadBytes(kept.log()), whole);
     }
     EXPECT_FALSE(fs::exists(kept.eq() / "eqlog_48_Thornwick.bak"));
     EXPECT_NE(ReadBytes(kept.data(".kll")).find("\"Gnoll\",\"1\""), std::string::npos);
+    WriteBytes(once.log(), whole);
+    RunWith(once, kKeep);
+    EXPECT_EQ(Results(kept), Results(once));
+    EXPECT_EQ(ReadBytes(kept.data(".zon")), "\"Highpass Hold\",\"599\"\r\n\"Amber Flats\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(kept.data(".lvl")), "\"1\",\"120\"\r\n\"2\",\"481\"\r\n");
+}
+
+// Whatever happens to the log between runs (copied, replaced by an identical
+// copy, archived by the game, a chat line deleted above the place, the whole
+// game folder moved) and wherever the runs fall (mid-line, one line a run),
+// a Keep Log character's files end as one run over the lines would leave
+// them.
+TEST(KeepLog, PiecesEqualTheWhole) {
+    struct Line {
+        std::string text;
+        bool deletable = false; // a chat line in the same second as the line before
+    };
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+        auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+
+        std::vector<Line> lines;
+        int day = 24, seconds = 20 * 3600, level = 5, skill = 10;
+        const char* zones[] = {"West Karana", "The North Karana", "Highpass Hold", "Amber Flats"};
+        const std::size_t count = 30 + pick(50);
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool sameSecond = i > 0 && chance(20);
+            if (!sameSecond)
+                seconds += 1 + static_cast<int>(pick(90));
+            if (seconds >= 24 * 3600) {
+                seconds -= 24 * 3600;
+                ++day;
+            }
+            auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) +
+                                          static_cast<char>('0' + n % 10); };
+            const std::string stamp =
+                two(day) + " " + two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
+            std::string message;
+            switch (i == 0 ? 0 : pick(12)) {
+            case 0: message = "Welcome to EverQuest!"; break;
+            case 1: message = std::string("You have entered ") + zones[pick(4)] + "."; break;
+            case 2: message = "You have gained a level! Welcome to level " + std::to_string(++level) + "."; break;
+            case 3:
+                if (level > 2)
+                    message = "You LOST a level! You are now level " + std::to_string(--level) + ".";
+                break;
+            case 4: message = "You have slain a gnoll!"; break;
+            case 5: message = "You have been slain by a gnoll!"; break;
+            case 6: message = "You caught a fish!"; break;
+            case 7: message = "You have become better at Baking! (" + std::to_string(++skill) + ")"; break;
+            case 8: message = "Your faction standing with Guards of Qeynos got worse."; break;
+            default: break;
+            }
+            const bool chat = message.empty();
+            if (chat)
+                message = "Thornwick says, 'line " + std::to_string(i) + "'";
+            lines.push_back({LogLine(stamp, message) + "\r\n", chat && sameSecond});
+        }
+
+        // One run over every line that is not deleted.
+        std::vector<bool> deleted(lines.size(), false);
+        GameFolder game;
+        game.folder = "game";
+        std::size_t firstInLog = 0; // lines before it went to archives
+        std::size_t fed = 0;        // whole lines written to the log so far
+        std::size_t counted = 0;    // whole lines the last run saw
+        int archives = 0;
+        auto logBytes = [&] {
+            std::string bytes;
+            for (std::size_t i = firstInLog; i < fed; ++i)
+                if (!deleted[i])
+                    bytes += lines[i].text;
+            return bytes;
+        };
+        WriteBytes(game.log(), "");
+        std::string partial; // the first bytes of line `fed`, written already
+        while (fed < lines.size()) {
+            // Feed a piece: one line, several, or ending mid-line.
+            const std::size_t wanted = chance(30) ? 1 : 1 + pick(8);
+            std::string piece;
+            for (std::size_t n = 0; n < wanted && fed < lines.size(); ++n)
+                piece += lines[fed++].text;
+            piece.erase(0, partial.size());
+            partial.clear();
+            if (fed < lines.size() && chance(30)) {
+                partial = lines[fed].text.substr(0, 1 + pick(lines[fed].text.size() - 1));
+                piece += partial;
+            }
+            Append(game.log(), piece);
+            RunWith(game, kKeep);
+            counted = fed;
+
+            // Then something happens to the log, perhaps, at a line's end.
+            if (!partial.empty())
+                continue;
+            switch (pick(8)) {
+            case 0: { // replaced by an identical copy, as editors save
+                const std::string bytes = ReadBytes(game.log());
+                WriteBytes(game.eq() / "copy.tmp", bytes);
+                fs::rename(game.eq() / "copy.tmp", game.log());
+                break;
+            }
+            case 1: { // the game folder moved elsewhere
+                const std::string moved = game.folder == "game" ? "moved" : "game";
+                fs::rename(game.eq(), game.dir.path() / moved);
+                game.folder = moved;
+                break;
+            }
+            case 2: { // more lines, then archived by the game, which starts a new log
+                std::string more;
+                for (std::size_t n = pick(4); n > 0 && fed < lines.size(); --n)
+                    more += lines[fed++].text;
+                Append(game.log(), more);
+                fs::create_directories(game.eq() / "Logs");
+                fs::rename(game.log(), game.eq() / "Logs" /
+                                           ("eqlog_48_Thornwick-12-1" + std::to_string(archives++) + "-26.txt"));
+                WriteBytes(game.log(), "");
+                firstInLog = fed;
+                break;
+            }
+            case 3: { // a chat line deleted above the place
+                std::vector<std::size_t> candidates;
+                for (std::size_t i = firstInLog + 1; i < counted; ++i)
+                    if (lines[i].deletable && !deleted[i])
+                        candidates.push_back(i);
+                if (candidates.empty())
+                    break;
+                deleted[candidates[pick(candidates.size())]] = true;
+                WriteBytes(game.eq() / "edit.tmp", logBytes());
+                fs::rename(game.eq() / "edit.tmp", game.log());
+                break;
+            }
+            default: break;
+            }
+        }
+        RunWith(game, kKeep);
+
+        GameFolder once;
+        std::string all;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (!deleted[i])
+                all += lines[i].text;
+        WriteBytes(once.log(), all);
+        RunWith(once, kKeep);
+        ASSERT_EQ(Results(game), Results(once));
+    }
 }
 
 // A log that is no longer the one the place was taken in is counted from
@@ -86,6 +243,7 @@ TEST(KeepLog, StartsAgainWhenTheLogWasReplaced) {
         const char* what;
         std::function<void(const GameFolder&)> change;
         std::string kills; // after the second run
+        const char* notice = "counted from its beginning";
     };
     const Case cases[] = {
         {"emptied by someone else",
@@ -99,16 +257,16 @@ TEST(KeepLog, StartsAgainWhenTheLogWasReplaced) {
         {"deleted and made again, longer",
          [&](const GameFolder& g) {
              fs::remove(g.log());
-             WriteBytes(g.log(), other + first);
+             WriteBytes(g.log(), other + other);
          },
-         "\"Large Rat\",\"4\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n"},
+         "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"4\",\"1\"\r\n"},
         {"archived by the game into Logs",
          [&](const GameFolder& g) {
              fs::create_directories(g.eq() / "Logs");
              fs::rename(g.log(), g.eq() / "Logs" / "eqlog_48_Thornwick-04-24-02.txt");
              WriteBytes(g.log(), other);
          },
-         "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n"},
+         "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n", "was archived as eqlog_48_Thornwick-04-24-02.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,7 +277,7 @@ TEST(KeepLog, StartsAgainWhenTheLogWasReplaced) {
         const auto notices = RunWith(game, kKeep);
         EXPECT_EQ(ReadBytes(game.data(".kll")), c.kills);
         ASSERT_EQ(notices.size(), 1u);
-        EXPECT_NE(notices[0].find("counted from its beginning"), std::string::npos);
+        EXPECT_NE(notices[0].find(c.notice), std::string::npos) << notices[0];
     }
 }
 

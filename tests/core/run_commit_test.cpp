@@ -169,7 +169,7 @@ TEST(RunCommit, AnEmptyingWaitsForItsOwnLog) {
     std::vector<std::string> notes;
     EXPECT_TRUE(FinishInterruptedRun(other, &notes));
     EXPECT_EQ(ReadBytes(game.log()), "not counted\r\n");
-    EXPECT_TRUE(HasPendingTrim(other, twin));
+    EXPECT_TRUE(PendingTrimOf(other, twin));
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_NE(notes[0].find("is missing"), std::string::npos) << notes[0];
 
@@ -177,7 +177,7 @@ TEST(RunCommit, AnEmptyingWaitsForItsOwnLog) {
     WriteBytes(game.log(), "counted elsewhere\r\n");
     CommitRun(other, {}, TrimOfLogAsItIs(game.log(), 19));
     EXPECT_EQ(ReadBytes(game.log()), "");
-    EXPECT_TRUE(HasPendingTrim(other, twin));
+    EXPECT_TRUE(PendingTrimOf(other, twin));
 
     fs::rename(game.eq() / "hidden", twin);
     EXPECT_TRUE(FinishInterruptedRun(other));
