@@ -331,12 +331,17 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         outputs.push_back({files.place, LogPlacesBytes(places)});
     std::optional<HistoryAppend> history;
     if (state.options.Counts() && recorder.Finish() > 0) {
-        std::error_code sizeError;
-        const std::uintmax_t size = fs::file_size(files.history, sizeError);
-        history = HistoryAppend{sizeError ? 0 : size};
+        // The journal says where the run's records go; a size it could not
+        // take must never read as 0, which recovery would cut the history to.
+        std::uintmax_t size = 0;
+        if (fs::exists(files.history, ec) || ec) {
+            size = fs::file_size(files.history, ec);
+            if (ec)
+                throw Error(files.history, 0, "its size cannot be taken" + Reason(ec) + "; nothing was changed");
+        }
+        history = HistoryAppend{size};
     }
-    PrepareCommit(files, outputs, trim, history);
-    rollback.Dismiss();
+    PrepareCommit(files, outputs, trim, history, [&] { rollback.Dismiss(); });
     FinishInterruptedRun(files, &notes);
     tellNotes();
     observer.RunFinished(sheet);

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -103,7 +104,8 @@ fs::path LogNamed(const CharacterFiles& files, const std::string& name, const fs
     return log;
 }
 
-void WriteJournal(const CharacterFiles& files, const Journal& journal) {
+void WriteJournal(const CharacterFiles& files, const Journal& journal,
+                  const std::function<void()>& renamed = nullptr) {
     RecordWriter records;
     records.Text(kJournalTag).Text("2").EndRecord();
     for (const auto& name : journal.replaced)
@@ -127,7 +129,11 @@ void WriteJournal(const CharacterFiles& files, const Journal& journal) {
             .Text(rest->preFingerprint)
             .EndRecord();
     }
-    ReplaceFile(files.journal, records.bytes());
+    WriteWholeFile(TemporaryFor(files.journal), records.bytes());
+    RenameOver(TemporaryFor(files.journal), files.journal);
+    if (renamed)
+        renamed();
+    FlushFolderOf(files.journal);
 }
 
 Journal ReadJournal(const CharacterFiles& files) {
@@ -174,7 +180,7 @@ Journal ReadJournal(const CharacterFiles& files) {
             // An earlier version's journal: the log the character was found by.
             PendingTrim trim;
             trim.log = RelativeLogName(files, files.log);
-            trim.handled = static_cast<std::uintmax_t>(ValOf(reader.Text()));
+            trim.handled = WholeField(reader);
             trim.fingerprint = reader.Text();
             journal.trims.push_back(std::move(trim));
         } else if (kind == "tail" && version == "1" && journal.trims.size() == 1) {
@@ -352,13 +358,28 @@ std::uintmax_t EndOfRestInLog(NativeFile& log, const fs::path& logPath, NativeFi
 
 // Gives the log its rest back after the emptying the journal's rest record
 // describes, from wherever a crash stopped it. Every step can be done again.
-void CompleteRewrite(const CharacterFiles& files, Journal& journal) {
+void CompleteRewrite(const CharacterFiles& files, Journal& journal, std::vector<std::string>* notes) {
     auto slotPath = [&](int slot) { return slot == 1 ? files.journalTail : files.journalTail2; };
     while (true) {
         SavedRest& rest = *journal.rest;
         const fs::path log = LogNamed(files, rest.log, files.journal);
         const fs::path tailPath = slotPath(rest.slot);
         NativeFile file = OpenLogForRewriting(log);
+        std::error_code missing;
+        if (!fs::exists(tailPath, missing)) {
+            // The saved rest is gone (a cleaner, a hand). While the log was
+            // not emptied yet it still holds the rest: save it again from
+            // there. Once it was emptied, the log is left as it stands.
+            if (!StillHolds(file, log, rest.preSize, rest.preFingerprint)) {
+                Note(notes, tailPath,
+                     "is missing, and with it the end of the log it kept; the log was left as it stands");
+                return;
+            }
+            NativeFile again = OpenOrThrow(tailPath, OpenMode::Create, "created");
+            CopyRange(file, log, rest.preSize - rest.length, rest.preSize, again, tailPath,
+                      "saving the rest of the log");
+            FlushOrThrow(again, tailPath);
+        }
         NativeFile tail = OpenOrThrow(tailPath, OpenMode::ReadWrite, "opened");
 
         if (StillHolds(file, log, rest.preSize, rest.preFingerprint)) {
@@ -480,7 +501,7 @@ TrimOutcome CompleteTrim(const CharacterFiles& files, Journal& journal, const Pe
         journal.rest = SavedRest{trim.log, 1, preSize - trim.handled, preSize, FingerprintOfFile(file, log, preSize)};
         WriteJournal(files, journal);
     }
-    CompleteRewrite(files, journal);
+    CompleteRewrite(files, journal, notes);
     return TrimOutcome::Done;
 }
 
@@ -551,6 +572,11 @@ bool FinishInterruptedRun(const CharacterFiles& files, std::vector<std::string>*
     if (kept.empty()) {
         RemoveFile(files.journal);
     } else {
+        // Only the emptyings that wait are left to do: the replacements and
+        // the history were done, and must not be done again over the
+        // leftovers of a later run that a crash stops before its commit.
+        journal.replaced.clear();
+        journal.historyAt.reset();
         journal.trims = kept;
         journal.rest.reset();
         WriteJournal(files, journal);
@@ -580,7 +606,7 @@ void CommitRun(const CharacterFiles& files, const std::vector<RunOutput>& output
 }
 
 void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim,
-                   std::optional<HistoryAppend> history) {
+                   std::optional<HistoryAppend> history, const std::function<void()>& committed) {
     Journal journal;
     if (history)
         journal.historyAt = history->historyAt;
@@ -601,7 +627,10 @@ void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& ou
     }
     if (trim && trim->handled > 0)
         journal.trims.push_back({RelativeLogName(files, trim->log), trim->handled, trim->fingerprint, trim->identity});
-    WriteJournal(files, journal);
+    // From the rename on, the run is committed: recovery completes it, so
+    // nothing it made may be undone any more, even when flushing the folder
+    // fails after it.
+    WriteJournal(files, journal, committed);
 }
 
 } // namespace tabrinth

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,8 +54,11 @@ struct HistoryAppend {
 // FinishInterruptedRun makes it take effect, now or after a crash. A journal
 // left by an earlier run (an emptying that had to wait for its log) is kept
 // in the new one.
+// committed is called as soon as the journal is in place, before anything
+// after it can fail.
 void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim,
-                   std::optional<HistoryAppend> history = std::nullopt);
+                   std::optional<HistoryAppend> history = std::nullopt,
+                   const std::function<void()>& committed = nullptr);
 
 // Completes a commit that a crash interrupted; returns false when there was
 // none. Every run calls it first, and so does the window when a character is

@@ -1,8 +1,11 @@
+#include "core/character_files.h"
 #include "core/generate_run.h"
+#include "core/run_commit.h"
 #include "test_support.h"
 #include "text/error.h"
 #include "text/files.h"
 
+#include <fstream>
 #include <functional>
 #include <random>
 #include <gtest/gtest.h>
@@ -309,6 +312,32 @@ TEST(KeepLog, SwitchingToAndFromClearLog) {
     Append(game.log(), later);
     RunWith(game, kKeep);
     EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n");
+}
+
+// A Clear Log run counted the log, and its emptying waits because the log
+// cannot be written just now (the game holds it without sharing writes). A
+// Keep Log run in the meantime starts after the lines that run counted.
+TEST(KeepLog, AnEmptyingThatWaitsHoldsThePlace) {
+    GameFolder game;
+    const CharacterFiles files = MakeCharacterFiles(game.eq(), game.server, game.name);
+    const std::string counted = CrLf({LogLine("24 20:00:00", "You have slain a large rat!")});
+    WriteBytes(game.log(), counted);
+    fs::create_directories(files.dataFolder);
+    PrepareCommit(files, {{files.kills, "\"Large Rat\",\"1\",\"1\"\r\n"}}, TrimOfLogAsItIs(game.log(), counted.size()));
+    Append(game.log(), CrLf({LogLine("24 20:00:01", "You have slain a gnoll!")}));
+    fs::permissions(game.log(), fs::perms::owner_read);
+    if (std::ofstream(game.log(), std::ios::app))
+        GTEST_SKIP() << "this user may write to a read-only file";
+    RunWith(game, kKeep);
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"1\",\"1\"\r\n");
+    EXPECT_TRUE(PendingTrimOf(files, game.log()));
+
+    // Once the emptying is done, the place is found again in what is left.
+    fs::permissions(game.log(), fs::perms::owner_read | fs::perms::owner_write);
+    Append(game.log(), CrLf({LogLine("24 20:00:02", "You have slain a gnoll!")}));
+    RunWith(game, kKeep);
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n");
+    EXPECT_FALSE(PendingTrimOf(files, game.log()));
 }
 
 TEST(KeepLog, AMalformedPlaceFileIsRefusedWithItsLine) {

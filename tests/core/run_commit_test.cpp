@@ -209,6 +209,9 @@ TEST(RunCommit, RefusesHostileJournals) {
         tag + "\"rest\",\"eqlog_48_Thornwick.txt\",\"1\",\"x\",\"1\"," + fingerprint + "\r\n",
         tag + "\"rest\",\"eqlog_48_Thornwick.txt\",\"3\",\"1\",\"1\"," + fingerprint + "\r\n",
         tag + "\"delete\",\"eqlog_48_Thornwick.txt\"\r\n",
+        // An earlier version's journal with a count no file can have.
+        "\"tabrinth-journal\",\"1\"\r\n\"trim\",\"-6\"," + fingerprint + "\r\n",
+        "\"tabrinth-journal\",\"1\"\r\n\"trim\",\"1e300\"," + fingerprint + "\r\n",
         "\"not a journal\"\r\n",
     };
     for (const std::string& journal : others) {
@@ -218,6 +221,72 @@ TEST(RunCommit, RefusesHostileJournals) {
         WriteBytes(f.files.journal, journal);
         EXPECT_THROW(FinishInterruptedRun(f.files), Error) << journal;
         EXPECT_EQ(ReadBytes(f.game.eq() / "precious.txt"), "keep");
+    }
+}
+
+// A journal kept for an emptying that waits holds nothing else: what a later
+// run leaves before its own commit (a half-written temporary, records not
+// yet committed) is never taken for part of the earlier run.
+TEST(RunCommit, AKeptJournalHoldsOnlyTheEmptyingThatWaits) {
+    CommitFixture f;
+    WriteBytes(f.files.log, "counted\r\n");
+    WriteBytes(f.files.history, "committed\r\n");
+    WriteBytes(f.files.historyPending, "run 1\r\n");
+    PrepareCommit(f.files, {{f.files.kills, "\"Rat\",\"1\",\"1\"\r\n"}}, f.Trim(9), HistoryAppend{11});
+    fs::rename(f.files.log, f.game.eq() / "away");
+    FinishInterruptedRun(f.files);
+    EXPECT_EQ(ReadBytes(f.files.history), "committed\r\nrun 1\r\n");
+    EXPECT_TRUE(PendingTrimOf(f.files, f.files.log));
+
+    // A later run is killed after writing its temporaries, before its journal.
+    WriteBytes(TemporaryFor(f.files.kills), "\"Ra");
+    WriteBytes(f.files.historyPending, "run 2, never committed\r\n");
+    FinishInterruptedRun(f.files);
+    EXPECT_EQ(ReadBytes(f.files.kills), "\"Rat\",\"1\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(f.files.history), "committed\r\nrun 1\r\n");
+
+    fs::rename(f.game.eq() / "away", f.files.log);
+    FinishInterruptedRun(f.files);
+    EXPECT_EQ(ReadBytes(f.files.log), "");
+    EXPECT_FALSE(fs::exists(f.files.journal));
+}
+
+// The run counts as committed from the moment its journal is in place:
+// whatever fails after that (flushing the folder) must not undo it.
+TEST(RunCommit, TellsTheRunItIsCommittedOnceTheJournalIsInPlace) {
+    CommitFixture f;
+    WriteBytes(f.files.log, "counted\r\n");
+    bool told = false;
+    PrepareCommit(f.files, {{f.files.sheetData, "new"}}, f.Trim(9), std::nullopt, [&] {
+        told = true;
+        EXPECT_NE(ReadBytes(f.files.journal).find("Skills_48_Thornwick.dat"), std::string::npos);
+    });
+    EXPECT_TRUE(told);
+}
+
+// The rest file of an emptying under way is gone. While the log was not
+// emptied yet, the rest is still in it; once it was, the log is left as it
+// stands and the player told, instead of every run failing.
+TEST(RunCommit, ARestFileGoneIsTakenAgainFromTheLog) {
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "log emptied already" : "log not emptied yet");
+        CommitFixture f;
+        const std::string log = "counted\r\nrest\r\n";
+        WriteBytes(f.files.log, log);
+        std::string fingerprint;
+        {
+            NativeFile file = OpenOrThrow(f.files.log, OpenMode::Read, "opened");
+            fingerprint = FingerprintOfFile(file, f.files.log, log.size());
+        }
+        WriteBytes(f.files.journal, "\"tabrinth-journal\",\"2\"\r\n\"rest\",\"eqlog_48_Thornwick.txt\",\"1\",\"6\",\"" +
+                                        std::to_string(log.size()) + "\"," + Quoted(fingerprint) + "\r\n");
+        if (emptied)
+            WriteBytes(f.files.log, "re");
+        std::vector<std::string> notes;
+        EXPECT_TRUE(FinishInterruptedRun(f.files, &notes));
+        EXPECT_EQ(ReadBytes(f.files.log), emptied ? "re" : "rest\r\n");
+        EXPECT_EQ(notes.size(), emptied ? 1u : 0u);
+        f.ExpectNothingPending();
     }
 }
 
