@@ -277,17 +277,18 @@ std::uintmax_t CommonStart(NativeFile& a, const fs::path& aPath, std::uintmax_t 
 // The game writes a line now and then: when the log was written to just now,
 // wait until it has been quiet for a while, or until we see it write (its
 // next line is then furthest away).
+QuietWait quietWait;
+
 void WaitForAQuietMoment(const NativeFile& log, const fs::path& path) {
-    using namespace std::chrono_literals;
-    constexpr auto kQuietEnough = 100ms;
-    constexpr auto kLongestWait = 2s;
-    if (platform::SinceLastWrite(path) >= kQuietEnough)
+    const auto kQuietEnough = quietWait.quietEnough;
+    const auto kLongestWait = quietWait.longest;
+    if (kLongestWait.count() == 0 || platform::SinceLastWrite(path) >= kQuietEnough)
         return;
     std::error_code ec;
     const std::uintmax_t size = log.Size(ec);
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < kLongestWait) {
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (log.Size(ec) != size || ec || platform::SinceLastWrite(path) >= kQuietEnough)
             return;
     }
@@ -506,6 +507,8 @@ TrimOutcome CompleteTrim(const CharacterFiles& files, Journal& journal, const Pe
 }
 
 } // namespace
+
+void SetQuietWait(QuietWait wait) { quietWait = wait; }
 
 LogTrim TrimOfLogAsItIs(const fs::path& log, std::uintmax_t handled) {
     NativeFile file = OpenOrThrow(log, OpenMode::Read, "opened");

@@ -4,6 +4,7 @@
 #include "text/files.h"
 #include "text/platform.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -59,6 +60,15 @@ struct HistoryAppend {
 void PrepareCommit(const CharacterFiles& files, const std::vector<RunOutput>& outputs, std::optional<LogTrim> trim,
                    std::optional<HistoryAppend> history = std::nullopt,
                    const std::function<void()>& committed = nullptr);
+
+// Before the log is emptied, a run waits until the game has not written for
+// quietEnough, longest at most. Tools that write the log themselves just
+// before each run (the fuzz target) set no wait at all.
+struct QuietWait {
+    std::chrono::milliseconds quietEnough{100};
+    std::chrono::milliseconds longest{2000};
+};
+void SetQuietWait(QuietWait wait);
 
 // Completes a commit that a crash interrupted; returns false when there was
 // none. Every run calls it first, and so does the window when a character is

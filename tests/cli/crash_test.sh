@@ -4,13 +4,16 @@
 # uninterrupted run over the same log. Prints the points tried, the
 # mismatches, and the log lines lost or counted twice (0 and 0 expected).
 # With keep-log as the fourth argument the runs count with Keep Log: then the
-# log must also stay byte for byte as the game wrote it.
-# Usage: crash_test.sh path/to/tabrinth-cli path/to/tests/data [KiB of log] [clear-log|keep-log]
+# log must also stay byte for byte as the game wrote it. With waiting as the
+# fifth, every run starts with a journal that holds an emptying waiting for
+# another log of the character, which is missing.
+# Usage: crash_test.sh path/to/tabrinth-cli path/to/tests/data [KiB of log] [clear-log|keep-log] [waiting]
 set -u
 cli=$1
 data=$2
 kib=${3:-2048}
 mode=${4:-clear-log}
+waiting=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,6 +26,11 @@ fresh() {
     cp "$work/eqlog_48_Thornwick.txt" "$work/game/"
     # A partly written last line: it must survive every crash as well.
     printf '[Wed Apr 30 23:59:59 2002] You have slain a' >> "$work/game/eqlog_48_Thornwick.txt"
+    if [ -n "$waiting" ]; then
+        mkdir -p "$work/game/Tabrinth"
+        printf '"tabrinth-journal","2"\r\n"log","eqlog_048_Thornwick.txt","9","0123456789abcdef","",""\r\n' \
+            > "$work/game/Tabrinth/Skills_48_Thornwick.jnl"
+    fi
 }
 gen() {
     "$cli" generate --server 48 --name Thornwick --eq-dir "$work/game" --program-dir "$work/program" \
