@@ -28,6 +28,12 @@ if [ -z "$(ls -A "$corpus/fuzz_run")" ]; then
     done
 fi
 
+# Each input of fuzz_run is several whole runs with their files on disk:
+# a folder in memory keeps the flushes from the disk's pace.
+if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
+
 status=0
 for target in fuzz_data_files fuzz_run; do
     echo "== $target: ${seconds}s"
