@@ -4,6 +4,8 @@
 #include "ui/fonts.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QPlainTextEdit>
 
 namespace tabrinth {
@@ -42,6 +44,31 @@ void frmHelp::Open() {
     CentreOnScreen(this);
     show();
     findChild<QPlainTextEdit*>("txtHelp")->setFocus();
+}
+
+void frmHelp::OpenBeside(QWidget* window) {
+    const QRect main = window->frameGeometry();
+    const QRect free = window->screen() ? window->screen()->availableGeometry() : QRect();
+    QRect frame = frameGeometry();
+    frame.moveTopLeft(main.topRight() + QPoint(8, 0));
+    if (free.isValid() && !free.contains(frame)) {
+        frame.moveTopRight(main.topLeft() - QPoint(8, 0));
+        if (!free.contains(frame))
+            frame.moveCenter(free.center());
+    }
+    move(frame.topLeft());
+    show();
+    raise();
+    activateWindow();
+    findChild<QPlainTextEdit*>("txtHelp")->setFocus();
+}
+
+void frmHelp::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmHelp::closeEvent(QCloseEvent* event) {

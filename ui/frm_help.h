@@ -14,12 +14,15 @@ class frmHelp : public QWidget {
 public:
     explicit frmHelp(QWidget* parent = nullptr);
     void Open();
+    // Beside the window, where the screen has room, else over its edge.
+    void OpenBeside(QWidget* window);
 
 signals:
     void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace tabrinth

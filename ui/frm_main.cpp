@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTextDocument>
 #include <algorithm>
 #include <system_error>
@@ -58,7 +59,7 @@ const ControlLayout kMainControls[] = {
     {"chkFact", ControlKind::CheckBox, "&Faction", {1440, 2400, 855, 255}},
     {"chkTime", ControlKind::CheckBox, "&Time", {1440, 2640, 855, 255}},
     {"cmdGenerate", ControlKind::Button, "&Generate", {2520, 1320, 1335, 375}},
-    {"cmdFollow", ControlKind::Button, "Follow", {3960, 1320, 735, 375}},
+    {"cmdFollow", ControlKind::Button, "Follo&w", {3960, 1320, 735, 375}},
     {"cmdDelete", ControlKind::Button, "D&elete", {2520, 1800, 2175, 375}},
     {"cmdDisplay", ControlKind::Button, "Displa&y", {2520, 2280, 1335, 375}},
     {"cmdPrint", ControlKind::Button, "&Print", {3960, 2280, 735, 375}},
@@ -68,7 +69,12 @@ const ControlLayout kMainControls[] = {
     {"shpBarBkg", ControlKind::Rectangle, "", {120, 6000, 7695, 255}},
     {"shpBar", ControlKind::Rectangle, "", {120, 6000, 15, 255}},
     {"lblLoad", ControlKind::Label, "LOADING, PLEASE WAIT...", {120, 6025, 7695, 255}},
+    // Below the commands, beside the boxes it explains.
+    {"lblCountHint", ControlKind::Label, "", {2520, 2670, 5295, 255}},
 };
+
+const char* const kCountingHint = "Kills, Faction and Time count only with Keep Log or Clear Log";
+const char* const kGeometryFile = "tabrinth-window.ini";
 
 const char* const kLoadingCaption = "LOADING, PLEASE WAIT...";
 
@@ -101,7 +107,7 @@ frmMain::frmMain(fs::path programDir, QWidget* parent) : QMainWindow(parent), pr
     setObjectName("frmMain");
     setWindowTitle(kWindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(MsSansSerif(8.25));
     BuildMenu();
     BuildControls();
@@ -122,7 +128,8 @@ void frmMain::BuildMenu() {
         return action;
     };
     mnuSet = add("mnuSet", "Set &Directory");
-    mnuFollow = add("mnuFollow", "Follo&w");
+    // The Follow button has Alt+W; the menu item toggles the same thing.
+    mnuFollow = add("mnuFollow", "Follow");
     mnuFollow->setCheckable(true);
     mnuCharts = add("mnuCharts", "Cha&rts");
 #ifndef TABRINTH_WITH_CHARTS
@@ -144,7 +151,7 @@ void frmMain::BuildControls() {
     auto* client = new QWidget(this);
     client->setObjectName("client");
     const QRect area = TwipsToPixels(this, kClientArea);
-    client->setFixedSize(area.size());
+    client->setMinimumSize(area.size());
     setCentralWidget(client);
     CreateControls(kMainControls, client);
 
@@ -173,6 +180,8 @@ void frmMain::BuildControls() {
     find(shpBarBkg, "shpBarBkg");
     find(shpBar, "shpBar");
     find(lblLoad, "lblLoad");
+    find(lblCountHint, "lblCountHint");
+    find(lblFeed, "Label4");
     optionBoxes_ = {chkClear, chkSpoiler, chkFish, chkKills, chkFact, chkTime, chkKeep};
 
     lblServer->setAlignment(Qt::AlignCenter);
@@ -200,10 +209,101 @@ void frmMain::BuildControls() {
     lblLoad->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblLoad->hide();
 
-    // Fixed size: the client area as laid out, under the menu bar.
+    QPalette hint = lblCountHint->palette();
+    hint.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    lblCountHint->setPalette(hint);
+    lblCountHint->setObjectName("lblCountHint");
+    lblCountHint->hide();
+
+    firstClientSize_ = area.size();
+    firstDisp_ = txtDisp->geometry();
+    firstFeed_ = lstFeed->geometry();
+    firstFeedLabel_ = lblFeed->geometry();
+    firstBarBkg_ = shpBarBkg->geometry();
+    firstBar_ = shpBar->geometry();
+    firstLoad_ = lblLoad->geometry();
+
+    // The layout's size is the first size and the smallest; beyond it the
+    // sheet and the feed grow.
     const int menuHeight = menuBar()->heightForWidth(area.width()) > 0 ? menuBar()->heightForWidth(area.width())
                                                                        : menuBar()->sizeHint().height();
-    setFixedSize(area.width(), area.height() + menuHeight);
+    setMinimumSize(area.width(), area.height() + menuHeight);
+    resize(area.width(), area.height() + menuHeight);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayOutGrowingPanes();
+}
+
+void frmMain::LayOutGrowingPanes() {
+    if (!centralWidget() || firstClientSize_.isEmpty())
+        return;
+    const QSize extra = (centralWidget()->size() - firstClientSize_).expandedTo(QSize(0, 0));
+    // The sheet keeps its columns; half the width goes to it, half to the feed.
+    const int sheetWider = extra.width() / 2;
+    txtDisp->setGeometry(firstDisp_.adjusted(0, 0, sheetWider, extra.height()));
+    lstFeed->setGeometry(firstFeed_.adjusted(sheetWider, 0, extra.width(), extra.height()));
+    lblFeed->move(firstFeedLabel_.topLeft() + QPoint(sheetWider, 0));
+    shpBarBkg->move(firstBarBkg_.topLeft() + QPoint(0, extra.height()));
+    shpBar->move(firstBar_.topLeft() + QPoint(0, extra.height()));
+    lblLoad->move(firstLoad_.topLeft() + QPoint(0, extra.height()));
+}
+
+void frmMain::RestoreWindowGeometry() {
+    const QSettings stored(FromPath(programDir_ / kGeometryFile), QSettings::IniFormat);
+    const QByteArray geometry = stored.value("window/geometry").toByteArray();
+    // restoreGeometry puts a window whose screen is gone on one that is there.
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        CentreOnScreen(this);
+}
+
+void frmMain::StoreWindowGeometry() {
+    if (!shownOnce_)
+        return;
+    QSettings stored(FromPath(programDir_ / kGeometryFile), QSettings::IniFormat);
+    stored.setValue("window/geometry", saveGeometry());
+    stored.sync();
+}
+
+bool frmMain::ClearLogQuestionOff() const {
+    const QSettings stored(FromPath(programDir_ / kGeometryFile), QSettings::IniFormat);
+    return stored.value("questions/clearLogOff", false).toBool() ||
+           stored.value("questions/clearLogAsked").toStringList().contains(FromName(ServerNumber + "_" + CharName));
+}
+
+bool frmMain::OfferKeepLogInstead() {
+    const QString log = FromPath(SelectedFiles().log.filename());
+    const QString backup = FromPath(SelectedFiles().logBackup.filename());
+    const auto answer = ModalBoxes::Choose(
+        this, kWindowTitle,
+        "Clear Log empties the game's own log, " + log + ", after each run; its lines move to " + backup +
+            ". Other tools that read the game's log will no longer find them.\n\n"
+            "Keep Log counts the same kills, faction, fish and time without emptying the log: it remembers where "
+            "the last run stopped.",
+        {{QMessageBox::Yes, "Use &Keep Log"},
+         {QMessageBox::No, "Use &Clear Log"},
+         {QMessageBox::NoToAll, "Clear Log, &never ask again"}},
+        QMessageBox::No); // what the player clicked stays the default
+    QSettings stored(FromPath(programDir_ / kGeometryFile), QSettings::IniFormat);
+    if (answer == QMessageBox::NoToAll) {
+        stored.setValue("questions/clearLogOff", true);
+    } else {
+        QStringList asked = stored.value("questions/clearLogAsked").toStringList();
+        asked << FromName(ServerNumber + "_" + CharName);
+        stored.setValue("questions/clearLogAsked", asked);
+    }
+    return answer == QMessageBox::Yes;
+}
+
+bool frmMain::SectionsWithoutCounting() const {
+    return selectedRow_ >= 0 && !chkClear->isChecked() && !chkKeep->isChecked() &&
+           (chkKills->isChecked() || chkFact->isChecked() || chkTime->isChecked() || chkFish->isChecked());
+}
+
+void frmMain::UpdateCountingHint() {
+    lblCountHint->setText(SectionsWithoutCounting() ? QString::fromLatin1(kCountingHint) : QString());
+    lblCountHint->setVisible(SectionsWithoutCounting());
 }
 
 void frmMain::Connect() {
@@ -237,6 +337,12 @@ void frmMain::Connect() {
             // A log is either emptied after each run or kept with its place:
             // the user's tick on one of the two unticks the other, and the
             // file then holds both new states.
+            if (box == chkClear && box->State() != 0 && !ClearLogQuestionOff() && OfferKeepLogInstead()) {
+                SuppressOptionSave = true;
+                chkClear->SetState(0);
+                chkKeep->SetState(1);
+                SuppressOptionSave = false;
+            }
             OptionBox* other = box == chkClear ? chkKeep : box == chkKeep ? chkClear : nullptr;
             if (other && box->State() != 0 && other->State() != 0) {
                 SuppressOptionSave = true;
@@ -244,6 +350,7 @@ void frmMain::Connect() {
                 SuppressOptionSave = false;
             }
             SaveCharacterOptions();
+            UpdateCountingHint();
         });
     }
     connect(cmdDisplay, &QPushButton::clicked, this, [this] { Display(); });
@@ -273,7 +380,7 @@ void frmMain::Start() {
 void frmMain::ShowMainWindow() {
     if (!shownOnce_) {
         shownOnce_ = true;
-        CentreOnScreen(this);
+        RestoreWindowGeometry();
     }
     show();
 }
@@ -339,6 +446,7 @@ void frmMain::RefreshCharacterSelection() {
         box->SetState(0);
     SuppressOptionSave = false;
     SwitchControls(ControlStep::EmptyCatalogue);
+    UpdateCountingHint();
     lblServer->clear();
     txtDisp->clear();
     lstFeed->clear();
@@ -410,6 +518,7 @@ void frmMain::LoadCharacterFiles(QStringList problems) {
     }
     SuppressOptionSave = false;
 
+    UpdateCountingHint();
     if (!problems.isEmpty())
         ModalBoxes::Warn(this, kWindowTitle, "The character's files cannot be read:\n" + problems.join("\n"));
 }
@@ -462,7 +571,7 @@ void frmMain::SwitchControls(ControlStep step) {
         {chkFish, true, true},      {chkKills, true, true},    {chkFact, true, true},    {chkTime, true, true},
         {cmdSetServer, true, true}, {cmdGenerate, true, true}, {cmdFollow, true, true},  {cmdDelete, true, true},
         {cmdDisplay, true, true},   {cmdPrint, true, true},    {txtExtra, true, true},   {txtDisp, true, false},
-        {lstFeed, true, false},     {mnuFollow, true, true},   {mnuAbout, true, true},   {mnuHelp, true, true},
+        {lstFeed, true, false},     {mnuFollow, true, true},   {mnuAbout, false, true},  {mnuHelp, false, true},
         {mnuSet, false, true},      {mnuExit, false, true},    {mnuCharts, true, false}, {mnuExport, true, true},
     };
     for (const Member& member : controls) {
@@ -563,6 +672,8 @@ void frmMain::ReloadOpenCharts() {
 
 void frmMain::OnRunFinished(const QByteArray& sheet) {
     txtDisp->setPlainText(FromFileText(sheet.toStdString()));
+    if (SectionsWithoutCounting())
+        AddFeedLine(QString::fromLatin1(kCountingHint));
     OnRunEnded();
     ReloadOpenCharts();
     ContinueAfterRun();
@@ -669,6 +780,7 @@ void frmMain::EndProgram(bool storeDirectory) {
     if (ending_)
         return;
     ending_ = true;
+    StoreWindowGeometry();
     if (storeDirectory) {
         try {
             WriteSettings(programDir_, EqDirectory);

@@ -77,6 +77,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildMenu();
@@ -149,6 +150,21 @@ private:
 
     void ShowMainWindow();
     void EndProgram(bool storeDirectory);
+    // The sheet and the feed take the room the window has beyond its first
+    // size; the controls above them keep their places.
+    void LayOutGrowingPanes();
+    // Size, position and the maximised state, kept per user in the settings
+    // folder.
+    void RestoreWindowGeometry();
+    void StoreWindowGeometry();
+    // Tallies and times need Keep Log or Clear Log: the hint says so while
+    // they are ticked without either.
+    bool SectionsWithoutCounting() const;
+    // The first tick of Clear Log for a character explains what it does to
+    // the game's log and offers Keep Log; true when Keep Log is taken.
+    bool ClearLogQuestionOff() const;
+    bool OfferKeepLogInstead();
+    void UpdateCountingHint();
 
     enum class ControlStep { EmptyCatalogue, Selection, RunStart, RunEnd };
     void SwitchControls(ControlStep step);
@@ -178,6 +194,8 @@ private:
     FilledRect* shpBarBkg = nullptr;
     FilledRect* shpBar = nullptr;
     QLabel* lblLoad = nullptr;
+    QLabel* lblCountHint = nullptr;
+    QLabel* lblFeed = nullptr;
     QAction* mnuSet = nullptr;
     QAction* mnuFollow = nullptr;
     QAction* mnuCharts = nullptr;
@@ -188,6 +206,9 @@ private:
     QAction* mnuAbout = nullptr;
     QAction* mnuExit = nullptr;
     std::vector<OptionBox*> optionBoxes_;
+    // Where the growing panes and what moves with them stand at the first size.
+    QSize firstClientSize_;
+    QRect firstDisp_, firstFeed_, firstFeedLabel_, firstBarBkg_, firstBar_, firstLoad_;
 
     GenerateJob* job_ = nullptr;
     bool closeAfterRun_ = false;

@@ -111,13 +111,10 @@ void frmMain::SetServer() {
 }
 
 void frmMain::ShowHelp() {
-    help_ = new frmHelp(this);
-    connect(help_, &frmHelp::closed, this, [this] {
-        if (!ending_)
-            ShowMainWindow();
-    });
-    hide();
-    help_->Open();
+    // A window of its own beside the main one, which stays in sight.
+    if (!help_)
+        help_ = new frmHelp(this);
+    help_->OpenBeside(this);
 }
 
 void frmMain::ShowCharts() {

@@ -4,6 +4,8 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <deque>
@@ -31,6 +33,15 @@ void Record(const QString& text) {
     ++seam().count;
 }
 
+// At fractional scaling the label's last line can lose its lowest pixels,
+// and with them the underscores of file names: a little room below the text.
+void GiveTextRoom(QMessageBox& box) {
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const int room = label->fontMetrics().descent() + 1;
+        label->setContentsMargins(0, 0, 0, room);
+    }
+}
+
 // A queued answer, the default of an unattended box, or nothing: show it.
 std::optional<QMessageBox::StandardButton> Queued(QMessageBox::StandardButton fallback) {
     Seam& s = seam();
@@ -51,6 +62,7 @@ QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const 
         return *answer;
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
+    GiveTextRoom(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -67,6 +79,20 @@ void Warn(QWidget* parent, const QString& title, const QString& text) {
 bool Confirm(QWidget* parent, const QString& title, const QString& text) {
     return Show(parent, QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton Choose(QWidget* parent, const QString& title, const QString& text,
+                                   const QList<Choice>& choices, QMessageBox::StandardButton defaultButton,
+                                   QMessageBox::Icon icon) {
+    Record(text);
+    if (auto answer = Queued(defaultButton))
+        return *answer;
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+    for (const Choice& choice : choices)
+        box.addButton(choice.button)->setText(choice.text);
+    box.setDefaultButton(defaultButton);
+    GiveTextRoom(box);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 QString AskText(QWidget* parent, const QString& title, const QString& prompt) {

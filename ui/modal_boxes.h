@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QList>
 #include <QString>
 
 class QPrinter;
@@ -20,6 +21,15 @@ void Warn(QWidget* parent, const QString& title, const QString& text);
 // Yes and No, No being the default, with an exclamation icon. True for Yes.
 bool Confirm(QWidget* parent, const QString& title, const QString& text);
 
+// A question with buttons of its own words; returns the button chosen.
+// defaultButton is the default, and the unattended answer.
+struct Choice {
+    QMessageBox::StandardButton button;
+    QString text;
+};
+QMessageBox::StandardButton Choose(QWidget* parent, const QString& title, const QString& text,
+                                   const QList<Choice>& choices, QMessageBox::StandardButton defaultButton,
+                                   QMessageBox::Icon icon = QMessageBox::Question);
 // A one-line input box with an empty default; an empty text when cancelled.
 QString AskText(QWidget* parent, const QString& title, const QString& prompt);
 

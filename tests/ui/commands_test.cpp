@@ -172,7 +172,7 @@ void CommandsTest::deleteOfTheOnlyCharacterEmptiesTheWindow() {
     QCOMPARE(Find<QListWidget>(window.get(), "lstChar")->count(), 0);
     QVERIFY(!Find<QPushButton>(window.get(), "cmdGenerate")->isEnabled());
     QVERIFY(!Find<QListWidget>(window.get(), "lstChar")->isEnabled());
-    QVERIFY(!window->findChild<QAction*>("mnuHelp")->isEnabled());
+    QVERIFY(window->findChild<QAction*>("mnuHelp")->isEnabled());
     QVERIFY(window->findChild<QAction*>("mnuSet")->isEnabled());
     QVERIFY(Find<QPlainTextEdit>(window.get(), "txtDisp")->toPlainText().isEmpty());
     QVERIFY(Find<QLabel>(window.get(), "lblServer")->text().isEmpty());
@@ -302,7 +302,9 @@ void CommandsTest::helpIsReadOnlyAndCannotBeCopied() {
     auto* help = window->findChild<frmHelp*>("frmHelp");
     QVERIFY(help);
     QVERIFY(help->isVisible());
-    QVERIFY(!window->isVisible());
+    // A window of its own beside the main one, which stays in sight.
+    QVERIFY(window->isVisible());
+    QVERIFY(!help->isModal());
     QCOMPARE(help->windowTitle(), QString("Help"));
 
     auto* text = Find<QPlainTextEdit>(help, "txtHelp");
@@ -322,8 +324,8 @@ void CommandsTest::helpIsReadOnlyAndCannotBeCopied() {
     QTest::keyClick(text, Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("untouched"));
 
-    // Closing it brings the main window back; the next opening is a new window.
-    help->close();
+    // Escape closes it; the next opening is a new window.
+    QTest::keyClick(text, Qt::Key_Escape);
     QVERIFY(window->isVisible());
     QTRY_VERIFY(!window->findChild<frmHelp*>("frmHelp"));
 }

@@ -315,7 +315,7 @@ void FollowTest::logArchivedByTheGameIsWaitedFor() {
     const QString feed = FeedLines(window.get()).join("\n");
     QVERIFY2(feed.contains("10:00:00  Brewing"), qPrintable(feed));
     // What the run noticed is told in the feed, not in a box.
-    QVERIFY2(feed.contains("counted from its beginning"), qPrintable(feed));
+    QVERIFY2(feed.contains("was archived as eqlog_48_Thornwick-archived.txt"), qPrintable(feed));
     QVERIFY(Find<QPlainTextEdit>(window.get(), "txtDisp")->toPlainText().contains("Brewing"));
     QVERIFY(window->IsFollowing());
     QCOMPARE(ModalBoxes::Count(), 0);

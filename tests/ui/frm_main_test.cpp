@@ -204,7 +204,9 @@ void FrmMainTest::firstStartOkOnFolderWithoutLogsDisablesCommands() {
     QVERIFY(fs::is_directory(folders.game() / "Tabrinth"));
     QCOMPARE(window.catalogue().Count(), std::size_t{0});
     for (const Member& member : kControlSet) {
-        const bool staysEnabled = std::string(member.name) == "mnuSet" || std::string(member.name) == "mnuExit";
+        // Help and About stay usable: a player with no character listed needs help most.
+        const std::string name = member.name;
+        const bool staysEnabled = name == "mnuSet" || name == "mnuExit" || name == "mnuHelp" || name == "mnuAbout";
         QVERIFY2(IsEnabled(&window, member.name) == staysEnabled, member.name);
     }
     QVERIFY(Find<QLabel>(&window, "lblServer")->text().isEmpty());
