@@ -3,6 +3,7 @@
 #include "frontend/program_folder.h"
 
 #include <QDir>
+#include <algorithm>
 #ifdef _WIN32
 #include <cwchar>
 #include <iterator>
@@ -40,7 +41,25 @@ QStringList FoundGameFolders() {
     QStringList found;
     for (const std::filesystem::path& folder : FindGameFolders(MachineSearchRoots()))
         found << QDir::toNativeSeparators(FromPath(folder));
+    // The folder the player plays from is the one with logs.
+    std::stable_sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
+        return CountCharacterLogs(a) > CountCharacterLogs(b);
+    });
     return found;
+}
+
+int CountCharacterLogs(const QString& folder) {
+    int count = 0;
+    const QDir game(QDir::fromNativeSeparators(folder));
+    QStringList places{game.path()};
+    for (const QString& entry : game.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry.compare(QStringLiteral("logs"), Qt::CaseInsensitive) == 0)
+            places << game.filePath(entry);
+    for (const QString& place : places) {
+        const QStringList logs = QDir(place).entryList({QStringLiteral("eqlog_*.txt")}, QDir::Files);
+        count += static_cast<int>(logs.size());
+    }
+    return count;
 }
 
 } // namespace tabrinth

@@ -10,7 +10,11 @@ namespace tabrinth {
 // Linux the home folder ($HOME) and the data folder ($XDG_DATA_HOME).
 GameSearchRoots MachineSearchRoots();
 
-// The game folders found on this machine, in the platform's own spelling.
+// The game folders found on this machine, in the platform's own spelling,
+// those with the most character logs first.
 QStringList FoundGameFolders();
+
+// How many character logs a game folder and its Logs folder hold.
+int CountCharacterLogs(const QString& folder);
 
 } // namespace tabrinth

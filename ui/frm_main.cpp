@@ -3,6 +3,7 @@
 #include "core/character_files.h"
 #include "core/generate_run.h"
 #include "core/sheet_data.h"
+#include "frontend/game_folders.h"
 #include "frontend/log_follower.h"
 #include "frontend/program_folder.h"
 #include "frontend/user_text.h"
@@ -23,6 +24,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -398,11 +403,31 @@ void frmMain::LoadSettings() {
         ModalBoxes::Warn(this, kWindowTitle, "The settings file cannot be read:\n" + Describe(e));
     }
     if (!stored) {
-        OpenDirectoryDialog();
+        FirstStart();
         return;
     }
     EqDirectory = *stored;
     ListCharacters();
+}
+
+void frmMain::FirstStart() {
+    const QStringList found = FoundGameFolders();
+    if (found.size() == 1) {
+        const int characters = CountCharacterLogs(found.first());
+        const QString count = characters == 0   ? QStringLiteral("no character logs yet")
+                              : characters == 1 ? QStringLiteral("1 character")
+                                                : QStringLiteral("%1 characters").arg(characters);
+        const auto answer = ModalBoxes::Choose(this, kWindowTitle,
+                                               "Found EverQuest at " + found.first() + " with " + count + ".",
+                                               {{QMessageBox::Yes, "&Use This Folder"},
+                                                {QMessageBox::No, "&Choose Another Folder..."}},
+                                               QMessageBox::Yes);
+        if (answer == QMessageBox::Yes) {
+            DirectoryChosen(QDir::fromNativeSeparators(found.first()));
+            return;
+        }
+    }
+    OpenDirectoryDialog(found);
 }
 
 void frmMain::ListCharacters() {
@@ -420,6 +445,7 @@ void frmMain::ListCharacters() {
         for (const auto& row : catalogue_.rows())
             lstChar->addItem(FromName(row.CharName));
     }
+    WatchGameFolder();
     RefreshCharacterSelection();
     if (!catalogue_.passedOver().empty()) {
         QStringList logs;
@@ -429,6 +455,73 @@ void frmMain::ListCharacters() {
                          "These logs are passed over, as their names cannot name a character's files:\n" +
                              logs.join("\n") + "\n\nRename a log to list its character.");
     }
+}
+
+void frmMain::WatchGameFolder() {
+    if (!folderWatcher_) {
+        folderWatcher_ = new QFileSystemWatcher(this);
+        listRefresh_ = new QTimer(this);
+        listRefresh_->setSingleShot(true);
+        listRefresh_->setInterval(400); // the game makes a log and writes to it in one go
+        connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, listRefresh_, qOverload<>(&QTimer::start));
+        connect(listRefresh_, &QTimer::timeout, this, &frmMain::RefreshListKeepingSelection);
+    }
+    if (!folderWatcher_->directories().isEmpty())
+        folderWatcher_->removePaths(folderWatcher_->directories());
+    if (EqDirectory.empty())
+        return;
+    QStringList folders{FromPath(EqDirectory)};
+    const QDir game(FromPath(EqDirectory));
+    for (const QString& entry : game.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry.compare(QStringLiteral("logs"), Qt::CaseInsensitive) == 0)
+            folders << game.filePath(entry);
+    for (const QString& folder : folders)
+        if (QFileInfo(folder).isDir())
+            folderWatcher_->addPath(folder);
+}
+
+void frmMain::RefreshListKeepingSelection() {
+    // Not while a run by hand has the window locked: after it.
+    if (job_ && !followRun_) {
+        listRefresh_->start();
+        return;
+    }
+    WatchGameFolder(); // a Logs folder made since is watched too
+    CharacterCatalogue fresh;
+    try {
+        fresh = ::tabrinth::ListCharacters(EqDirectory, programDir_);
+    } catch (const std::exception&) {
+        return; // the folder went away: Set Directory says so when asked
+    }
+    auto same = [](const CatalogueRow& a, const CatalogueRow& b) {
+        return a.CharName == b.CharName && a.ServerNumber == b.ServerNumber && a.LogPath == b.LogPath;
+    };
+    if (std::equal(fresh.rows().begin(), fresh.rows().end(), catalogue_.rows().begin(), catalogue_.rows().end(),
+                   same))
+        return;
+    const bool hadSelection = selectedRow_ >= 0;
+    const std::string selectedName = CharName;
+    const std::string selectedServer = ServerNumber;
+    catalogue_ = std::move(fresh);
+    int keep = -1;
+    {
+        const QSignalBlocker blocker(lstChar);
+        lstChar->clear();
+        for (const auto& row : catalogue_.rows()) {
+            if (keep < 0 && hadSelection && row.CharName == selectedName && row.ServerNumber == selectedServer)
+                keep = lstChar->count();
+            lstChar->addItem(FromName(row.CharName));
+        }
+        if (keep >= 0)
+            lstChar->setCurrentRow(keep);
+    }
+    if (keep >= 0) {
+        selectedRow_ = keep;
+        return;
+    }
+    // The selected character's log is gone, or none was listed before.
+    StopFollowing();
+    RefreshCharacterSelection();
 }
 
 void frmMain::RefreshCharacterSelection() {
@@ -711,8 +804,8 @@ void frmMain::SetDirectory() {
     OpenDirectoryDialog();
 }
 
-void frmMain::OpenDirectoryDialog() {
-    setDir_ = new frmSetDir(EqDirectory.empty() ? QString() : FromPath(EqDirectory), this);
+void frmMain::OpenDirectoryDialog(std::optional<QStringList> found) {
+    setDir_ = new frmSetDir(EqDirectory.empty() ? QString() : FromPath(EqDirectory), this, std::move(found));
     connect(setDir_, &frmSetDir::okPressed, this, &frmMain::DirectoryChosen);
     connect(setDir_, &frmSetDir::cancelPressed, this, &frmMain::DirectoryCancelled);
     hide();
@@ -720,6 +813,23 @@ void frmMain::OpenDirectoryDialog() {
 }
 
 void frmMain::DirectoryChosen(const QString& directory) {
+    // A folder with no logs lists no character: say why, and create nothing
+    // there until the player says it is the right folder.
+    if (CountCharacterLogs(directory) == 0) {
+        const auto answer = ModalBoxes::Choose(
+            this, kWindowTitle,
+            "No character logs were found in " + QDir::toNativeSeparators(directory) +
+                ".\n\nEverQuest writes a character's log only once logging is on: type /log on in the game "
+                "(or turn the log on in the game's options). It writes the log into the game folder or its Logs "
+                "folder, as eqlog_<name>_<server>.txt.\n\nChoose the folder EverQuest is installed in, or use "
+                "this one and the characters appear when their logs do.",
+            {{QMessageBox::Retry, "Choose &Again"}, {QMessageBox::Ok, "&Use This Folder"}}, QMessageBox::Retry,
+            QMessageBox::Warning);
+        if (answer == QMessageBox::Retry) {
+            OpenDirectoryDialog();
+            return;
+        }
+    }
     EqDirectory = ToPath(directory);
     // Every step is tried; what failed is told once, after the others ran.
     QStringList failures;
@@ -751,6 +861,14 @@ void frmMain::DirectoryChosen(const QString& directory) {
 
 void frmMain::DirectoryCancelled() {
     if (!ChangingDirectory) {
+        const auto answer = ModalBoxes::Choose(
+            this, kWindowTitle,
+            "Tabrinth needs the game folder, where EverQuest writes its logs, to list your characters.",
+            {{QMessageBox::Retry, "Choose &Again"}, {QMessageBox::Close, "&Quit"}}, QMessageBox::Retry);
+        if (answer == QMessageBox::Retry) {
+            OpenDirectoryDialog();
+            return;
+        }
         EndProgram(false);
         return;
     }

@@ -16,6 +16,8 @@
 #include <vector>
 
 class QAction;
+class QFileSystemWatcher;
+class QTimer;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -130,7 +132,13 @@ private:
     bool ContinueAfterRun();
 
     void SetDirectory();
-    void OpenDirectoryDialog();
+    // No folder stored: the game folders the search finds are offered first.
+    void FirstStart();
+    void OpenDirectoryDialog(std::optional<QStringList> found = std::nullopt);
+    // A log that appears in the game folder (a new character, the first
+    // /log on) is listed without Set Directory, the selection kept.
+    void WatchGameFolder();
+    void RefreshListKeepingSelection();
     void DirectoryChosen(const QString& directory);
     void DirectoryCancelled();
 
@@ -228,6 +236,8 @@ private:
     bool ending_ = false;
     bool shownOnce_ = false;
     QPointer<frmSetDir> setDir_;
+    QFileSystemWatcher* folderWatcher_ = nullptr;
+    QTimer* listRefresh_ = nullptr;
     QPointer<frmHelp> help_;
     QPointer<frmCharts> charts_;
 };

@@ -50,7 +50,8 @@ QString RootOf(const QString& path) { return QDir::cleanPath(QStorageInfo(path).
 
 } // namespace
 
-frmSetDir::frmSetDir(const QString& eqDirectory, QWidget* parent) : QDialog(parent) {
+frmSetDir::frmSetDir(const QString& eqDirectory, QWidget* parent, std::optional<QStringList> searched)
+    : QDialog(parent) {
     setObjectName("frmSetDir");
     setWindowTitle(kTitle);
     // No close box and no window menu: OK and Cancel are the only ways out.
@@ -77,7 +78,7 @@ frmSetDir::frmSetDir(const QString& eqDirectory, QWidget* parent) : QDialog(pare
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Leave(false); });
 
     // A stored folder that has gone opens the lists at what is left of it.
-    const QStringList found = eqDirectory.isEmpty() ? FoundGameFolders() : QStringList();
+    const QStringList found = !eqDirectory.isEmpty() ? QStringList() : searched ? *searched : FoundGameFolders();
     const QString start = !eqDirectory.isEmpty() ? NearestExistingDirectory(eqDirectory)
                           : found.isEmpty()      ? QDir::currentPath()
                                                  : found.first();
@@ -94,9 +95,16 @@ void frmSetDir::OfferFound(const QStringList& found) {
     setFixedSize(TwipsToPixels(this, {0, 0, kClientArea.width, kFoundClientHeight}).size());
     // Long paths keep both ends in sight, the prefix and the game folder; the
     // whole path is the row's tool tip.
-    const int width = lstFound->width() - 2 * lstFound->frameWidth() - lstFound->fontMetrics().averageCharWidth();
+    // Each with its number of characters: the folder with logs is the one
+    // played from, and comes first.
+    const QFontMetrics metrics = lstFound->fontMetrics();
+    const int width = lstFound->width() - 2 * lstFound->frameWidth() - metrics.averageCharWidth();
     for (const QString& folder : found) {
-        auto* row = new QListWidgetItem(lstFound->fontMetrics().elidedText(folder, Qt::ElideMiddle, width), lstFound);
+        const int characters = CountCharacterLogs(folder);
+        const QString count = characters == 1 ? QStringLiteral("  (1 character)")
+                                              : QStringLiteral("  (%1 characters)").arg(characters);
+        auto* row = new QListWidgetItem(
+            metrics.elidedText(folder, Qt::ElideMiddle, width - metrics.horizontalAdvance(count)) + count, lstFound);
         row->setData(Qt::UserRole, folder);
         row->setToolTip(folder);
     }

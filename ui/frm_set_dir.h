@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+#include <optional>
 #include <QHash>
 
 class QComboBox;
@@ -22,7 +24,10 @@ public:
     // dialog looks where the game is usually installed: one folder found is
     // opened in the lists, several are offered in a list of their own, and
     // with none the lists start at the current directory.
-    explicit frmSetDir(const QString& eqDirectory, QWidget* parent = nullptr);
+    // found: the game folders a search found already, so that it is not
+    // done twice.
+    explicit frmSetDir(const QString& eqDirectory, QWidget* parent = nullptr,
+                       std::optional<QStringList> found = std::nullopt);
 
     void Open();
     // The directory opened in the directory list.

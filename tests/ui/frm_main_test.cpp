@@ -147,6 +147,13 @@ void FrmMainTest::firstStartCancelEndsWithoutWriting() {
     // With nothing stored the lists start at the current directory.
     QCOMPARE(dialog->Path(), ToQString(folders.game()));
 
+    // Cancel says the game folder is needed and offers to choose again.
+    QTest::mouseClick(Find<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+    QVERIFY(ModalBoxes::LastText().contains("needs the game folder"));
+    QCOMPARE(ended.count(), 0);
+    dialog = OpenDirectoryDialog(window);
+    QVERIFY(dialog);
+    ModalBoxes::SetNextAnswer(QMessageBox::Close);
     QTest::mouseClick(Find<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
     QCOMPARE(ended.count(), 1);
     QVERIFY(!window.isVisible());
@@ -198,6 +205,15 @@ void FrmMainTest::firstStartOkOnFolderWithoutLogsDisablesCommands() {
     window.Start();
     frmSetDir* dialog = OpenDirectoryDialog(window);
     QVERIFY(OpenDirectory(dialog, ToQString(folders.game())));
+    // A folder without logs is explained, and nothing is made in it until
+    // the player says to use it.
+    QTest::mouseClick(Find<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+    QVERIFY(ModalBoxes::LastText().contains("/log on"));
+    QVERIFY(!fs::exists(folders.game() / "Tabrinth"));
+    QVERIFY(!fs::exists(folders.settings()) || ReadBytes(folders.settings()).empty());
+    dialog = OpenDirectoryDialog(window);
+    QVERIFY(OpenDirectory(dialog, ToQString(folders.game())));
+    ModalBoxes::SetNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(Find<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
 
     QCOMPARE(ReadBytes(folders.settings()), "\"" + folders.game().string() + "\"\r\n0\r\n0\r\n");

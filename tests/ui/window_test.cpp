@@ -1,0 +1,232 @@
+// The main window as a player keeps it open: it grows, remembers where it
+// was, explains its first start, lists new logs by itself and says why a
+// section stays empty.
+#include "frontend/program_folder.h"
+#include "ui/frm_main.h"
+#include "ui/frm_set_dir.h"
+#include "ui/modal_boxes.h"
+#include "ui_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tabrinth;
+using namespace tabrinth::uitest;
+using testing::ReadBytes;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A home folder of its own, where the search for the game looks.
+class FakeHome {
+public:
+    FakeHome() : oldHome_(qgetenv("HOME")), oldDataHome_(qgetenv("XDG_DATA_HOME")) {
+        qputenv("HOME", ToQString(home_.path()).toLocal8Bit());
+        qunsetenv("XDG_DATA_HOME");
+    }
+    ~FakeHome() {
+        qputenv("HOME", oldHome_);
+        if (!oldDataHome_.isEmpty())
+            qputenv("XDG_DATA_HOME", oldDataHome_);
+    }
+    // A game installed in a Wine prefix, with logs for these characters.
+    fs::path Install(const std::string& prefix, const std::vector<std::string>& logs) const {
+        const fs::path game = home_.path() / prefix / "drive_c/Program Files/EverQuest";
+        fs::create_directories(game);
+        WriteBytes(game / "eqgame.exe", "");
+        for (const std::string& log : logs)
+            WriteBytes(game / log, "");
+        return game;
+    }
+
+private:
+    testing::TempDir home_;
+    QByteArray oldHome_, oldDataHome_;
+};
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { ModalBoxes::SetUnattended(true); }
+    void init() { ModalBoxes::Reset(); }
+
+    void theSheetAndTheFeedTakeTheRoom();
+    void sizeAndPlaceAreRemembered();
+    void firstStartOffersTheFolderFound();
+    void firstStartListsSeveralFoldersWithTheirCharacters();
+    void aNewLogIsListedKeepingTheSelection();
+    void tallyBoxesWithoutCountingAreExplained();
+    void firstClearLogTickOffersKeepLog();
+};
+
+void WindowTest::theSheetAndTheFeedTakeTheRoom() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    auto* sheet = Find<QPlainTextEdit>(window.get(), "txtDisp");
+    auto* feed = Find<QListWidget>(window.get(), "lstFeed");
+    auto* generate = Find<QPushButton>(window.get(), "cmdGenerate");
+    const QSize first = window->size();
+    const QRect sheetBefore = sheet->geometry(), feedBefore = feed->geometry(), generateBefore = generate->geometry();
+    QCOMPARE(window->minimumSize(), first);
+
+    window->resize(first + QSize(400, 300));
+    QTRY_COMPARE(window->size(), first + QSize(400, 300));
+    QCOMPARE(sheet->height(), sheetBefore.height() + 300);
+    QCOMPARE(sheet->width(), sheetBefore.width() + 200);
+    QCOMPARE(feed->height(), feedBefore.height() + 300);
+    QCOMPARE(feed->x(), feedBefore.x() + 200);
+    QCOMPARE(feed->width(), feedBefore.width() + 200);
+    // The controls above keep their places.
+    QCOMPARE(generate->geometry(), generateBefore);
+    QVERIFY(Find<QWidget>(window.get(), "lblLoad")->y() >= sheet->geometry().bottom());
+}
+
+void WindowTest::sizeAndPlaceAreRemembered() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    QSize grown;
+    {
+        auto window = StartWindow(folders);
+        grown = window->size() + QSize(120, 80);
+        window->resize(grown);
+        QTRY_COMPARE(window->size(), grown);
+        window->findChild<QAction*>("mnuExit")->trigger();
+    }
+    auto again = StartWindow(folders);
+    QTRY_COMPARE(again->size(), grown);
+    // The settings file itself still holds the folder alone.
+    QCOMPARE(ReadBytes(folders.settings()), "\"" + folders.game().string() + "\"\r\n");
+}
+
+// One game folder found: the player is told where and with how many
+// characters, and one answer uses it.
+void WindowTest::firstStartOffersTheFolderFound() {
+#ifdef _WIN32
+    QSKIP("on Windows the search looks at the fixed drives, not at a home folder");
+#endif
+    FakeHome home;
+    const fs::path game = home.Install(".wine", {"eqlog_48_Thornwick.txt", "eqlog_Mira_xegony.txt"});
+    Folders folders(false);
+    frmMain window(folders.program());
+    ModalBoxes::SetNextAnswer(QMessageBox::Yes);
+    window.Start();
+    QCOMPARE(ModalBoxes::LastText(), "Found EverQuest at " + ToQString(game) + " with 2 characters.");
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.catalogue().Count(), std::size_t{2});
+    QCOMPARE(ReadBytes(folders.settings()), "\"" + game.string() + "\"\r\n0\r\n0\r\n");
+
+    // "Choose Another Folder" opens the folder lists instead.
+    Folders other(false);
+    frmMain second(other.program());
+    ModalBoxes::SetNextAnswer(QMessageBox::No);
+    second.Start();
+    QVERIFY(OpenDirectoryDialog(second));
+    QVERIFY(!fs::exists(other.settings()) || ReadBytes(other.settings()).empty());
+}
+
+void WindowTest::firstStartListsSeveralFoldersWithTheirCharacters() {
+#ifdef _WIN32
+    QSKIP("on Windows the search looks at the fixed drives, not at a home folder");
+#endif
+    FakeHome home;
+    home.Install(".wine", {});
+    const fs::path played = home.Install("Games/everquest", {"eqlog_48_Thornwick.txt"});
+    Folders folders(false);
+    frmMain window(folders.program());
+    window.Start();
+    frmSetDir* dialog = OpenDirectoryDialog(window);
+    QVERIFY(dialog);
+    auto* found = Find<QListWidget>(dialog, "lstFound");
+    QCOMPARE(found->count(), 2);
+    // The folder with logs comes first and is opened.
+    QVERIFY2(found->item(0)->text().endsWith("(1 character)"), qPrintable(found->item(0)->text()));
+    QVERIFY(found->item(1)->text().endsWith("(0 characters)"));
+    QCOMPARE(dialog->Path(), ToQString(played));
+}
+
+void WindowTest::aNewLogIsListedKeepingTheSelection() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    auto* list = Find<QListWidget>(window.get(), "lstChar");
+    const int before = list->count();
+    list->setCurrentRow(1);
+    const QString selected = list->currentItem()->text();
+
+    // The first /log on of a new character, in the Logs folder made for it.
+    fs::create_directories(folders.game() / "Logs");
+    WriteBytes(folders.game() / "Logs" / "eqlog_Aaron_xegony.txt", "");
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), before + 1, 5000);
+    QCOMPARE(list->currentItem()->text(), selected);
+    QCOMPARE(window->CharName, selected.toStdString());
+}
+
+void WindowTest::tallyBoxesWithoutCountingAreExplained() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    auto window = StartWindow(folders);
+    auto* hint = Find<QLabel>(window.get(), "lblCountHint");
+    QVERIFY(hint->isHidden());
+    ClickIndicator(Find<QCheckBox>(window.get(), "chkKills"));
+    QVERIFY(!hint->isHidden());
+    QCOMPARE(hint->text(), QString("Kills, Faction and Time count only with Keep Log or Clear Log"));
+
+    // After a run the feed says it too, where the player looks for the kills.
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
+    QTRY_VERIFY(!window->IsRunning());
+    auto* feed = Find<QListWidget>(window.get(), "lstFeed");
+    QVERIFY(feed->count() > 0);
+    QCOMPARE(feed->item(feed->count() - 1)->text(), hint->text());
+
+    ClickIndicator(Find<QCheckBox>(window.get(), "chkKeep"));
+    QVERIFY(hint->isHidden());
+}
+
+void WindowTest::firstClearLogTickOffersKeepLog() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    auto window = StartWindow(folders);
+    auto* clear = Find<QCheckBox>(window.get(), "chkClear");
+    auto* keep = Find<QCheckBox>(window.get(), "chkKeep");
+
+    // Taking the offer ticks Keep Log instead, and the file says so.
+    ModalBoxes::SetNextAnswer(QMessageBox::Yes);
+    ClickIndicator(clear);
+    QVERIFY(ModalBoxes::LastText().contains("eqlog_48_Thornwick.bak"));
+    QVERIFY(!clear->isChecked());
+    QVERIFY(keep->isChecked());
+    QCOMPARE(ReadBytes(folders.data("48", "Thornwick", ".cfg")), std::string("0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n"));
+
+    // Asked once per character.
+    const int asked = ModalBoxes::Count();
+    ClickIndicator(clear);
+    QCOMPARE(ModalBoxes::Count(), asked);
+    QVERIFY(clear->isChecked());
+
+    // "Never ask again" holds for every character.
+    auto* list = Find<QListWidget>(window.get(), "lstChar");
+    list->setCurrentRow(1);
+    ModalBoxes::SetNextAnswer(QMessageBox::NoToAll);
+    ClickIndicator(clear);
+    QVERIFY(clear->isChecked());
+    list->setCurrentRow(2);
+    const int before = ModalBoxes::Count();
+    if (!clear->isChecked())
+        ClickIndicator(clear);
+    QCOMPARE(ModalBoxes::Count(), before);
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
