@@ -191,8 +191,11 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
                     std::string(clear ? "cannot be emptied" : "cannot be opened") + Reason(ec) +
                         "; nothing was changed");
     fs::create_directories(files.dataFolder, ec);
-    if (!fs::is_directory(files.dataFolder, ec))
-        throw Error(files.dataFolder, 0, "the data folder cannot be created");
+    std::error_code typeError;
+    if (!fs::is_directory(files.dataFolder, typeError))
+        throw Error(files.dataFolder, 0,
+                    "the data folder cannot be created" + Reason(ec ? ec : typeError) +
+                        "; the game folder must be one you may write to");
 
     // Everything is read and checked before anything is written, so a
     // malformed file stops the run with every file as it was.

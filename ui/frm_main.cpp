@@ -593,8 +593,13 @@ void frmMain::SelectCharacter(int row) {
 void frmMain::LoadCharacterFiles(QStringList problems) {
     const CharacterFiles files = SelectedFiles();
     try {
-        EnsureFileExists(files.sheetData);
-        txtExtra->setPlainText(FromFileText(ReadSheetComment(files.sheetData)));
+        // Without a data folder (a game folder we may not write to) there is
+        // no comment yet, and the run tells why it cannot keep one.
+        std::error_code ec;
+        if (fs::is_directory(files.dataFolder, ec)) {
+            EnsureFileExists(files.sheetData);
+            txtExtra->setPlainText(FromFileText(ReadSheetComment(files.sheetData)));
+        }
     } catch (const std::exception& e) {
         problems << Describe(e);
     }
@@ -848,7 +853,8 @@ void frmMain::DirectoryChosen(const QString& directory) {
     if (!fs::is_directory(dataFolder, typeError)) {
         const std::error_code& cause = typeError ? typeError : ec;
         failures << FromPath(dataFolder) + ": the data folder cannot be created" +
-                        (cause ? ": " + QString::fromStdString(cause.message()) : QString());
+                        (cause ? ": " + QString::fromStdString(cause.message()) : QString()) +
+                        ". Choose a game folder you may write to, or give yourself the right to write to this one.";
     }
     ShowMainWindow();
     if (stored)
