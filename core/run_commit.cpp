@@ -359,7 +359,7 @@ void CompleteRewrite(const CharacterFiles& files, Journal& journal) {
         const fs::path log = LogNamed(files, rest.log, files.journal);
         const fs::path tailPath = slotPath(rest.slot);
         NativeFile file = OpenLogForRewriting(log);
-        NativeFile tail = OpenOrThrow(tailPath, OpenMode::ReadWrite, "opened");
+        NativeFile tail = OpenOrThrow(tailPath, OpenMode::ReadWrite, "opened", Links::Refuse);
 
         if (StillHolds(file, log, rest.preSize, rest.preFingerprint)) {
             // Not emptied yet. What the game wrote since the rest was saved
@@ -423,7 +423,7 @@ void CompleteRewrite(const CharacterFiles& files, Journal& journal) {
 void AppendPendingHistory(const CharacterFiles& files, std::uintmax_t historyAt) {
     RequireRegularOrMissing(files.history);
     { OpenOrThrow(files.history, OpenMode::Append, "created"); }
-    NativeFile history = OpenOrThrow(files.history, OpenMode::ReadWrite, "opened for appending");
+    NativeFile history = OpenOrThrow(files.history, OpenMode::ReadWrite, "opened for appending", Links::Refuse);
     NativeFile pending = OpenOrThrow(files.historyPending, OpenMode::Read, "opened");
     std::error_code ec;
     if (SizeOf(history, files.history) > historyAt) {
