@@ -447,6 +447,38 @@ TEST(GenerateRun, RefusesFilesThatAreNotRegularFiles) {
     }
 }
 
+// Files of the character made read-only (the attribute Windows shows in a
+// file's properties, or a POSIX mode) never stop a run after it committed:
+// it replaces them all the same, or refuses before it changes anything.
+TEST(GenerateRun, ReadOnlyFilesOfTheCharacterStopNoRunHalfWay) {
+    GameFolder game;
+    const std::string log =
+        CrLf({LogLine("24 20:00:00", "You have slain a large rat!"), Skill("24 20:00:01", "Baking", 3)});
+    WriteBytes(game.log(), log);
+    const RunOptions options{.ClearLog = true, .Kills = true};
+    game.Run(options);
+    const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const char* extension : {".dat", ".txt", ".kll", ".hst"})
+        fs::permissions(game.data(extension), writable, fs::perm_options::remove);
+    WriteBytes(game.log(), log);
+    try {
+        game.Run(options);
+    } catch (const Error& e) {
+#ifdef _WIN32
+        FAIL() << e.what();
+#endif
+        // Only a history this user may not write to, and before anything changed.
+        EXPECT_EQ(e.file(), game.data(".hst")) << e.what();
+        EXPECT_EQ(ReadBytes(game.log()), log);
+        EXPECT_EQ(ReadBytes(game.data(".kll")).substr(0, 16), "\"Large Rat\",\"1\",");
+        fs::permissions(game.data(".hst"), fs::perms::owner_write, fs::perm_options::add);
+        game.Run(options);
+    }
+    EXPECT_EQ(ReadBytes(game.log()), "");
+    EXPECT_EQ(ReadBytes(game.data(".kll")).substr(0, 16), "\"Large Rat\",\"2\","); // counted once more
+    EXPECT_FALSE(fs::exists(game.data(".jnl")));
+}
+
 // A log that cannot be written to cannot be emptied: a Clear Log run refuses
 // it before anything is changed, and a run without Clear Log still works.
 TEST(GenerateRun, ALogThatCannotBeEmptiedIsRefusedUpFront) {
