@@ -2,6 +2,7 @@
 
 #include "core/character_data.h"
 #include "core/character_files.h"
+#include "core/character_lock.h"
 #include "core/clock.h"
 #include "core/generate_run.h"
 #include "core/sheet_data.h"
@@ -345,14 +346,28 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
     QEventLoop loop;
     LogFollower follower;
     std::optional<Error> failure;
-    QObject::connect(&follower, &LogFollower::changed, &loop, [&] {
+    // Another run on the character (the window, a generate) ends soon:
+    // following tries again after it, and says so once.
+    QTimer retry;
+    retry.setSingleShot(true);
+    retry.setInterval(1000);
+    bool busyTold = false;
+    auto runOnce = [&] {
         try {
             runs.Run(false);
+            busyTold = false;
+        } catch (const CharacterBusy& e) {
+            if (!busyTold)
+                err << "tabrinth-cli: note: " << e.message() << "; trying again when it has ended" << std::endl;
+            busyTold = true;
+            retry.start();
         } catch (const Error& e) {
             failure = e;
             loop.quit();
         }
-    });
+    };
+    QObject::connect(&follower, &LogFollower::changed, &loop, runOnce);
+    QObject::connect(&retry, &QTimer::timeout, &loop, runOnce);
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, &loop, [&] {
         if (stopFollowing)

@@ -1,5 +1,7 @@
 #include "core/character_files.h"
 
+#include "core/character_lock.h"
+#include "text/error.h"
 #include "text/file_names.h"
 #include "text/files.h"
 #include "text/numbers.h"
@@ -42,6 +44,7 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     files.journal = inData(".jnl");
     files.journalTail = inData(".jnt");
     files.journalTail2 = inData(".jnu");
+    files.lock = inData(".lck");
     return files;
 }
 
@@ -70,7 +73,39 @@ bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileNam
     return TwoDigits(ValOf(number)) == files.serverNumber;
 }
 
+void CheckCharacterFiles(const CharacterFiles& files) {
+    RequireRegularOrMissing(files.log, Links::Follow);
+    std::vector<fs::path> written = {files.logBackup, files.sheetData,    files.report,        files.sheetBackup,
+                                     files.kills,     files.deaths,       files.factions,      files.zoneTimes,
+                                     files.levelTimes, files.place,       files.history,       files.historyPending,
+                                     files.journal,   files.journalTail,  files.journalTail2};
+    for (const fs::path& output : RunOutputFiles(files))
+        written.push_back(TemporaryFor(output));
+    written.push_back(TemporaryFor(files.journal));
+    for (const fs::path& path : written) {
+        RequireRegularOrMissing(path);
+        // Every path is tried before the commit, so none can fail after it.
+        if (!platform::PathFits(path))
+            throw Error(path, 0, "is too long a path for the file system; nothing was changed");
+    }
+    // Replaced by renaming, or written in place once the run has committed.
+    std::error_code ec;
+    for (const fs::path& path : RunOutputFiles(files)) {
+        platform::AllowReplacing(path, ec);
+        if (ec)
+            throw Error(path, 0, "is read-only and cannot be made writable" + Reason(ec));
+    }
+    if (fs::exists(files.history, ec))
+        OpenOrThrow(files.history, OpenMode::ReadWrite, "written to", Links::Refuse);
+}
+
 std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
+    std::error_code missing;
+    if (!fs::is_directory(files.dataFolder, missing))
+        return {};
+    // Not while a run works on them; the lock file itself stays, so that a
+    // run waiting for it never takes one another run could take as well.
+    const CharacterLock lock(files);
     std::vector<fs::path> kept;
     // The ten files, and an interrupted run's journal and temporary files:
     // with the data gone there is nothing left for them to complete.

@@ -34,6 +34,9 @@ struct CharacterFiles {
     std::filesystem::path journal;      // .jnl
     std::filesystem::path journalTail;  // .jnt
     std::filesystem::path journalTail2; // .jnu, where a recovery puts the rest together anew
+    // Held by whatever works on these files, so that only one does at a
+    // time. It stays when the character is deleted.
+    std::filesystem::path lock; // .lck
 };
 
 inline constexpr const char* kDataFolderName = "Tabrinth";
@@ -54,10 +57,19 @@ CharacterFiles MakeCharacterFiles(const std::filesystem::path& eqDirectory, cons
 // of today's kind with the same server word.
 bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileName);
 
+// Refuses, before a run changes anything, what would make it fail once it
+// has committed or write outside the data folder: anything but a regular file
+// where one of the character's files belongs (a link included; the log alone
+// may be a link to a regular file), a path too long for the file system, a
+// history that cannot be written to. Clears the read-only attribute Windows
+// may have given the program's own files, which would stop their replacing.
+void CheckCharacterFiles(const CharacterFiles& files);
+
 // Deletes the character's own files in the data folder, in the order .dat,
 // .txt, .bak, .kll, .dth, .fct, .cfg, .lvl, .zon, .hst; the game's log and its
 // backup are never touched. A file that is not there is passed over; one that
-// is there but cannot be deleted is kept in the list returned.
+// is there but cannot be deleted is kept in the list returned. Holds the
+// character's lock while it works (throws CharacterBusy when a run holds it).
 std::vector<std::filesystem::path> DeleteCharacterFiles(const CharacterFiles& files);
 
 } // namespace tabrinth

@@ -1,6 +1,7 @@
 #include "core/generate_run.h"
 
 #include "core/character_files.h"
+#include "core/character_lock.h"
 #include "core/history.h"
 #include "core/line_handlers.h"
 #include "core/log_place.h"
@@ -151,6 +152,7 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     observer.RunStarted();
     const CharacterFiles files =
         MakeCharacterFiles(inputs.EqDirectory, inputs.ServerNumber, inputs.CharName, inputs.LogPath);
+    const CharacterLock lock(files); // one run at a time, recovery included
     std::vector<std::string> notes;
     auto tellNotes = [&] {
         for (const auto& note : notes)
@@ -159,14 +161,8 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     };
 
     // Anything but a regular file where one of the character's files belongs
-    // (a folder, a pipe) is refused before anything is read or written.
-    for (const fs::path& path :
-         {files.log, files.logBackup, files.sheetData, files.report, files.sheetBackup, files.kills, files.deaths,
-          files.factions, files.zoneTimes, files.levelTimes, files.place, files.history, files.historyPending,
-          files.journal, files.journalTail, files.journalTail2})
-        RequireRegularOrMissing(path);
-    for (const fs::path& output : RunOutputFiles(files))
-        RequireRegularOrMissing(TemporaryFor(output));
+    // (a folder, a pipe, a link) is refused before anything is read or written.
+    CheckCharacterFiles(files);
 
     // A run a crash stopped half-way is completed before anything else.
     FinishInterruptedRun(files, &notes);

@@ -381,7 +381,7 @@ void CompleteRewrite(const CharacterFiles& files, Journal& journal, std::vector<
                       "saving the rest of the log");
             FlushOrThrow(again, tailPath);
         }
-        NativeFile tail = OpenOrThrow(tailPath, OpenMode::ReadWrite, "opened");
+        NativeFile tail = OpenOrThrow(tailPath, OpenMode::ReadWrite, "opened", Links::Refuse);
 
         if (StillHolds(file, log, rest.preSize, rest.preFingerprint)) {
             // Not emptied yet. What the game wrote since the rest was saved
@@ -445,7 +445,7 @@ void CompleteRewrite(const CharacterFiles& files, Journal& journal, std::vector<
 void AppendPendingHistory(const CharacterFiles& files, std::uintmax_t historyAt) {
     RequireRegularOrMissing(files.history);
     { OpenOrThrow(files.history, OpenMode::Append, "created"); }
-    NativeFile history = OpenOrThrow(files.history, OpenMode::ReadWrite, "opened for appending");
+    NativeFile history = OpenOrThrow(files.history, OpenMode::ReadWrite, "opened for appending", Links::Refuse);
     NativeFile pending = OpenOrThrow(files.historyPending, OpenMode::Read, "opened");
     std::error_code ec;
     if (SizeOf(history, files.history) > historyAt) {

@@ -16,18 +16,28 @@ std::string SystemReason() {
 
 std::string Reason(const std::error_code& ec) { return ec ? ": " + ec.message() : std::string(); }
 
-void RequireRegularOrMissing(const fs::path& path) {
+namespace {
+
+constexpr const char* kLinkRefused = "is a link, not a regular file";
+
+} // namespace
+
+void RequireRegularOrMissing(const fs::path& path, Links links) {
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = links == Links::Follow ? fs::status(path, ec) : fs::symlink_status(path, ec);
+    if (fs::is_symlink(status))
+        throw Error(path, 0, kLinkRefused);
     if (fs::exists(status) && !fs::is_regular_file(status))
         throw Error(path, 0, "is not a regular file");
 }
 
-NativeFile OpenOrThrow(const fs::path& path, OpenMode mode, const char* what) {
+NativeFile OpenOrThrow(const fs::path& path, OpenMode mode, const char* what, Links links) {
     std::error_code ec;
-    NativeFile file = NativeFile::Open(path, mode, ec);
+    NativeFile file = NativeFile::Open(path, mode, ec, links);
     if (ec == std::errc::invalid_argument)
         throw Error(path, 0, "is not a regular file");
+    if (ec == std::errc::too_many_symbolic_link_levels)
+        throw Error(path, 0, kLinkRefused);
     if (ec)
         throw Error(path, 0, std::string("cannot be ") + what + Reason(ec));
     return file;
@@ -59,10 +69,15 @@ fs::path TemporaryFor(const fs::path& target) {
 }
 
 void WriteWholeFile(const fs::path& path, std::string_view bytes) {
+    // Removing a link removes the link, not what it leads to. A folder stays
+    // and is refused when opened.
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::is_symlink(status) || fs::is_regular_file(status))
+        fs::remove(path, ec);
     NativeFile file = OpenOrThrow(path, OpenMode::Create, "created");
     WriteOrThrow(file, path, bytes, "writing a file");
     FlushOrThrow(file, path);
-    std::error_code ec;
     file.Close(ec);
     if (ec)
         throw Error(path, 0, "could not be written (is the disk full?)" + Reason(ec));

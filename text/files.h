@@ -11,6 +11,7 @@
 
 namespace tabrinth {
 
+using platform::Links;
 using platform::NativeFile;
 using platform::OpenMode;
 
@@ -21,12 +22,14 @@ std::string Reason(const std::error_code& ec);
 
 // Opens a file, throwing Error naming it when it cannot be opened or is not
 // a regular file; what says what it was opened for ("cannot be <what>").
-NativeFile OpenOrThrow(const std::filesystem::path& path, OpenMode mode, const char* what);
+NativeFile OpenOrThrow(const std::filesystem::path& path, OpenMode mode, const char* what,
+                       Links links = Links::Follow);
 
 // Throws Error naming the file when something that is not a regular file
-// (a folder, a pipe, a device) stands where one is expected. A missing file
-// and a symbolic link to a regular file are fine.
-void RequireRegularOrMissing(const std::filesystem::path& path);
+// (a folder, a pipe, a device, or a link unless links are followed) stands
+// where one is expected. A missing file is fine. The program's own files are
+// never links; only the game's log may be one.
+void RequireRegularOrMissing(const std::filesystem::path& path, Links links = Links::Refuse);
 
 // Writes every byte and checks that they reached the file. A fault point
 // before the write and one halfway through it let the crash test stop here.
@@ -51,8 +54,10 @@ void AppendToFile(const std::filesystem::path& path, std::string_view bytes);
 void ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The pieces replacements are made of, for callers that replace several
-// files as one step: write a new file whole (flushed to the disk), rename it
-// over another, remove one, flush the folder after renames and removals.
+// files as one step: write a new file whole (flushed to the disk; a file or
+// link left at its path by an earlier run is removed first, never written
+// through), rename it over another, remove one, flush the folder after
+// renames and removals.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to);
 void RemoveFile(const std::filesystem::path& path); // a missing file is fine

@@ -29,9 +29,22 @@ enum class OpenMode {
     Append,    // writing at the end; created when missing
 };
 
+// Whether a symbolic link (a reparse point on Windows) standing at the path
+// itself is followed. A link planted where the program writes its own files
+// would lead its writes to a file anywhere: files are created and rewritten
+// only where they stand (Create and Append never follow one). The game's log
+// may be a link the player made, and is followed.
+enum class Links {
+    Follow,
+    Refuse, // fails with std::errc::too_many_symbolic_link_levels
+};
+
+class FileLock;
+
 // An open file. Every file is opened sharing reading, writing and deleting
 // with other programs, as the game shares its log. Opening refuses anything
-// but a regular file (a folder, a pipe, a device) without blocking.
+// but a regular file (a folder, a pipe, a device) without blocking, with
+// std::errc::invalid_argument.
 class NativeFile {
 public:
     NativeFile() = default;
@@ -41,7 +54,8 @@ public:
     NativeFile(const NativeFile&) = delete;
     NativeFile& operator=(const NativeFile&) = delete;
 
-    static NativeFile Open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec);
+    static NativeFile Open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec,
+                           Links links = Links::Follow);
 
     explicit operator bool() const noexcept { return handle_ != kClosed; }
 
@@ -68,7 +82,31 @@ private:
     static constexpr Handle kClosed = -1;
 #endif
     explicit NativeFile(Handle handle) : handle_(handle) {}
+    friend class FileLock;
     Handle handle_ = kClosed;
+};
+
+// An exclusive lock on a file, held while the object lives. The system lets
+// go of it when the process ends, however it ends, so a crash never leaves it
+// held; the file itself stays where it is.
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(FileLock&&) noexcept = default;
+    FileLock& operator=(FileLock&&) noexcept;
+
+    // Opens the file (created when missing, never through a link) and takes
+    // the lock without waiting. Returns an empty lock with ec clear when
+    // another holder has it, with ec set when the file cannot be opened. On a
+    // file system that cannot lock at all the lock is taken without effect.
+    static FileLock TryTake(const std::filesystem::path& path, std::error_code& ec);
+
+    explicit operator bool() const noexcept { return static_cast<bool>(file_); }
+
+private:
+    void Release() noexcept;
+    NativeFile file_;
 };
 
 // The identity of the file a path leads to, or nullopt when there is none.
@@ -84,5 +122,16 @@ void FlushFolder(const std::filesystem::path& folder, std::error_code& ec);
 
 // Renames a file over another one, in one step.
 void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+
+// Makes a file of the program's own replaceable and writable in place:
+// Windows refuses to rename over a file with the read-only attribute, so
+// the attribute is cleared. A POSIX rename does not look at the file's mode.
+// A missing file is fine.
+void AllowReplacing(const std::filesystem::path& path, std::error_code& ec);
+
+// Whether the file system takes a path this long (Windows: 260 characters,
+// unless long paths are on for the program; elsewhere the limit for one name
+// in a folder and for the whole path).
+bool PathFits(const std::filesystem::path& path);
 
 } // namespace tabrinth::platform

@@ -1,7 +1,9 @@
 #include "text/platform.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +33,7 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     return *this;
 }
 
-NativeFile NativeFile::Open(const fs::path& path, OpenMode mode, std::error_code& ec) {
+NativeFile NativeFile::Open(const fs::path& path, OpenMode mode, std::error_code& ec, Links links) {
     ec.clear();
     int flags = O_CLOEXEC | O_NONBLOCK; // a pipe must not keep us waiting for a writer
     switch (mode) {
@@ -43,17 +45,24 @@ NativeFile NativeFile::Open(const fs::path& path, OpenMode mode, std::error_code
         break;
     case OpenMode::Create:
         flags |= O_WRONLY | O_CREAT | O_TRUNC;
+        links = Links::Refuse;
         break;
     case OpenMode::Append:
         flags |= O_WRONLY | O_CREAT | O_APPEND;
+        links = Links::Refuse;
         break;
     }
+    if (links == Links::Refuse)
+        flags |= O_NOFOLLOW;
     int fd;
     do
         fd = ::open(path.c_str(), flags, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        ec = LastError();
+        // O_NOFOLLOW says ELOOP for a link (some systems EMLINK or EFTYPE).
+        ec = links == Links::Refuse && (errno == ELOOP || errno == EMLINK)
+                 ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
+                 : LastError();
         return {};
     }
     NativeFile file(fd);
@@ -197,6 +206,80 @@ void RenameOver(const fs::path& from, const fs::path& to, std::error_code& ec) {
     ec.clear();
     if (::rename(from.c_str(), to.c_str()) != 0)
         ec = LastError();
+}
+
+FileLock::~FileLock() { Release(); }
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        file_ = std::move(other.file_);
+    }
+    return *this;
+}
+
+void FileLock::Release() noexcept {
+    // Closing the last descriptor lets go of the lock; saying so first keeps
+    // a waiting run from depending on when that happens.
+    if (file_)
+        ::flock(file_.handle_, LOCK_UN);
+    std::error_code ignored;
+    file_.Close(ignored);
+}
+
+FileLock FileLock::TryTake(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    while (fd < 0 && errno == EINTR);
+    // A lock file a read-only folder keeps, or one made read-only, locks as well.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        ec = errno == ELOOP || errno == EMLINK ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
+             : errno == EISDIR                 ? std::make_error_code(std::errc::invalid_argument)
+                                               : LastError();
+        return {};
+    }
+    FileLock lock;
+    lock.file_ = NativeFile(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        ec = LastError();
+        return {};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return {};
+    }
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked == 0)
+        return lock;
+    if (errno == EWOULDBLOCK)
+        return {};
+    // A file system that keeps no locks (some network and shared folders)
+    // must not lock the player out of their character.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)
+        return lock;
+    ec = LastError();
+    return {};
+}
+
+void AllowReplacing(const fs::path&, std::error_code& ec) { ec.clear(); }
+
+bool PathFits(const fs::path& path) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+    std::error_code ec;
+    const fs::path whole = fs::absolute(path, ec);
+    return path.filename().native().size() <= static_cast<std::size_t>(nameMax) &&
+           (ec ? path : whole).native().size() < PATH_MAX;
 }
 
 } // namespace tabrinth::platform

@@ -18,6 +18,22 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
+// A folder cannot be opened as a file: Windows says "access denied", which
+// would send the player looking at the folder's rights.
+std::error_code OpenError(const fs::path& path) {
+    const std::error_code ec = LastError();
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::make_error_code(std::errc::invalid_argument);
+    return ec;
+}
+
+bool IsReparsePoint(HANDLE handle) {
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    return ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) &&
+           (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 } // namespace
 
 NativeFile::~NativeFile() {
@@ -37,7 +53,7 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     return *this;
 }
 
-NativeFile NativeFile::Open(const fs::path& path, OpenMode mode, std::error_code& ec) {
+NativeFile NativeFile::Open(const fs::path& path, OpenMode mode, std::error_code& ec, Links links) {
     ec.clear();
     DWORD access = 0;
     DWORD disposition = OPEN_EXISTING;
@@ -49,24 +65,37 @@ NativeFile NativeFile::Open(const fs::path& path, OpenMode mode, std::error_code
         access = GENERIC_READ | GENERIC_WRITE;
         break;
     case OpenMode::Create:
+        // Emptied only once it is known not to be a link: CREATE_ALWAYS
+        // would empty whatever a link leads to.
         access = GENERIC_WRITE;
-        disposition = CREATE_ALWAYS;
+        disposition = OPEN_ALWAYS;
+        links = Links::Refuse;
         break;
     case OpenMode::Append:
         access = GENERIC_WRITE;
         disposition = OPEN_ALWAYS;
+        links = Links::Refuse;
         break;
     }
-    HANDLE handle =
-        ::CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE handle = ::CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        ec = LastError();
+        ec = OpenError(path);
         return {};
     }
     NativeFile file(handle);
+    if (links == Links::Refuse && IsReparsePoint(handle)) {
+        ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        return {};
+    }
     if (::GetFileType(handle) != FILE_TYPE_DISK) {
         ec = std::make_error_code(std::errc::invalid_argument);
         return {};
+    }
+    if (mode == OpenMode::Create) {
+        file.Truncate(0, ec);
+        if (ec)
+            return {};
     }
     return file;
 }
@@ -205,6 +234,100 @@ void RenameOver(const fs::path& from, const fs::path& to, std::error_code& ec) {
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+FileLock::~FileLock() { Release(); }
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        file_ = std::move(other.file_);
+    }
+    return *this;
+}
+
+void FileLock::Release() noexcept {
+    // Windows lets go of a closed handle's locks only when it gets to it: a
+    // run waiting for this one should not depend on when that is.
+    if (file_) {
+        OVERLAPPED whole{};
+        ::UnlockFileEx(file_.handle_, 0, MAXDWORD, MAXDWORD, &whole);
+    }
+    std::error_code ignored;
+    file_.Close(ignored);
+}
+
+FileLock FileLock::TryTake(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    auto open = [&](DWORD access) {
+        return ::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    };
+    HANDLE handle = open(GENERIC_READ | GENERIC_WRITE);
+    // A lock file a read-only folder keeps, or one made read-only, locks as well.
+    if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED)
+        handle = open(GENERIC_READ);
+    if (handle == INVALID_HANDLE_VALUE) {
+        ec = OpenError(path);
+        return {};
+    }
+    FileLock lock;
+    lock.file_ = NativeFile(handle);
+    if (IsReparsePoint(handle)) {
+        ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        return {};
+    }
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return {};
+    }
+    OVERLAPPED whole{};
+    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole))
+        return lock;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+        return {};
+    // A file system that keeps no locks must not lock the player out of
+    // their character.
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION)
+        return lock;
+    ec = {static_cast<int>(error), std::system_category()};
+    return {};
+}
+
+void AllowReplacing(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
+        return;
+    if (!::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
+        ec = LastError();
+}
+
+namespace {
+
+// Whether this program may use paths beyond 260 characters: its manifest
+// says it is aware of long paths and Windows has them switched on.
+bool LongPathsOn() {
+    using Query = BOOLEAN(WINAPI*)();
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    if (!ntdll)
+        return false;
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlAreLongPathsEnabled")));
+    return query && query();
+}
+
+} // namespace
+
+bool PathFits(const fs::path& path) {
+    std::error_code ec;
+    const fs::path whole = fs::absolute(path, ec);
+    const std::size_t length = (ec ? path : whole).native().size();
+    if (path.filename().native().size() > 255)
+        return false;
+    static const bool longPaths = LongPathsOn();
+    return length < MAX_PATH || longPaths;
 }
 
 } // namespace tabrinth::platform

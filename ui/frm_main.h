@@ -232,6 +232,8 @@ private:
     // The log's size when the last run while following started.
     std::uintmax_t followedSize_ = 0;
     bool logMissingTold_ = false;
+    // Another run held the character: told once, until a run gets through.
+    bool busyTold_ = false;
     std::deque<std::function<void()>> afterRun_;
     bool ending_ = false;
     bool shownOnce_ = false;

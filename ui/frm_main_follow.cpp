@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <system_error>
 
 namespace tabrinth {
@@ -33,6 +34,9 @@ namespace {
 
 // The feed keeps this many lines, newest first.
 constexpr int kFeedLength = 300;
+// After another run held the character, the next try comes this much later
+// (on top of the wait inside the run).
+constexpr int kBusyRetryMilliseconds = 1000;
 // A run over fewer new bytes than this is over before a bar could be seen:
 // it leaves the progress bar and the loading caption alone.
 constexpr std::uintmax_t kQuietBytes = 1024 * 1024;
@@ -75,6 +79,7 @@ void frmMain::StartFollowing() {
     changedDuringRun_ = false;
     followedSize_ = 0;
     logMissingTold_ = false;
+    busyTold_ = false;
     follower_->Follow(log);
     // While following, the log stays kept: the two log boxes wait.
     chkClear->setEnabled(false);
@@ -168,6 +173,7 @@ void frmMain::ShowSheetInPlace(const QByteArray& sheet) {
 }
 
 void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
+    busyTold_ = false;
     ShowSheetInPlace(sheet);
     for (const std::string& line : job_->feed().Lines(followRunIsFirst_))
         AddFeedLine(QString::fromStdString(line));
@@ -185,6 +191,19 @@ void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
 
 void frmMain::OnFollowRunFailed(const QString& message) {
     const QStringList notices = job_->notices();
+    if (job_->busy()) {
+        // Another window or the command line works on the character: its
+        // run ends soon, and following goes on after it. The first pass
+        // still has to be told as one.
+        firstPassPending_ = firstPassPending_ || followRunIsFirst_;
+        EndFollowRun();
+        if (!busyTold_)
+            AddFeedLine("Another run is using this character; trying again when it has ended.");
+        busyTold_ = true;
+        QTimer::singleShot(kBusyRetryMilliseconds, this, &frmMain::OnLogChanged);
+        ContinueAfterRun();
+        return;
+    }
     EndFollowRun();
     // Each write of the game would fail the same way: following ends here,
     // with one message.

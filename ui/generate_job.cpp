@@ -1,5 +1,6 @@
 #include "ui/generate_job.h"
 
+#include "core/character_lock.h"
 #include "core/run_commit.h"
 #include "text/error.h"
 
@@ -15,6 +16,7 @@ GenerateJob::GenerateJob(RunInputs inputs, double twipsPerPixel, QObject* parent
 GenerateJob::GenerateJob(const CharacterFiles& files, QObject* parent)
     : QObject(parent), work_([files](RunObserver& observer) {
           std::vector<std::string> notes;
+          const CharacterLock lock(files);
           FinishInterruptedRun(files, &notes);
           for (const auto& note : notes)
               observer.Notice(note);
@@ -41,6 +43,9 @@ void GenerateJob::Run() {
     try {
         work_(*this);
         succeeded_ = true;
+    } catch (const CharacterBusy& e) {
+        busy_ = true;
+        error_ = QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
         // Paths in messages are the file system's own bytes (UTF-8 here).
         error_ = QString::fromUtf8(e.what());

@@ -39,6 +39,9 @@ public:
     // What the run noted for the player (a log left alone, an emptying that
     // waits for its log); read once finished or failed has come.
     const QStringList& notices() const { return notices_; }
+    // Whether it failed because another run held the character; read once
+    // failed has come.
+    bool busy() const { return busy_; }
 
     // Before Start: keep the run's events, the last `keep` of them as feed
     // lines and all of them in a tally.
@@ -72,6 +75,7 @@ private:
     QString error_;
     QStringList notices_;
     bool succeeded_ = false;
+    bool busy_ = false;
     bool gathersEvents_ = false;
     RunFeed feed_;
 };

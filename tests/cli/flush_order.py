@@ -96,7 +96,8 @@ def main():
         if name in ('openat', 'open'):
             flags = args[2] if name == 'openat' else args[1]
             target = path_arg(args[1] if name == 'openat' else args[0])
-            if target and ('O_CREAT' in flags or 'O_TRUNC' in flags):
+            # A lock file holds nothing: one a power cut took is made again.
+            if target and ('O_CREAT' in flags or 'O_TRUNC' in flags) and not target.endswith('.lck'):
                 written[target] = index
         elif name in ('write', 'pwrite64', 'writev', 'ftruncate'):
             target = path_arg(args[0])

@@ -75,5 +75,26 @@ expect_eq "$?" "0" "follow ends on SIGTERM"
 expect_eq "$(head -n 1 "$scratch/events")" "Counted 60 earlier lines: 60 kills" "the summary"
 expect_eq "$(grep -c "Killed Gnoll" "$scratch/events")" "1" "new kills listed one by one"
 
+# Another run holds the character (the window, a generate): following waits
+# for it and goes on, rather than ending.
+fresh
+cli follow --server 48 --name Thornwick --once > /dev/null
+start=$(fishes)
+flock "$scratch/game/Tabrinth/Skills_48_Thornwick.lck" -c "touch '$scratch/held'; sleep 3" &
+holder=$!
+for ((i = 0; i < 100; i++)); do [ -e "$scratch/held" ] && break; sleep 0.1; done
+# Started as itself, not through the cli function, so that the signals reach it.
+"$cli" follow --server 48 --name Thornwick --eq-dir "$scratch/game" --program-dir "$scratch/program" \
+    > "$scratch/events" 2> "$scratch/err" &
+follower=$!
+line 1 "You caught a fish!" >> "$log"
+wait_for "$scratch/err" "another run is using this character" || fail "following says it waits"
+wait "$holder"
+wait_for "$scratch/events" "Caught a fish" || fail "the line written meanwhile is told"
+kill -INT "$follower"
+wait "$follower"
+expect_eq "$?" "0" "follow ends on Ctrl+C after waiting: $(cat "$scratch/err")"
+expect_eq "$(fishes)" "$((start + 1))" "the fish caught meanwhile counted once"
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -24,7 +24,8 @@ expect_eq "$(head -n 1 "$game/Tabrinth/Skills_48_Zoë.txt" | od -An -tx1 | tr -d
     "sheet name in Latin-1"
 cli display --server 48 --name Zoë | cmp -s - "$game/Tabrinth/Skills_48_Zoë.txt" || fail "display Zoë"
 cli delete --server 48 --name Zoë --yes > "$scratch/out" || fail "delete Zoë"
-ls "$game/Tabrinth" | grep -q 'Zo' && fail "Zoë's files left after delete"
+# The lock file stays, so that a run waiting for it never takes a new one.
+ls "$game/Tabrinth" | grep 'Zo' | grep -qv '\.lck$' && fail "Zoë's files left after delete"
 [ -e "$game/eqlog_48_Zoë.txt" ] || fail "delete removed Zoë's log"
 
 if [ "$failures" -ne 0 ]; then

@@ -19,7 +19,8 @@ if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$scratch"
 fi
 run() { "${as_player[@]}" "$cli" "$@" --eq-dir "$scratch/game" --program-dir "$scratch/program"; }
-snapshot() { (cd "$scratch/game" && find . -type f -exec md5sum {} + | sort); }
+# The character's lock file is made by any run, and holds nothing.
+snapshot() { (cd "$scratch/game" && find . -type f ! -name '*.lck' -exec md5sum {} + | sort); }
 give_to_player() { [ ${#as_player[@]} -eq 0 ] || chown -R nobody:nogroup "$scratch/game" "$scratch/program"; }
 
 # A read-only log: Clear Log refuses it before anything changes, and the

@@ -385,11 +385,16 @@ TEST(GenerateRun, AFileHeldByAnotherProgramFailsTheRunUntilReleased) {
 }
 
 // Anything but a regular file where a character's file belongs is refused,
-// naming it, before anything is written; a pipe does not keep the run waiting.
+// naming it, before anything is written; a pipe does not keep the run waiting;
+// a link planted where the run writes its own files never leads a write to
+// the file it points at. Only the log may be a link.
 TEST(GenerateRun, RefusesFilesThatAreNotRegularFiles) {
-    for (const char* extension : {".kll", ".dat", ".txt", ".jnl", ".dat.tmp", "log backup", "log"}) {
-        for (bool pipe : {false, true}) {
-            SCOPED_TRACE(std::string(extension) + (pipe ? " pipe" : " folder"));
+    enum class Kind { Folder, Pipe, Link };
+    for (const char* extension :
+         {".kll", ".dat", ".txt", ".jnl", ".jnt", ".jnu", ".hst", ".hst.new", ".dat.tmp", ".hst.tmp", ".lck",
+          "log backup", "log"}) {
+        for (Kind kind : {Kind::Folder, Kind::Pipe, Kind::Link}) {
+            SCOPED_TRACE(std::string(extension) + (kind == Kind::Pipe ? " pipe" : kind == Kind::Link ? " link" : " folder"));
             GameFolder game;
             const std::string log = CrLf({LogLine("24 20:00:00", "You have slain a large rat!")});
             WriteBytes(game.log(), log);
@@ -398,15 +403,31 @@ TEST(GenerateRun, RefusesFilesThatAreNotRegularFiles) {
             const fs::path odd = which == "log"          ? game.log()
                                  : which == "log backup" ? game.eq() / "eqlog_48_Thornwick.bak"
                                                          : game.data(extension);
+            const fs::path outside = game.dir / "elsewhere.txt";
+            const std::string kept = which == "log" ? log : "the player's own file\r\n";
             fs::remove(odd);
-            if (pipe) {
+            if (kind == Kind::Pipe) {
 #ifdef _WIN32
                 continue; // no named pipes in a Windows folder
 #else
                 ASSERT_EQ(mkfifo(odd.c_str(), 0600), 0);
 #endif
+            } else if (kind == Kind::Link) {
+                WriteBytes(outside, kept);
+                std::error_code ec;
+                fs::create_symlink(outside, odd, ec);
+                if (ec)
+                    continue; // links need rights this user lacks (Windows)
             } else
                 fs::create_directory(odd);
+            if (kind == Kind::Link && which == "log") {
+                // Players link their logs: that one is read and emptied.
+                game.Run({.ClearLog = true, .Kills = true});
+                EXPECT_TRUE(fs::is_symlink(game.log()));
+                EXPECT_EQ(ReadBytes(outside), "");
+                EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n");
+                continue;
+            }
             try {
                 game.Run(kClearLog);
                 FAIL() << "no error";
@@ -418,8 +439,44 @@ TEST(GenerateRun, RefusesFilesThatAreNotRegularFiles) {
             if (which != "log") {
                 EXPECT_EQ(ReadBytes(game.log()), log);
             }
+            if (kind == Kind::Link) {
+                EXPECT_TRUE(fs::is_symlink(odd));
+                EXPECT_EQ(ReadBytes(outside), kept);
+            }
         }
     }
+}
+
+// Files of the character made read-only (the attribute Windows shows in a
+// file's properties, or a POSIX mode) never stop a run after it committed:
+// it replaces them all the same, or refuses before it changes anything.
+TEST(GenerateRun, ReadOnlyFilesOfTheCharacterStopNoRunHalfWay) {
+    GameFolder game;
+    const std::string log =
+        CrLf({LogLine("24 20:00:00", "You have slain a large rat!"), Skill("24 20:00:01", "Baking", 3)});
+    WriteBytes(game.log(), log);
+    const RunOptions options{.ClearLog = true, .Kills = true};
+    game.Run(options);
+    const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const char* extension : {".dat", ".txt", ".kll", ".hst"})
+        fs::permissions(game.data(extension), writable, fs::perm_options::remove);
+    WriteBytes(game.log(), log);
+    try {
+        game.Run(options);
+    } catch (const Error& e) {
+#ifdef _WIN32
+        FAIL() << e.what();
+#endif
+        // Only a history this user may not write to, and before anything changed.
+        EXPECT_EQ(e.file(), game.data(".hst")) << e.what();
+        EXPECT_EQ(ReadBytes(game.log()), log);
+        EXPECT_EQ(ReadBytes(game.data(".kll")).substr(0, 16), "\"Large Rat\",\"1\",");
+        fs::permissions(game.data(".hst"), fs::perms::owner_write, fs::perm_options::add);
+        game.Run(options);
+    }
+    EXPECT_EQ(ReadBytes(game.log()), "");
+    EXPECT_EQ(ReadBytes(game.data(".kll")).substr(0, 16), "\"Large Rat\",\"2\","); // counted once more
+    EXPECT_FALSE(fs::exists(game.data(".jnl")));
 }
 
 // A log that cannot be written to cannot be emptied: a Clear Log run refuses

@@ -1,3 +1,4 @@
+#include "core/character_lock.h"
 #include "ui/frm_main.h"
 #include "ui/modal_boxes.h"
 #include "ui_test_support.h"
@@ -74,6 +75,7 @@ private slots:
     void longStretchOfNewLogShowsTheBar();
     void logArchivedByTheGameIsWaitedFor();
     void failedRunStopsFollowingWithOneMessage();
+    void anotherRunOnTheCharacterIsWaitedFor();
 };
 
 void FollowTest::followCountsWhatTheGameWritesOnceAndLeavesTheLog() {
@@ -333,6 +335,30 @@ void FollowTest::failedRunStopsFollowingWithOneMessage() {
     QVERIFY2(ModalBoxes::LastText().contains("Skills_48_Thornwick.dat"), qPrintable(ModalBoxes::LastText()));
     QVERIFY(!Find<QPushButton>(window.get(), "cmdFollow")->isChecked());
     QVERIFY(Find<QCheckBox>(window.get(), "chkKeep")->isEnabled());
+}
+
+void FollowTest::anotherRunOnTheCharacterIsWaitedFor() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    const fs::path log = folders.game() / "eqlog_48_Thornwick.txt";
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogOptions);
+    auto window = StartWindow(folders);
+    auto other = std::make_unique<CharacterLock>(MakeCharacterFiles(folders.game(), "48", "Thornwick", log));
+
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(FeedLines(window.get()).join("\n").contains("Another run is using this character"), 10000);
+    QVERIFY(window->IsFollowing());
+
+    // The other run ends; the game has written nothing meanwhile, and the
+    // first pass comes all the same, told as a first pass.
+    other.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(FeedLines(window.get()).join("\n").contains("Highpass Hold"), 10000);
+    QTRY_VERIFY(!window->IsRunning());
+    Append(log, LogLine("25 10:00:00", "You have become better at Brewing! (3)") + "\r\n");
+    QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("10:00:00  Brewing"));
+    QCOMPARE(FeedLines(window.get()).filter("Another run").size(), 1);
+    QVERIFY(window->IsFollowing());
+    QCOMPARE(ModalBoxes::Count(), 0);
 }
 
 QTEST_MAIN(FollowTest)
