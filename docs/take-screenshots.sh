@@ -32,7 +32,12 @@ sleep 1
 # Thornwick (server 48): Clear Log, Kills, Faction and Time, a comment, Generate.
 MAIN=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" | head -1)
 xdotool windowactivate --sync "$MAIN"
-for key in alt+c alt+k alt+f alt+t; do xdotool key $key; sleep 0.2; done
+# The first tick of Clear Log asks whether Keep Log would do: Clear Log it is.
+xdotool key alt+c
+sleep 1
+xdotool key Return
+sleep 0.3
+for key in alt+k alt+f alt+t; do xdotool key $key; sleep 0.2; done
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"
 xdotool mousemove $((X + 420)) $((Y + 60)) click 1
 sleep 0.3
