@@ -345,10 +345,28 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
     QEventLoop loop;
     LogFollower follower;
     std::optional<Error> failure;
+    const std::filesystem::path log = character.files.log;
+    // The game archives a log by moving it away and starting a new one
+    // later: in between there is no log, which is no reason to stop. (Only
+    // nothing at all is waited for: a folder in its place fails the run.)
+    bool goneTold = false;
+    auto logIsGone = [&] {
+        std::error_code ec;
+        const bool gone = !std::filesystem::exists(log, ec) && !ec;
+        if (gone && !goneTold)
+            err << "tabrinth-cli: note: the log is gone; waiting for the game to write it again\n" << std::flush;
+        goneTold = gone;
+        return gone;
+    };
     QObject::connect(&follower, &LogFollower::changed, &loop, [&] {
+        if (logIsGone())
+            return;
         try {
             runs.Run(false);
         } catch (const Error& e) {
+            // Moved away while the run began: the same wait.
+            if (logIsGone())
+                return;
             failure = e;
             loop.quit();
         }
