@@ -100,6 +100,22 @@ struct UsageError {
     std::string message;
 };
 
+// Text from the game or the files as a terminal gets it. The game writes no
+// control bytes, but a file edited by hand may hold them, and on a terminal
+// they move the cursor, recolour or retitle it: each becomes '?'. The CR LF
+// line ends of the text stay.
+std::string ForTerminal(std::string_view text) {
+    std::string shown(text);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto c = static_cast<unsigned char>(shown[i]);
+        if (c == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')
+            ++i;
+        else if (c < 0x20 || c == 0x7F)
+            shown[i] = '?';
+    }
+    return shown;
+}
+
 // Text from the command line for a data file, refused before anything runs
 // when the file could not hold it.
 std::string Stored(const QCommandLineParser& parser, const char* option, bool lineBreaksAllowed) {
@@ -178,10 +194,12 @@ int List(const QCommandLineParser& parser, std::ostream& out, std::ostream& err)
     const std::filesystem::path programDir = ProgramFolder(parser.value("program-dir"));
     const CharacterCatalogue catalogue = ListCharacters(GameFolder(parser, programDir), programDir);
     for (const auto& row : catalogue.rows())
-        out << row.CharName << '\t' << row.ServerNumber << '\t' << row.ServerName << '\n';
+        out << ForTerminal(row.CharName) << '\t' << ForTerminal(row.ServerNumber) << '\t' << ForTerminal(row.ServerName)
+            << '\n';
     // Told, not fatal: the other characters are listed all the same.
     for (const auto& log : catalogue.passedOver())
-        err << "tabrinth-cli: passed over " << FromPath(log.log).toStdString() << ": " << log.reason << "\n";
+        err << "tabrinth-cli: passed over " << ForTerminal(FromPath(log.log).toStdString()) << ": " << log.reason
+            << "\n";
     return 0;
 }
 
@@ -275,7 +293,7 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
         void Progress(double units, int percent) override { progress.Progress(units, percent); }
         void Notice(const std::string& text) override {
             progress.Clear();
-            err << "tabrinth-cli: note: " << text << '\n';
+            err << "tabrinth-cli: note: " << ForTerminal(text) << '\n';
         }
         void RunFinished(const std::string& text) override {
             progress.Clear();
@@ -289,7 +307,7 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
         throw;
     }
     if (!parser.isSet("quiet"))
-        out << sheet << std::flush;
+        out << ForTerminal(sheet) << std::flush;
     return 0;
 }
 
@@ -308,7 +326,7 @@ public:
         feed_ = RunFeed();
         GenerateRun(inputs_, *this);
         for (const std::string& line : feed_.Lines(firstRun_ && !everyEvent))
-            out_ << line << '\n';
+            out_ << ForTerminal(line) << '\n';
         out_ << std::flush;
         firstRun_ = false;
     }
@@ -317,7 +335,7 @@ private:
     bool WantsEvents() const override { return true; }
     void Event(const RunEvent& event) override { feed_.Add(event); }
     void Progress(double, int) override { feed_.Progress(); }
-    void Notice(const std::string& text) override { err_ << "tabrinth-cli: note: " << text << '\n'; }
+    void Notice(const std::string& text) override { err_ << "tabrinth-cli: note: " << ForTerminal(text) << '\n'; }
 
     RunInputs inputs_;
     std::ostream& out_;
@@ -395,7 +413,7 @@ std::string StoredSheet(const CharacterFiles& files) {
 }
 
 int Display(const QCommandLineParser& parser, std::ostream& out) {
-    out << StoredSheet(FindCharacter(parser).files) << std::flush;
+    out << ForTerminal(StoredSheet(FindCharacter(parser).files)) << std::flush;
     return 0;
 }
 
@@ -462,7 +480,7 @@ int Export(const QCommandLineParser& parser, std::ostream& out) {
         // a pipe; a folder of files is what spreadsheets open.
         bool first = true;
         for (const auto& [stem, bytes] : tables) {
-            out << (first ? "" : "\r\n") << "# " << stem << "\r\n" << bytes;
+            out << (first ? "" : "\r\n") << "# " << stem << "\r\n" << ForTerminal(bytes);
             first = false;
         }
         out << std::flush;
@@ -601,7 +619,7 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
         err << "tabrinth-cli: " << e.message << "\n" << kUsage;
         return 2;
     } catch (const std::exception& e) {
-        err << "tabrinth-cli: error: " << e.what() << "\n";
+        err << "tabrinth-cli: error: " << ForTerminal(e.what()) << "\n";
         return 1;
     }
 }
