@@ -21,7 +21,8 @@ class LineEndOrNulScan {
 public:
     static constexpr std::size_t kPadding = 63;
 
-    LineEndOrNulScan(const char* begin, const char* end) : begin_(begin), end_(end), block_(begin), mask_(MaskAt(begin)) {}
+    LineEndOrNulScan(const char* begin, const char* end)
+        : begin_(begin), end_(end), block_(begin), mask_(MaskAt(begin)) {}
 
     // The first CR, LF or NUL at or after p, or end when there is none. p never
     // moves backwards from one call to the next (it may stay).

@@ -6,9 +6,9 @@
 #include "text/files.h"
 #include "text/stamps.h"
 
-#include <gtest/gtest.h>
 #include <array>
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 
@@ -197,8 +197,8 @@ void ExpectCutAsTheReferenceCuts(const std::string& log) {
 TEST(StreamLog, LinesAcrossTheReadersChunksAreCutAsTheyStand) {
     // Line ends of every kind on and around the edges of the chunks the
     // reader takes (a power of two from 64 KiB to 1 MiB).
-    const std::string ends[] = {"\r\n",   "\n",         "\r",           "\r\r\n", "\rx\r\n", "\n\r\n",
-                                "\r\0\n"s, "\r\0\0\r\n"s, "\0\r\0\0x\n"s, "\r\0"s};
+    const std::string ends[] = {"\r\n",   "\n",      "\r",          "\r\r\n",       "\rx\r\n",
+                                "\n\r\n", "\r\0\n"s, "\r\0\0\r\n"s, "\0\r\0\0x\n"s, "\r\0"s};
     for (std::size_t edge : {std::size_t{1} << 16, std::size_t{1} << 17, std::size_t{1} << 19, std::size_t{1} << 20}) {
         for (const std::string& end : ends) {
             for (std::size_t shift = 0; shift < 4; ++shift) {
@@ -260,7 +260,10 @@ TEST(StreamLog, ALogPassedThroughAnotherToolCountsWhatTheGamesLogCounts) {
     const std::pair<const char*, std::function<std::string(std::size_t)>> variants[] = {
         {"LF", [](std::size_t) { return "\n"; }},
         {"CR", [](std::size_t) { return "\r"; }},
-        {"mixed", [&](std::size_t) { return std::string(std::array{"\r\n", "\n", "\r"}[random() % 3]); }},
+        {"mixed",
+         [&](std::size_t) {
+             return std::string(std::array{"\r\n", "\n", "\r"}[random() % 3]);
+         }},
         {"NULs between CR and LF", [](std::size_t i) { return i % 2 ? "\r\0\0\n"s : "\r\n"s; }},
     };
     for (const auto& [name, ends] : variants) {

@@ -97,7 +97,7 @@ TEST(ExportCsvTables, NumbersStayNumbersAndOnlyTheyDo) {
         std::string number;
         std::string cell;
     } cases[] = {
-        {"-3", "-3"},           // a faction sum
+        {"-3", "-3"}, // a faction sum
         {"-1.5E+07", "-1.5E+07"},
         {"-.5", "-.5"},
         {"12", "12"},

@@ -11,6 +11,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +23,6 @@
 #include <QTest>
 #include <QXYSeries>
 #include <QXmlStreamReader>
-#include <QFile>
 
 using namespace tabrinth;
 using namespace tabrinth::uitest;
@@ -225,7 +225,7 @@ void ChartsTest::savesTheViewShownAsPngAndSvg() {
 void ChartsTest::namesWithControlBytesAndMarkupMakeWellFormedSvg() {
     // Names as a hand-edited file may hold them: control bytes XML cannot
     // carry, and the characters it escapes.
-    const std::vector<std::string> names = {"\x1B[31mRed Orc", "Bell\x07Rat", "Tab\tRat", "Del\x7FRat",
+    const std::vector<std::string> names = {"\x1B[31mRed Orc",           "Bell\x07Rat", "Tab\tRat", "Del\x7FRat",
                                             "Gnoll <b>&amp; \"Co\" 'x'", "\x01"};
     CharacterData data;
     for (std::size_t i = 0; i < names.size(); ++i) {
