@@ -52,7 +52,18 @@ const std::vector<std::string_view>& LogLines() {
     return lines;
 }
 
-// A folder for the log file and its backup, removed when the program ends.
+// The same log with its lines ended by LF alone, as another tool leaves it.
+std::string LfOnlyText() {
+    std::string text;
+    text.reserve(LogText().size());
+    for (std::string_view line : LogLines()) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+// A folder for the log files and the backup, removed when the program ends.
 class Scratch {
 public:
     Scratch() {
@@ -60,12 +71,15 @@ public:
         path_ = fs::temp_directory_path() / ("tabrinth-bench-" + std::to_string(random()));
         fs::create_directories(path_);
         std::ofstream(log(), std::ios::binary).write(LogText().data(), static_cast<std::streamsize>(LogText().size()));
+        const std::string lfOnly = LfOnlyText();
+        std::ofstream(lfOnlyLog(), std::ios::binary).write(lfOnly.data(), static_cast<std::streamsize>(lfOnly.size()));
     }
     ~Scratch() {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
     fs::path log() const { return path_ / "eqlog_48_Bench.txt"; }
+    fs::path lfOnlyLog() const { return path_ / "eqlog_48_BenchLf.txt"; }
     fs::path backup() const { return path_ / "eqlog_48_Bench.bak"; }
 
 private:
@@ -84,28 +98,33 @@ public:
 
 // The whole reading half of a run over a log file in the page cache, with
 // Clear Log off (arg 0) or on (arg 1: every line also goes to the backup).
-void BM_StreamLog(benchmark::State& bench) {
+void StreamLogOf(benchmark::State& bench, const fs::path& log) {
     Scratch& scratch = TheScratch();
     const bool clearLog = bench.range(0) != 0;
     for (auto _ : bench) {
         RunState state;
         state.options.ClearLog = clearLog;
-        state.LogSize = fs::file_size(scratch.log());
+        state.LogSize = fs::file_size(log);
         QuietObserver observer;
         if (clearLog) {
             BackupWriter backup(scratch.backup(), "---------- header ----------\r\n");
-            benchmark::DoNotOptimize(StreamLog(scratch.log(), state, observer, &backup));
+            benchmark::DoNotOptimize(StreamLog(log, state, observer, &backup));
             backup.Close();
             bench.PauseTiming();
             fs::remove(scratch.backup());
             bench.ResumeTiming();
         } else {
-            benchmark::DoNotOptimize(StreamLog(scratch.log(), state, observer, nullptr));
+            benchmark::DoNotOptimize(StreamLog(log, state, observer, nullptr));
         }
     }
-    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * LogText().size()));
+    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * fs::file_size(log)));
 }
+// The game's log, lines ended by CR LF.
+void BM_StreamLog(benchmark::State& bench) { StreamLogOf(bench, TheScratch().log()); }
 BENCHMARK(BM_StreamLog)->ArgName("clear_log")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The same lines ended by LF alone: each goes to the backup on its own.
+void BM_StreamLogLfOnly(benchmark::State& bench) { StreamLogOf(bench, TheScratch().lfOnlyLog()); }
+BENCHMARK(BM_StreamLogLfOnly)->ArgName("clear_log")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Every handler over every line, in memory: the per-line cost a run adds to
 // reading the file.

@@ -101,6 +101,22 @@ struct UsageError {
     std::string message;
 };
 
+// Text from the game or the files as a terminal gets it. The game writes no
+// control bytes, but a file edited by hand may hold them, and on a terminal
+// they move the cursor, recolour or retitle it: each becomes '?'. The CR LF
+// line ends of the text stay.
+std::string ForTerminal(std::string_view text) {
+    std::string shown(text);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto c = static_cast<unsigned char>(shown[i]);
+        if (c == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')
+            ++i;
+        else if (c < 0x20 || c == 0x7F)
+            shown[i] = '?';
+    }
+    return shown;
+}
+
 // Text from the command line for a data file, refused before anything runs
 // when the file could not hold it.
 std::string Stored(const QCommandLineParser& parser, const char* option, bool lineBreaksAllowed) {
@@ -179,10 +195,12 @@ int List(const QCommandLineParser& parser, std::ostream& out, std::ostream& err)
     const std::filesystem::path programDir = ProgramFolder(parser.value("program-dir"));
     const CharacterCatalogue catalogue = ListCharacters(GameFolder(parser, programDir), programDir);
     for (const auto& row : catalogue.rows())
-        out << row.CharName << '\t' << row.ServerNumber << '\t' << row.ServerName << '\n';
+        out << ForTerminal(row.CharName) << '\t' << ForTerminal(row.ServerNumber) << '\t' << ForTerminal(row.ServerName)
+            << '\n';
     // Told, not fatal: the other characters are listed all the same.
     for (const auto& log : catalogue.passedOver())
-        err << "tabrinth-cli: passed over " << FromPath(log.log).toStdString() << ": " << log.reason << "\n";
+        err << "tabrinth-cli: passed over " << ForTerminal(FromPath(log.log).toStdString()) << ": " << log.reason
+            << "\n";
     return 0;
 }
 
@@ -276,7 +294,7 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
         void Progress(double units, int percent) override { progress.Progress(units, percent); }
         void Notice(const std::string& text) override {
             progress.Clear();
-            err << "tabrinth-cli: note: " << text << '\n';
+            err << "tabrinth-cli: note: " << ForTerminal(text) << '\n';
         }
         void RunFinished(const std::string& text) override {
             progress.Clear();
@@ -290,7 +308,7 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
         throw;
     }
     if (!parser.isSet("quiet"))
-        out << sheet << std::flush;
+        out << ForTerminal(sheet) << std::flush;
     return 0;
 }
 
@@ -309,7 +327,7 @@ public:
         feed_ = RunFeed();
         GenerateRun(inputs_, *this);
         for (const std::string& line : feed_.Lines(firstRun_ && !everyEvent))
-            out_ << line << '\n';
+            out_ << ForTerminal(line) << '\n';
         out_ << std::flush;
         firstRun_ = false;
     }
@@ -318,7 +336,7 @@ private:
     bool WantsEvents() const override { return true; }
     void Event(const RunEvent& event) override { feed_.Add(event); }
     void Progress(double, int) override { feed_.Progress(); }
-    void Notice(const std::string& text) override { err_ << "tabrinth-cli: note: " << text << '\n'; }
+    void Notice(const std::string& text) override { err_ << "tabrinth-cli: note: " << ForTerminal(text) << '\n'; }
 
     RunInputs inputs_;
     std::ostream& out_;
@@ -346,6 +364,19 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
     QEventLoop loop;
     LogFollower follower;
     std::optional<Error> failure;
+    const std::filesystem::path log = character.files.log;
+    // The game archives a log by moving it away and starting a new one
+    // later: in between there is no log, which is no reason to stop. (Only
+    // nothing at all is waited for: a folder in its place fails the run.)
+    bool goneTold = false;
+    auto logIsGone = [&] {
+        std::error_code ec;
+        const bool gone = !std::filesystem::exists(log, ec) && !ec;
+        if (gone && !goneTold)
+            err << "tabrinth-cli: note: the log is gone; waiting for the game to write it again\n" << std::flush;
+        goneTold = gone;
+        return gone;
+    };
     // Another run on the character (the window, a generate) ends soon:
     // following tries again after it, and says so once.
     QTimer retry;
@@ -353,6 +384,8 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
     retry.setInterval(1000);
     bool busyTold = false;
     auto runOnce = [&] {
+        if (logIsGone())
+            return;
         try {
             runs.Run(false);
             busyTold = false;
@@ -362,6 +395,9 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
             busyTold = true;
             retry.start();
         } catch (const Error& e) {
+            // Moved away while the run began: the same wait.
+            if (logIsGone())
+                return;
             failure = e;
             loop.quit();
         }
@@ -392,7 +428,7 @@ std::string StoredSheet(const CharacterFiles& files) {
 }
 
 int Display(const QCommandLineParser& parser, std::ostream& out) {
-    out << StoredSheet(FindCharacter(parser).files) << std::flush;
+    out << ForTerminal(StoredSheet(FindCharacter(parser).files)) << std::flush;
     return 0;
 }
 
@@ -459,7 +495,7 @@ int Export(const QCommandLineParser& parser, std::ostream& out) {
         // a pipe; a folder of files is what spreadsheets open.
         bool first = true;
         for (const auto& [stem, bytes] : tables) {
-            out << (first ? "" : "\r\n") << "# " << stem << "\r\n" << bytes;
+            out << (first ? "" : "\r\n") << "# " << stem << "\r\n" << ForTerminal(bytes);
             first = false;
         }
         out << std::flush;
@@ -598,7 +634,7 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
         err << "tabrinth-cli: " << e.message << "\n" << kUsage;
         return 2;
     } catch (const std::exception& e) {
-        err << "tabrinth-cli: error: " << e.what() << "\n";
+        err << "tabrinth-cli: error: " << ForTerminal(e.what()) << "\n";
         return 1;
     }
 }

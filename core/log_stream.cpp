@@ -385,21 +385,6 @@ private:
     std::uintmax_t handledAt_ = 0;
 };
 
-// Calls sink with each run of bytes between NULs.
-template <class Sink> void WithoutNuls(const char* from, const char* to, bool mayHoldNul, Sink&& sink) {
-    if (!mayHoldNul) {
-        sink(from, to);
-        return;
-    }
-    while (from < to) {
-        const char* nul = static_cast<const char*>(std::memchr(from, 0, static_cast<std::size_t>(to - from)));
-        const char* stop = nul ? nul : to;
-        if (stop > from)
-            sink(from, stop);
-        from = nul ? nul + 1 : to;
-    }
-}
-
 } // namespace
 
 StreamedLog StreamLog(const fs::path& logPath, RunState& state, RunObserver& observer, BackupWriter* backup) {
@@ -412,9 +397,9 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     // The handlers look at the start of a line only; of a longer one (no game
     // message is) memory keeps this much, and the backup still gets it whole.
     constexpr std::size_t kLongestKeptLine = 1 << 20;
-    std::string carried; // a line begun in an earlier chunk, or put together around a lone CR
+    std::string carried; // a line begun in an earlier chunk, or one that holds NULs
     bool inCarried = false;
-    bool pendingReturn = false;
+    bool pendingReturn = false;      // the carried line's last byte was a CR, and what follows decides
     bool spilled = false;            // the carried line outgrew memory: its bytes went to the backup as they came
     std::uintmax_t offset = startAt; // of the chunk's first byte in the log
     std::uintmax_t handled = startAt;
@@ -447,6 +432,8 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
         }
     };
     auto carry = [&](const char* from, const char* to) {
+        if (from == to)
+            return;
         if (spilled) {
             if (backup)
                 backup->AddUnfinished({from, static_cast<std::size_t>(to - from)});
@@ -479,7 +466,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     // from one core's cache to the other's cost more than the read.)
     constexpr std::size_t kChunkSize = 1 << 20;
     // The scan for line ends reads whole blocks, past the chunk's end too.
-    std::unique_ptr<char[]> chunk(new char[kChunkSize + CrOrNulScan::kPadding]);
+    std::unique_ptr<char[]> chunk(new char[kChunkSize + LineEndOrNulScan::kPadding]);
     while (offset < state.LogSize) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(kChunkSize, state.LogSize - offset));
         std::error_code ec;
@@ -488,10 +475,10 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
             throw Error(logPath, 0, "could not be read" + Reason(ec));
         if (got == 0)
             break; // the log shrank while we read it
-        std::memset(chunk.get() + got, 0, CrOrNulScan::kPadding); // read by the scan, never found
+        std::memset(chunk.get() + got, 0, LineEndOrNulScan::kPadding); // read by the scan, never found
         const char* const begin = chunk.get();
         const char* const end = begin + got;
-        CrOrNulScan special(begin, end);
+        LineEndOrNulScan special(begin, end);
         const char* p = begin;
         // Lines that end in CR LF go to the backup exactly as they stand in
         // the log, so runs of them are copied in one piece.
@@ -506,24 +493,33 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
         while (p < end) {
             if (inCarried) {
                 if (pendingReturn) {
-                    const char c = *p++;
-                    if (c == '\0')
-                        continue; // dropped as if never written: the return may still end the line
+                    // NULs are dropped as if never written: the byte after
+                    // them tells whether the CR stood alone.
+                    while (p < end && *p == '\0')
+                        ++p;
+                    if (p == end)
+                        continue;
                     pendingReturn = false;
-                    if (c == '\n') {
-                        completeCarried(at(p));
-                    } else if (c == '\r') {
-                        pendingReturn = true; // CR CR: the first is dropped, the second may still end the line
-                    } else {
-                        carry(p - 1, p); // a lone carriage return inside a line is dropped
-                    }
+                    // A lone CR ends its line too; the NULs after it go with
+                    // its end, so the next line starts at a byte of its own.
+                    completeCarried(at(*p == '\n' ? ++p : p));
                     continue;
                 }
-                const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
-                const char* stop = cr ? cr : end;
-                WithoutNuls(p, stop, true, carry);
-                p = cr ? cr + 1 : end;
-                pendingReturn = cr != nullptr;
+                const char* found = special.NextFrom(p);
+                carry(p, found);
+                if (found == end) {
+                    p = end;
+                    continue;
+                }
+                p = found + 1;
+                if (*found == '\n') {
+                    completeCarried(at(p));
+                } else if (*found == '\r') {
+                    pendingReturn = true;
+                } else {
+                    while (p < end && *p == '\0') // the rest of a run of NULs
+                        ++p;
+                }
                 continue;
             }
             const char* found = special.NextFrom(p);
@@ -535,39 +531,32 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
                 p = found + 2;
                 continue;
             }
-            // Otherwise the first special byte is a NUL, a CR without its LF
-            // here, or there is none before the chunk ends.
-            const bool holdsNul = found < end && *found == '\0';
-            const char* cr = found < end ? found : nullptr;
-            if (holdsNul)
-                cr = static_cast<const char*>(std::memchr(found, '\r', static_cast<std::size_t>(end - found)));
-            if (holdsNul && cr && cr + 1 < end && cr[1] == '\n') {
-                const char* next = cr + 2;
+            if (found < end && (*found == '\n' || (*found == '\r' && found + 1 < end && found[1] != '\0'))) {
+                // Ended by an LF or a lone CR: the backup gets the line with
+                // a CR LF, as every other.
                 copyRun();
-                carried.clear();
-                WithoutNuls(p, cr, true, [&](const char* from, const char* to) { carried.append(from, to); });
+                const std::string_view line(p, static_cast<std::size_t>(found - p));
                 if (backup)
-                    backup->AddLine(carried);
-                completeLine(carried, at(next));
-                carried.clear();
-                p = next;
+                    backup->AddLine(line);
+                completeLine(line, at(found + 1));
+                p = found + 1;
                 continue;
             }
-            // The line goes on in the next chunk, or holds a lone CR.
+            // A NUL, a CR whose next byte is a NUL or lies past this chunk,
+            // or no line end before the chunk ends: the line is put together
+            // byte run by byte run.
             copyRun();
-            const char* stop = cr ? cr : end;
             carried.clear();
             inCarried = true;
-            WithoutNuls(p, stop, holdsNul, carry);
-            p = cr ? cr + 1 : end;
-            pendingReturn = cr != nullptr;
         }
         copyRun();
         fingerprint.Chunk({begin, got}, offset, handled);
         offset += got;
     }
-    // A final fragment without its line end (even one ending in a carriage
-    // return) is neither handled nor copied: the game may still be writing it.
+    // A final fragment without its line end is neither handled nor copied:
+    // the game may still be writing it. That includes a line whose last byte
+    // is a CR: the game writes CR LF, and its LF may simply not be there yet,
+    // so the line waits for the next run, which sees the CR LF as one end.
     if (inCarried && spilled && backup)
         backup->DropUnfinished();
     return {handled, startAt == 0 ? fingerprint.Of() : std::string()};

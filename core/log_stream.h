@@ -67,8 +67,10 @@ struct StreamedLog {
 void HandleLine(std::string_view line, RunState& state);
 
 // Streams the first state.LogSize bytes of the open log line by line,
-// reporting progress per line. NUL bytes are dropped: a program that writes
-// the log at its old offset after it was emptied leaves a run of them.
+// reporting progress per line. A line ends in CR LF (as the game writes
+// it), an LF alone or a CR alone (as other tools leave it); a CR that is
+// the last byte read ends nothing yet. NUL bytes are dropped: a program that
+// writes the log at its old offset after it was emptied leaves a run of them.
 // Returns where the handled part ends and its fingerprint: whatever follows
 // was not handled.
 // startAt: where reading starts (a line's start); lines that end at or

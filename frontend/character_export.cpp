@@ -44,12 +44,46 @@ ordered_json Times(const TimeRows& rows, const char* key) {
     return list;
 }
 
+// Whether text is a number as the data files render one: "12", "-3",
+// "0.5", ".5", "1.5E+07".
+bool IsNumber(std::string_view text) {
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
 // A CSV cell: quoted when it holds a separator, a quote or a line break.
+// Names come from the game and from files a hand may have edited; one that
+// starts as a formula would ("=", "+", "-", "@", or a tab or CR before one)
+// is run by a spreadsheet that opens the table, so it gets an apostrophe
+// before it, which spreadsheets take for "text follows". A number stays a
+// number.
 std::string Cell(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
+    const bool formulaLike = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+    std::string value = formulaLike && !IsNumber(text) ? "'" + std::string(text) : std::string(text);
+    if (value.find_first_of(",\"\r\n") == std::string::npos)
+        return value;
     std::string cell = "\"";
-    for (char c : text) {
+    for (char c : value) {
         if (c == '"')
             cell += '"';
         cell += c;

@@ -26,7 +26,8 @@ std::string Latin1ToUtf8(std::string_view text);
 std::string ExportJson(const ExportHeader& header, const CharacterData& data);
 
 // The same as CSV tables (file stem, bytes), UTF-8, CR LF, a header row each:
-// character, skills, kills, deaths, faction, zones, levels, history.
+// character, skills, kills, deaths, faction, zones, levels, history. A text
+// a spreadsheet would take for a formula starts with an apostrophe.
 std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHeader& header, const CharacterData& data);
 
 // Writes the tables as one file each in folder (made when missing), with a

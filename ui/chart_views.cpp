@@ -24,7 +24,21 @@
 namespace tabrinth {
 namespace {
 
-QString Text(std::string_view bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+// A name from the game or the files as the charts show it. The game writes
+// no control bytes, but a file edited by hand may hold them: each becomes
+// U+FFFD, which a drawing saved as SVG can carry (XML cannot carry most
+// control characters).
+QString Text(std::string_view bytes) {
+    QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QChar::ReplacementCharacter;
+    return text;
+}
+
+// The charts draw their labels and legends as rich text: a name goes there
+// escaped, so that it shows as it stands and never as markup.
+QString Label(const QString& name) { return name.toHtmlEscaped(); }
 
 // Whole numbers (counts, values, levels) get ticks on whole numbers only,
 // at most about eight of them: 1, 2 or 5 times a power of ten apart.
@@ -85,7 +99,7 @@ QChartView* HorizontalBars(const QString& title, const QString& unit, const std:
     QStringList names;
     for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
         *set << it->amount;
-        names << it->name;
+        names << Label(it->name);
     }
     auto* series = new QHorizontalBarSeries;
     series->append(set);
@@ -148,7 +162,7 @@ QChartView* TimeLines(const QString& title, const QString& unit,
     bool any = false;
     for (const auto& [name, points] : lines) {
         auto* series = new QLineSeries;
-        series->setName(name);
+        series->setName(Label(name));
         series->setPointsVisible(true);
         double previous = 0;
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -230,7 +244,7 @@ void BuildLevels(QVBoxLayout* layout, const CharacterData& data, QWidget* view) 
     double most = 0;
     for (const auto& row : data.LevelTimeTable) {
         *set << Hours(row.seconds);
-        levels << Text(row.name);
+        levels << Label(Text(row.name));
         most = std::max(most, Hours(row.seconds));
     }
     auto* series = new QBarSeries;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end runs of tabrinth-cli display, print, delete and set-server on
-# scratch copies of the sample game folder.
+# scratch copies of the sample game folder, and names with control bytes on
+# the terminal.
 # Usage: commands_test.sh path/to/tabrinth-cli path/to/tests/data
 set -u
 cli=$1
@@ -100,6 +101,24 @@ expect_eq "$?" "1" "server name with a double quote"
 cli set-server --server 05 --server-name "" > /dev/null 2>&1
 expect_eq "$?" "2" "empty server name"
 expect_eq "$(md5sum < "$scratch/program/server.dat")" "$before" "refused names leave the file alone"
+
+# Names holding control bytes (an escape sequence that would retitle the
+# terminal) reach the terminal with each control byte as '?', the sheet's CR
+# LF line ends kept; the stored sheet keeps its bytes.
+fresh
+printf '[Wed Apr 24 22:00:00 2002] You have slain a \033]0;pwned\007 \033[2Jrat!\r\n' >> "$scratch/game/eqlog_48_Thornwick.txt"
+cli follow --server 48 --name Thornwick --once > "$scratch/followed" || fail "follow with escapes"
+cli generate --server 48 --name Thornwick --options clear-log,kills > "$scratch/generated" || fail "generate with escapes"
+cli display --server 48 --name Thornwick > "$scratch/out" || fail "display with escapes"
+grep -q $'\033' "$stem.txt" || fail "the stored sheet lost the name's bytes"
+for shown in followed generated out; do
+    expect_eq "$(tr -d '\r\n' < "$scratch/$shown" | LC_ALL=C tr -d ' -~\200-\377' | wc -c)" "0" "control bytes in $shown"
+    grep -q ']0;pwned? ?\[2Jrat' "$scratch/$shown" || fail "the name in $shown: $(grep -a pwned "$scratch/$shown")"
+done
+for shown in generated out; do
+    expect_eq "$(tr -d '\n' < "$scratch/$shown" | tr -cd '\r' | wc -c)" "$(wc -l < "$scratch/$shown")" "CR LF in $shown"
+done
+cmp -s <(tr -c ' -~\200-\377\r\n' '?' < "$stem.txt") "$scratch/out" || fail "display is the sheet, control bytes aside"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # follow: events as the game writes, each line counted once, the log never
-# changed, Ctrl+C ends it cleanly; --once; a long backlog told as a summary.
+# changed, Ctrl+C ends it cleanly; --once; a long backlog told as a summary;
+# a log the game archives waited for, a folder in its place refused.
 # Usage: follow_test.sh path/to/tabrinth-cli path/to/tests/data
 set -u
 cli=$1
@@ -95,6 +96,49 @@ kill -INT "$follower"
 wait "$follower"
 expect_eq "$?" "0" "follow ends on Ctrl+C after waiting: $(cat "$scratch/err")"
 expect_eq "$(fishes)" "$((start + 1))" "the fish caught meanwhile counted once"
+
+# The game archives the log (moves it away) and writes a new one later:
+# follow waits for it, counts what the new one holds and goes on.
+fresh
+cli follow --server 48 --name Thornwick --once > /dev/null
+"$cli" follow --server 48 --name Thornwick --eq-dir "$scratch/game" --program-dir "$scratch/program" \
+    > "$scratch/events" 2> "$scratch/err" &
+follower=$!
+sleep 1
+mkdir -p "$scratch/game/Logs"
+mv "$log" "$scratch/game/Logs/eqlog_Thornwick_48-04-24-02.txt"
+wait_for "$scratch/err" "the log is gone; waiting" || fail "the missing log is told: $(cat "$scratch/err")"
+kill -0 "$follower" 2> /dev/null || fail "follow ended when the log was archived: $(cat "$scratch/err")"
+line 500 "You have slain a froglok tad!" > "$log"
+wait_for "$scratch/events" "Killed Froglok Tad" || fail "a kill in the new log: $(cat "$scratch/events" "$scratch/err")"
+line 501 "You have slain a froglok tad!" >> "$log"
+for ((i = 0; i < 200; i++)); do [ "$(grep -c "Killed Froglok Tad" "$scratch/events")" == 2 ] && break; sleep 0.1; done
+expect_eq "$(grep -c "Killed Froglok Tad" "$scratch/events")" "2" "follow goes on with the new log"
+kill -0 "$follower" 2> /dev/null || fail "follow still runs"
+kill -INT "$follower"
+wait "$follower"
+expect_eq "$?" "0" "follow ends on Ctrl+C after the archive: $(cat "$scratch/err")"
+grep -q '"Froglok Tad","2"' "$scratch/game/Tabrinth/Skills_48_Thornwick.kll" ||
+    fail "both kills counted: $(cat "$scratch/game/Tabrinth/Skills_48_Thornwick.kll")"
+
+# A folder in the log's place is no log to wait for: follow says so and ends.
+fresh
+cli follow --server 48 --name Thornwick --once > /dev/null
+"$cli" follow --server 48 --name Thornwick --eq-dir "$scratch/game" --program-dir "$scratch/program" \
+    > "$scratch/events" 2> "$scratch/err" &
+follower=$!
+sleep 1
+rm "$log"
+mkdir "$log"
+for ((i = 0; i < 100; i++)); do kill -0 "$follower" 2> /dev/null || break; sleep 0.1; done
+if kill -0 "$follower" 2> /dev/null; then
+    fail "follow waits on a folder in the log's place"
+    kill -INT "$follower"
+fi
+wait "$follower"
+expect_eq "$?" "1" "follow with a folder for the log"
+grep -q '^tabrinth-cli: error: .*eqlog_48_Thornwick.txt.*is not a regular file' "$scratch/err" ||
+    fail "the folder is named: $(cat "$scratch/err")"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -80,11 +80,14 @@ TEST(GenerateRun, LineEnds) {
         std::string kept;                 // what stays in the log
     } cases[] = {
         {"CR LF", "a\r\nb\r\n", {"a", "b"}, ""},
-        {"a lone CR inside a line is dropped", "a\rb\r\n", {"ab"}, ""},
-        {"CR CR LF ends the line", "a\r\r\nb\r\n", {"a", "b"}, ""},
-        {"a lone LF belongs to the line", "a\nb\r\n", {"a\nb"}, ""},
+        {"a lone CR ends a line", "a\rb\r\n", {"a", "b"}, ""},
+        {"CR CR LF ends a line and an empty one", "a\r\r\nb\r\n", {"a", "", "b"}, ""},
+        {"a lone LF ends a line", "a\nb\r\n", {"a", "b"}, ""},
+        {"LF only", "a\nb\n\nc", {"a", "b", ""}, "c"},
+        {"LF CR LF", "a\n\r\nb\r\n", {"a", "", "b"}, ""},
         {"final fragment", "a\r\nbc", {"a"}, "bc"},
         {"log ending in CR keeps it with the fragment", "a\r\nb\r", {"a"}, "b\r"},
+        {"log ending in LF", "a\r\nb\n", {"a", "b"}, ""},
         {"log of a lone CR", "\r", {}, "\r"},
         {"empty lines count as lines", "\r\n\r\n", {"", ""}, ""},
         {"empty log", "", {}, ""},
@@ -92,6 +95,8 @@ TEST(GenerateRun, LineEnds) {
         // leaves NUL bytes; they are read as if never written.
         {"NUL bytes are dropped", std::string(5000, '\0') + "a\r\nb\0c\r\n"s, {"a", "bc"}, ""},
         {"a NUL between CR and LF", "a\r\0\nb\r\n"s, {"a", "b"}, ""},
+        {"NULs after a lone CR go with its end", "a\r\0\0b\r\n"s, {"a", "b"}, ""},
+        {"a CR and NULs at the end wait", "a\r\nb\r\0\0"s, {"a"}, "b\r\0\0"s},
         {"a NUL fragment stays in the log", "a\r\n\0\0b"s, {"a"}, "\0\0b"s},
         // Longer than what memory keeps of a line: the backup gets it whole,
         // an unfinished one stays in the log whole.

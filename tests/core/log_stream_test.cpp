@@ -3,8 +3,11 @@
 #include "core/log_stream.h"
 #include "test_support.h"
 #include "text/error.h"
+#include "text/files.h"
 #include "text/stamps.h"
 
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
@@ -18,6 +21,7 @@ using testing::ReadBytes;
 using testing::RecordingObserver;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 constexpr RunOptions kClearLog{.ClearLog = true};
 const std::string kHeader = "---------- 02/04/24 00:41:04 ----------\r\n";
@@ -142,28 +146,59 @@ TEST(HandleLine, ActsExactlyAsEveryHandlerOnEveryLine) {
     }
 }
 
-// The lines of a log as the run's reader must cut them: CR LF ends a line, a
-// CR before anything else is dropped, and a last line without its end is not
-// a line.
-std::vector<std::string> ReferenceLines(std::string_view log) {
+// A log as the run's reader must cut it: NULs count as never written; CR LF,
+// an LF alone and a CR alone each end a line; a last line without its end,
+// or whose last byte is a CR, is not a line yet. handled is just after the
+// last line's end (with the NULs that follow a lone CR).
+struct Cut {
     std::vector<std::string> lines;
+    std::size_t handled = 0;
+};
+Cut ReferenceCut(std::string_view log) {
+    Cut cut;
     std::string line;
     for (std::size_t i = 0; i < log.size(); ++i) {
-        if (log[i] != '\r') {
+        if (log[i] == '\0')
+            continue;
+        if (log[i] != '\r' && log[i] != '\n') {
             line += log[i];
-        } else if (i + 1 < log.size() && log[i + 1] == '\n') {
-            lines.push_back(line);
-            line.clear();
-            ++i;
+            continue;
         }
+        std::size_t next = i + 1;
+        if (log[i] == '\r') {
+            while (next < log.size() && log[next] == '\0')
+                ++next;
+            if (next == log.size())
+                break;
+            if (log[next] == '\n')
+                ++next;
+        }
+        cut.lines.push_back(line);
+        line.clear();
+        cut.handled = next;
+        i = next - 1;
     }
-    return lines;
+    return cut;
+}
+
+// A Clear Log run over log: the backup must hold its lines, each with a CR
+// LF, and the log what follows the last of them.
+void ExpectCutAsTheReferenceCuts(const std::string& log) {
+    const Cut cut = ReferenceCut(log);
+    GameFolder game;
+    WriteBytes(game.log(), log);
+    RecordingObserver observer;
+    GenerateRun(game.Inputs(kClearLog), observer, FixedClock());
+    EXPECT_TRUE(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak") == kHeader + CrLf(cut.lines));
+    EXPECT_TRUE(ReadBytes(game.log()) == log.substr(cut.handled));
+    EXPECT_EQ(observer.progressCalls, static_cast<int>(cut.lines.size()) + 1);
 }
 
 TEST(StreamLog, LinesAcrossTheReadersChunksAreCutAsTheyStand) {
     // Line ends of every kind on and around the edges of the chunks the
     // reader takes (a power of two from 64 KiB to 1 MiB).
-    const std::string ends[] = {"\r\n", "\r\r\n", "\rx\r\n", "\n\r\n"};
+    const std::string ends[] = {"\r\n",   "\n",      "\r",          "\r\r\n",       "\rx\r\n",
+                                "\n\r\n", "\r\0\n"s, "\r\0\0\r\n"s, "\0\r\0\0x\n"s, "\r\0"s};
     for (std::size_t edge : {std::size_t{1} << 16, std::size_t{1} << 17, std::size_t{1} << 19, std::size_t{1} << 20}) {
         for (const std::string& end : ends) {
             for (std::size_t shift = 0; shift < 4; ++shift) {
@@ -172,13 +207,7 @@ TEST(StreamLog, LinesAcrossTheReadersChunksAreCutAsTheyStand) {
                 while (log.size() + 40 < edge - shift)
                     log += kStampText + "You hit a rat.\r\n";
                 log += std::string(edge - shift - log.size(), 'a') + end + "tail\r\nfragment";
-                GameFolder game;
-                WriteBytes(game.log(), log);
-                RecordingObserver observer;
-                GenerateRun(game.Inputs(kClearLog), observer, FixedClock());
-                EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak"), kHeader + CrLf(ReferenceLines(log)));
-                EXPECT_EQ(ReadBytes(game.log()), "fragment");
-                EXPECT_EQ(observer.progressCalls, static_cast<int>(ReferenceLines(log).size()) + 1);
+                ExpectCutAsTheReferenceCuts(log);
             }
         }
     }
@@ -186,8 +215,7 @@ TEST(StreamLog, LinesAcrossTheReadersChunksAreCutAsTheyStand) {
 
 TEST(StreamLog, CutsLogsDenseInLineEndsAndNulsAsTheyStand) {
     // Short lines of CRs, LFs and NULs in every order, over the edges of the
-    // blocks the reader scans and of the chunks it reads: NULs are dropped
-    // as if never written, then CR LF ends a line and a lone CR is dropped.
+    // blocks the reader scans and of the chunks it reads.
     std::mt19937 random(3);
     for (std::size_t size : {std::size_t{300}, std::size_t{5000}, std::size_t{1200 * 1024}}) {
         for (int round = 0; round < (size < 10000 ? 15 : 2); ++round) {
@@ -197,15 +225,88 @@ TEST(StreamLog, CutsLogsDenseInLineEndsAndNulsAsTheyStand) {
                 if (static_cast<int>(random() % 16) < density)
                     c = "\r\n\0\r\n"[random() % 5];
             SCOPED_TRACE(std::to_string(size) + " " + std::to_string(round));
-            std::string withoutNuls = log;
-            std::erase(withoutNuls, '\0');
-            GameFolder game;
-            WriteBytes(game.log(), log);
-            RecordingObserver observer;
-            GenerateRun(game.Inputs(kClearLog), observer, FixedClock());
-            const std::vector<std::string> lines = ReferenceLines(withoutNuls);
-            EXPECT_TRUE(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak") == kHeader + CrLf(lines));
-            EXPECT_EQ(observer.progressCalls, static_cast<int>(lines.size()) + 1);
+            ExpectCutAsTheReferenceCuts(log);
+        }
+    }
+}
+
+// A log of game lines, each ended as ends says for line i.
+std::string WithLineEnds(const std::string& crLfLog, const std::function<std::string(std::size_t)>& ends) {
+    std::string log;
+    std::size_t i = 0;
+    for (std::size_t from = 0, to; (to = crLfLog.find("\r\n", from)) != std::string::npos; from = to + 2)
+        log += crLfLog.substr(from, to - from) + ends(i++);
+    return log;
+}
+
+// What a character's files say, the place aside.
+std::string Results(const GameFolder& game) {
+    std::string all;
+    for (const char* extension : {".dat", ".txt", ".kll", ".dth", ".fct", ".zon", ".lvl", ".hst"})
+        all += std::string(extension) + ":" + ReadBytes(game.data(extension)) + "\n";
+    return all + "bak:" + ReadBytes(game.eq() / "eqlog_48_Thornwick.bak");
+}
+
+TEST(StreamLog, ALogPassedThroughAnotherToolCountsWhatTheGamesLogCounts) {
+    constexpr RunOptions kAll{.ClearLog = true, .Fishes = true, .Kills = true, .Faction = true, .Time = true};
+    const std::string gameLog = ReadBytes(fs::path(TABRINTH_TEST_DATA) / "sample-game" / "eqlog_48_Thornwick.txt");
+    GameFolder reference;
+    WriteBytes(reference.log(), gameLog);
+    RecordingObserver observer;
+    GenerateRun(reference.Inputs(kAll), observer, FixedClock());
+    ASSERT_NE(ReadBytes(reference.data(".kll")), "");
+
+    std::mt19937 random(5);
+    const std::pair<const char*, std::function<std::string(std::size_t)>> variants[] = {
+        {"LF", [](std::size_t) { return "\n"; }},
+        {"CR", [](std::size_t) { return "\r"; }},
+        {"mixed",
+         [&](std::size_t) {
+             return std::string(std::array{"\r\n", "\n", "\r"}[random() % 3]);
+         }},
+        {"NULs between CR and LF", [](std::size_t i) { return i % 2 ? "\r\0\0\n"s : "\r\n"s; }},
+    };
+    for (const auto& [name, ends] : variants) {
+        SCOPED_TRACE(name);
+        GameFolder game;
+        // The last line is followed by one more, so that a final lone CR is
+        // an end too.
+        WriteBytes(game.log(), WithLineEnds(gameLog, ends) + "fragment");
+        GenerateRun(game.Inputs(kAll), observer, FixedClock());
+        EXPECT_EQ(Results(game), Results(reference));
+        EXPECT_EQ(ReadBytes(game.log()), "fragment");
+    }
+}
+
+TEST(StreamLog, ACrAtTheEndOfTheDataWaitsForItsLf) {
+    // The game wrote the CR of a kill's CR LF, and the LF comes after the
+    // run: the kill is counted once, by the next run, and the CR LF makes
+    // one line end.
+    const std::string kill = kStampText + "You have slain a froglok tad!";
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        const RunOptions options{.ClearLog = !keep, .Kills = true, .KeepLog = keep};
+        GameFolder game;
+        WriteBytes(game.log(), kStampText + "Welcome to EverQuest!\r\n" + kill + "\r");
+        RecordingObserver observer;
+        GenerateRun(game.Inputs(options), observer, FixedClock());
+        EXPECT_EQ(ReadBytes(game.data(".kll")).find("Froglok Tad"), std::string::npos);
+        std::string rest = ReadBytes(game.log());
+        EXPECT_EQ(rest.substr(rest.size() - kill.size() - 1), kill + "\r");
+        {
+            // Appended in place, as the game writes.
+            NativeFile file = OpenOrThrow(game.log(), OpenMode::Append, "opened");
+            WriteOrThrow(file, game.log(), "\n" + kStampText + "You have slain a gnoll!\r\n", "test");
+        }
+        GenerateRun(game.Inputs(options), observer, FixedClock());
+        const std::string kills = ReadBytes(game.data(".kll"));
+        EXPECT_NE(kills.find("\"Froglok Tad\",\"1\""), std::string::npos) << kills;
+        EXPECT_NE(kills.find("\"Gnoll\",\"1\""), std::string::npos) << kills;
+        if (!keep) {
+            EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak"),
+                      kHeader + kStampText + "Welcome to EverQuest!\r\n" + kHeader + kill + "\r\n" + kStampText +
+                          "You have slain a gnoll!\r\n");
+            EXPECT_EQ(ReadBytes(game.log()), "");
         }
     }
 }

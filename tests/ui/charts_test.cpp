@@ -1,3 +1,4 @@
+#include "ui/chart_views.h"
 #include "ui/frm_charts.h"
 #include "ui/frm_main.h"
 #include "ui/modal_boxes.h"
@@ -10,6 +11,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QXYSeries>
+#include <QXmlStreamReader>
 
 using namespace tabrinth;
 using namespace tabrinth::uitest;
@@ -86,6 +89,7 @@ private slots:
     void redrawsAfterGenerateWithTheMostRaisedSkillsPicked();
     void picksOfSkillsRedrawTheSkillsView();
     void savesTheViewShownAsPngAndSvg();
+    void namesWithControlBytesAndMarkupMakeWellFormedSvg();
     void exportMenuWritesJsonAndCsvTables();
     void aDamagedFileIsNamedInTheWindow();
 };
@@ -216,6 +220,40 @@ void ChartsTest::savesTheViewShownAsPngAndSvg() {
     const int boxes = ModalBoxes::Count();
     QTest::mouseClick(Find<QPushButton>(charts, "cmdSavePng"), Qt::LeftButton);
     QCOMPARE(ModalBoxes::Count(), boxes);
+}
+
+void ChartsTest::namesWithControlBytesAndMarkupMakeWellFormedSvg() {
+    // Names as a hand-edited file may hold them: control bytes XML cannot
+    // carry, and the characters it escapes.
+    const std::vector<std::string> names = {"\x1B[31mRed Orc",           "Bell\x07Rat", "Tab\tRat", "Del\x7FRat",
+                                            "Gnoll <b>&amp; \"Co\" 'x'", "\x01"};
+    CharacterData data;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        data.KillTable.push_back({names[i], std::to_string(i + 1), "1"});
+        data.ZoneTimeTable.push_back({names[i], "3600"});
+        data.skills.UpsertSkill(names[i], static_cast<std::int16_t>(10 + i));
+    }
+    data.history.push_back({HistoryRecord::Kind::SkillUp, "Wed Apr 24 20:00:00 2002", names[0], 5});
+    data.history.push_back({HistoryRecord::Kind::SkillUp, "Wed Apr 24 21:00:00 2002", names[0], 6});
+    data.history.push_back({HistoryRecord::Kind::SkillUp, "Wed Apr 24 21:00:00 2002", names[4], 9});
+    Folders folders(false);
+    for (ChartKind kind : {ChartKind::Kills, ChartKind::Zones, ChartKind::Skills}) {
+        std::unique_ptr<QWidget> view(MakeChartView(kind, data, SkillsByProgress(data)));
+        view->resize(1000, 640);
+        const fs::path svg = folders.root.path() / "names.svg";
+        QCOMPARE(SaveViewAsSvg(view.get(), ToQString(svg)), QString());
+        QFile file(ToQString(svg));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QString text;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::Characters)
+                text += xml.text();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY2(text.contains(QString("\uFFFD[31mRed Orc")), qPrintable(text));
+        // The name as it stands, not read as markup.
+        QVERIFY2(text.contains(QString("Gnoll <b>&amp; \"Co\" 'x'")), qPrintable(text));
+    }
 }
 
 void ChartsTest::exportMenuWritesJsonAndCsvTables() {

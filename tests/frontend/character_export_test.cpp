@@ -1,0 +1,119 @@
+#include "frontend/character_export.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace tabrinth {
+namespace {
+
+// The cells of a CSV table, row by row (quoted cells unquoted).
+std::vector<std::vector<std::string>> Cells(const std::string& bytes) {
+    std::vector<std::vector<std::string>> rows(1);
+    std::string cell;
+    bool quoted = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"')
+                cell += bytes[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',' || (c == '\r' && bytes[i + 1] == '\n')) {
+            rows.back().push_back(cell);
+            cell.clear();
+            if (c == '\r') {
+                ++i;
+                rows.emplace_back();
+            }
+        } else {
+            cell += c;
+        }
+    }
+    rows.pop_back(); // after the last CR LF
+    return rows;
+}
+
+// Every table with name in each of its text cells from the game or the files.
+std::map<std::string, std::vector<std::vector<std::string>>> TablesNaming(const std::string& name,
+                                                                          const std::string& number = "2") {
+    CharacterData data;
+    data.SheetZone = name;
+    data.CommentText = name;
+    data.skills.UpsertSkill(name, 7);
+    data.KillTable.push_back({name, number, "1"});
+    data.DeathTable.push_back({name, "1", number});
+    data.FactionTable.push_back({name, number});
+    data.ZoneTimeTable.push_back({name, number});
+    data.LevelTimeTable.push_back({name, "60"});
+    data.history.push_back({HistoryRecord::Kind::ZoneEntered, name, name, 0});
+    std::map<std::string, std::vector<std::vector<std::string>>> tables;
+    for (const auto& [stem, bytes] : ExportCsvTables({name, "48", name}, data))
+        tables[stem] = Cells(bytes);
+    return tables;
+}
+
+TEST(ExportCsvTables, NamesThatASpreadsheetWouldRunAreWrittenAsText) {
+    const struct {
+        std::string name;
+        std::string cell; // as a spreadsheet reads it, unquoted
+    } cases[] = {
+        {"=1+1", "'=1+1"},
+        {"=HYPERLINK(\"http://x.invalid\",\"Froglok\")", "'=HYPERLINK(\"http://x.invalid\",\"Froglok\")"},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"\t=1+1", "'\t=1+1"},
+        {"\r=1+1", "'\r=1+1"},
+        {"-", "'-"},
+        {"-.", "'-."},
+        {"=\xE9", "'=\xC3\xA9"}, // Latin-1 from the files, UTF-8 in the table
+        // Harmless as they stand.
+        {"Froglok Tad", "Froglok Tad"},
+        {"a=1", "a=1"},
+        {"'=1", "'=1"},
+        {" =1", " =1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto tables = TablesNaming(c.name);
+        const std::vector<std::string> character = tables.at("character")[1];
+        EXPECT_EQ(character[0], c.cell);
+        EXPECT_EQ(character[2], c.cell);
+        EXPECT_EQ(character[4], c.cell);
+        EXPECT_EQ(character[5], c.cell);
+        for (const char* stem : {"skills", "kills", "deaths", "faction", "zones", "levels"})
+            EXPECT_EQ(tables.at(stem)[1][0], c.cell) << stem;
+        EXPECT_EQ(tables.at("history")[1][1], c.cell);
+        EXPECT_EQ(tables.at("history")[1][2], c.cell);
+    }
+}
+
+TEST(ExportCsvTables, NumbersStayNumbersAndOnlyTheyDo) {
+    const struct {
+        std::string number;
+        std::string cell;
+    } cases[] = {
+        {"-3", "-3"}, // a faction sum
+        {"-1.5E+07", "-1.5E+07"},
+        {"-.5", "-.5"},
+        {"12", "12"},
+        {"-3+1", "'-3+1"}, // a cell a hand edit broke is no number
+        {"-1E", "'-1E"},
+        {"=3", "'=3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const auto tables = TablesNaming("Froglok", c.number);
+        EXPECT_EQ(tables.at("kills")[1][1], c.cell);
+        EXPECT_EQ(tables.at("deaths")[1][2], c.cell);
+        EXPECT_EQ(tables.at("faction")[1][1], c.cell);
+        EXPECT_EQ(tables.at("zones")[1][1], c.cell);
+    }
+}
+
+} // namespace
+} // namespace tabrinth
