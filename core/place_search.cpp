@@ -18,22 +18,6 @@ constexpr std::size_t kBlock = 1 << 20;
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-std::string ReadBytesAt(NativeFile& file, const fs::path& path, std::uintmax_t from, std::size_t count) {
-    std::string bytes(count, '\0');
-    std::size_t have = 0;
-    while (have < count) {
-        std::error_code ec;
-        const std::size_t got = file.ReadAt(from + have, bytes.data() + have, count - have, ec);
-        if (ec)
-            throw Error(path, 0, "could not be read" + Reason(ec));
-        if (got == 0)
-            break;
-        have += got;
-    }
-    bytes.resize(have);
-    return bytes;
-}
-
 // The start of the line that ends at end in bytes (which end with a line
 // end), no further back than kLongestAnchor bytes.
 std::size_t LineStart(std::string_view bytes, std::size_t end) {
@@ -54,7 +38,7 @@ void TakeAnchors(NativeFile& log, const fs::path& path, LogPlace& place) {
     if (place.offset == 0)
         return;
     const std::uintmax_t from = place.offset > 2 * kLongestAnchor ? place.offset - 2 * kLongestAnchor : 0;
-    const std::string bytes = ReadBytesAt(log, path, from, static_cast<std::size_t>(place.offset - from));
+    const std::string bytes = ReadRange(log, path, from, static_cast<std::size_t>(place.offset - from));
     if (bytes.empty() || !IsLineEnd(bytes.back()))
         return;
     const std::size_t lastStart = LineStart(bytes, bytes.size());
@@ -87,7 +71,7 @@ std::optional<std::uintmax_t> FindLine(NativeFile& log, const fs::path& path, st
     std::size_t firstEnd = 1; // the first line end in window not looked at yet
     for (std::uintmax_t at = 0; at < size;) {
         const auto count = static_cast<std::size_t>(std::min<std::uintmax_t>(kBlock, size - at));
-        const std::string block = ReadBytesAt(log, path, at, count);
+        const std::string block = ReadRange(log, path, at, count);
         if (block.empty())
             break;
         window += block;

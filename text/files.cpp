@@ -126,6 +126,22 @@ std::string ReadWholeFile(const fs::path& path) {
     return bytes;
 }
 
+std::string ReadRange(NativeFile& file, const fs::path& path, std::uintmax_t from, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t have = 0;
+    while (have < count) {
+        std::error_code ec;
+        const std::size_t got = file.ReadAt(from + have, bytes.data() + have, count - have, ec);
+        if (ec)
+            throw Error(path, 0, "could not be read" + Reason(ec));
+        if (got == 0)
+            break;
+        have += got;
+    }
+    bytes.resize(have);
+    return bytes;
+}
+
 void EnsureFileExists(const fs::path& path) {
     RequireRegularOrMissing(path);
     std::error_code ec;

@@ -41,6 +41,10 @@ void FlushOrThrow(NativeFile& file, const std::filesystem::path& path);
 // cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
+// Bytes [from, from + count) of an open file, fewer at its end; throws Error
+// naming the file when it cannot be read.
+std::string ReadRange(NativeFile& file, const std::filesystem::path& path, std::uintmax_t from, std::size_t count);
+
 // Creates the file empty when it is missing; leaves it alone otherwise.
 void EnsureFileExists(const std::filesystem::path& path);
 
