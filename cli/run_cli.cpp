@@ -1,5 +1,6 @@
 #include "cli/run_cli.h"
 
+#include "core/character_class.h"
 #include "core/character_data.h"
 #include "core/character_files.h"
 #include "core/character_lock.h"
@@ -8,11 +9,13 @@
 #include "core/sheet_data.h"
 #include "frontend/character_export.h"
 #include "frontend/program_folder.h"
+#include "frontend/skills_report.h"
 #include "frontend/user_text.h"
 #include "settings/catalogue.h"
 #include "settings/character_names.h"
 #include "settings/character_options.h"
 #include "settings/program_settings.h"
+#include "settings/rulesets.h"
 #include "settings/server_names.h"
 #include "text/error.h"
 #include "text/files.h"
@@ -57,6 +60,7 @@ constexpr const char* kUsage = R"(Usage:
                      (--png FILE | --svg FILE) [--skills LIST] [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli export --server SS --name NAME --format json|csv [--out FILE]
                       [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli skills --server SS --name NAME [--json] [--class CLASS] [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli --help | --version
 
 Commands:
@@ -70,6 +74,8 @@ Commands:
   set-server Give a server number a name in the server name file.
   chart      Draw one view of the character's charts to a PNG or SVG file.
   export     Write everything known of the character as JSON or CSV.
+  skills     Every skill with its value, its cap at the character's level and the class
+             maximum, marked capped, behind (20 or more under the cap) or maxed.
 
 Options:
   --eq-dir DIR        The game folder (default: the one stored in the settings file).
@@ -92,6 +98,9 @@ Options:
   --format FORMAT     json, or csv: one table a file.
   --out FILE          The JSON file, or the folder of the CSV files (default:
                       standard output; CSV tables one after another).
+  --json              skills: write JSON.
+  --class CLASS       skills: set the character's class (as /who writes it below level
+                      51, e.g. Warrior); the class the log's own /who shows still wins.
 )";
 
 constexpr std::array<const char*, 7> kOptionWords = {"clear-log", "spoiler", "fishes",  "kills",
@@ -507,6 +516,51 @@ int Export(const QCommandLineParser& parser, std::ostream& out) {
     return 0;
 }
 
+// The class the log shows, the player set or a skill-up decides, kept in the
+// class file so that a log emptied since still tells it.
+std::optional<CharacterClass> KnownClass(const Character& character, const std::optional<std::string>& chosen,
+                                         std::ostream& err) {
+    std::optional<CharacterClass> stored = ReadClassFile(character.files.characterClass);
+    std::optional<CharacterClass> known = stored;
+    std::error_code ec;
+    if (std::filesystem::exists(character.files.log, ec))
+        known = ScanLogForClass(character.files.log, character.name, stored);
+    if (chosen) {
+        known = MergeClass(known, {*chosen, known ? known->levelShown : 0, ClassSource::Set});
+        if (known->className != *chosen)
+            err << "tabrinth-cli: note: the log's /who shows " << known->className << ", which wins over --class\n";
+    }
+    if (known != stored) {
+        const CharacterLock lock(character.files);
+        WriteClassFile(character.files.characterClass, *known);
+    }
+    return known;
+}
+
+int Skills(const QCommandLineParser& parser, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> chosen;
+    if (parser.isSet("class")) {
+        const std::optional<std::string_view> cls = ClassOfWord(parser.value("class").toStdString());
+        if (!cls)
+            throw UsageError{"--class takes a class as /who writes it below level 51, e.g. Warrior or Shadow Knight"};
+        chosen = std::string(*cls);
+    }
+    const Character character = FindCharacter(parser);
+    const CharacterData data = LoadCharacterData(character.files);
+    SkillsReport report;
+    report.name = character.name;
+    report.cls = KnownClass(character, chosen, err);
+    report.level = CapLevel(data.Level, report.cls);
+    report.ruleset = RulesetOfServer(character.programDir, character.server);
+    const std::filesystem::path folder = DataFilesFolder();
+    if (folder.empty())
+        throw Error("the data folder that comes with the program is missing; reinstall it");
+    const SkillCaps caps = SkillCaps::Load(folder / SkillCapsFileName(report.ruleset));
+    report.skills = SkillStandings(data.skills, caps, report.cls ? report.cls->className : "", report.level);
+    out << (parser.isSet("json") ? SkillsJson(report) : SkillsText(report)) << std::flush;
+    return 0;
+}
+
 #ifdef TABRINTH_WITH_CHARTS
 int Chart(const QCommandLineParser& parser, std::ostream& out) {
     Require(parser, "kind");
@@ -585,6 +639,8 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
         {"skills", "", "LIST"},
         {"format", "", "FORMAT"},
         {"out", "", "FILE"},
+        {"json", ""},
+        {"class", "", "CLASS"},
         {{"h", "help"}, ""},
         {"version", ""},
     });
@@ -629,6 +685,8 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
             return Chart(parser, out);
         if (command == "export")
             return Export(parser, out);
+        if (command == "skills")
+            return Skills(parser, out, err);
         throw UsageError{"unknown command '" + command.toStdString() + "'"};
     } catch (const UsageError& e) {
         err << "tabrinth-cli: " << e.message << "\n" << kUsage;

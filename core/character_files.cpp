@@ -38,6 +38,7 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     files.zoneTimes = inData(".zon");
     files.levelTimes = inData(".lvl");
     files.options = inData(".cfg");
+    files.characterClass = inData(".cls");
     files.place = inData(".plc");
     files.history = inData(".hst");
     files.historyPending = inData(".hst.new");
@@ -112,7 +113,8 @@ std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
     std::vector<fs::path> doomed = {files.sheetData,   files.report,       files.sheetBackup,   files.kills,
                                     files.deaths,      files.factions,     files.options,       files.levelTimes,
                                     files.zoneTimes,   files.place,        files.history,       files.journal,
-                                    files.journalTail, files.journalTail2, files.historyPending};
+                                    files.journalTail, files.journalTail2, files.historyPending,
+                                    files.characterClass};
     for (const fs::path& output : RunOutputFiles(files))
         doomed.push_back(TemporaryFor(output));
     for (const fs::path& journal : {files.journal, files.journalTail, files.journalTail2})

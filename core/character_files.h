@@ -25,6 +25,7 @@ struct CharacterFiles {
     std::filesystem::path zoneTimes;   // .zon
     std::filesystem::path levelTimes;  // .lvl
     std::filesystem::path options;     // .cfg
+    std::filesystem::path characterClass; // .cls, the class and where it came from
     // With Keep Log: where each log was handled up to.
     std::filesystem::path place;          // .plc
     std::filesystem::path history;        // .hst, appended by counting runs

@@ -54,6 +54,16 @@ QString FromPath(const std::filesystem::path& path) {
 #endif
 }
 
+std::filesystem::path DataFilesFolder() {
+    const QDir executableDir(QCoreApplication::applicationDirPath());
+    for (const char* relative : {"data", "../data", "../share/tabrinth/data"}) {
+        const QString candidate = QDir::cleanPath(executableDir.filePath(QLatin1String(relative)));
+        if (QDir(candidate).exists())
+            return ToPath(candidate);
+    }
+    return {};
+}
+
 std::filesystem::path ProgramFolder(const QString& requested) {
     if (!requested.isEmpty()) {
         std::filesystem::path folder = ToPath(requested);

@@ -11,6 +11,12 @@ namespace tabrinth {
 // application-data folder.
 std::filesystem::path ProgramFolder(const QString& requested);
 
+// The folder of the data files that come with the program (the skill caps):
+// beside the executable, one level up (the build tree and a portable copy),
+// or the installed share folder (../share/tabrinth/data). Empty when none of
+// them holds one.
+std::filesystem::path DataFilesFolder();
+
 // Whether a program in this folder was installed for the whole system
 // (Program Files on Windows; /usr, /opt and the like elsewhere).
 bool IsInstalledProgramFolder(const QString& folder);
