@@ -176,7 +176,7 @@ void ChartsTest::redrawsAfterGenerateWithTheMostRaisedSkillsPicked() {
     // Kills and deaths side by side.
     const QList<QChart*> kills = ChartsOn(charts, 3);
     QCOMPARE(kills.size(), 2);
-    QCOMPARE(kills[1]->title(), QString("Deaths by cause"));
+    QCOMPARE(kills[1]->title(), QString("Deaths by cause \u2014 Thornwick, server 48 (Tarren Vale)"));
 }
 
 void ChartsTest::picksOfSkillsRedrawTheSkillsView() {
