@@ -13,8 +13,50 @@
 #include <io.h>
 #define TABRINTH_ISATTY(fd) _isatty(fd)
 #else
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #define TABRINTH_ISATTY(fd) isatty(fd)
+#endif
+
+#ifndef _WIN32
+namespace {
+
+// Qt's graphical libraries want a private runtime folder (XDG_RUNTIME_DIR,
+// the user's own, mode 0700) and warn on standard error when there is none,
+// which is the case in a cron job, over su or in a container. A folder of
+// our own stands in for the run, and goes with it.
+class PrivateRuntimeFolder {
+public:
+    PrivateRuntimeFolder() {
+        const char* given = std::getenv("XDG_RUNTIME_DIR");
+        struct stat status {};
+        if (given && *given && ::stat(given, &status) == 0 && S_ISDIR(status.st_mode) &&
+            status.st_uid == ::geteuid() && (status.st_mode & 0777) == 0700)
+            return;
+        const char* temp = std::getenv("TMPDIR");
+        std::string name = std::string(temp && *temp ? temp : "/tmp") + "/tabrinth-runtime-XXXXXX";
+        // mkdtemp makes the folder with mode 0700.
+        if (::mkdtemp(name.data()) == nullptr)
+            return;
+        made_ = name;
+        ::setenv("XDG_RUNTIME_DIR", made_.c_str(), 1);
+    }
+    ~PrivateRuntimeFolder() {
+        std::error_code ec;
+        if (!made_.empty())
+            std::filesystem::remove_all(made_, ec);
+    }
+    PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
+    PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
+
+private:
+    std::string made_;
+};
+
+} // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -30,6 +72,10 @@ int main(int argc, char** argv) {
     // (Windows' own platform needs no display either, and knows the system's fonts.)
     if ((printing || charting) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Made before the application and removed after it has ended.
+    std::unique_ptr<PrivateRuntimeFolder> runtimeFolder;
+    if (printing || charting)
+        runtimeFolder = std::make_unique<PrivateRuntimeFolder>();
 #endif
     std::unique_ptr<QCoreApplication> application;
     if (charting)

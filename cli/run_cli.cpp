@@ -37,6 +37,7 @@
 #include <QPrinter>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <csignal>
@@ -48,17 +49,17 @@ namespace tabrinth {
 namespace {
 
 constexpr const char* kUsage = R"(Usage:
-  tabrinth-cli generate --server SS --name NAME [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli generate [--server SS] --name NAME [--eq-dir DIR] [--program-dir DIR]
                         [--options LIST] [--comment TEXT] [--server-name TEXT] [--quiet]
   tabrinth-cli list [--eq-dir DIR] [--program-dir DIR]
-  tabrinth-cli follow --server SS --name NAME [--options LIST] [--once] [--eq-dir DIR] [--program-dir DIR]
-  tabrinth-cli display --server SS --name NAME [--eq-dir DIR] [--program-dir DIR]
-  tabrinth-cli print --server SS --name NAME --pdf FILE [--eq-dir DIR] [--program-dir DIR]
-  tabrinth-cli delete --server SS --name NAME --yes [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli follow [--server SS] --name NAME [--options LIST] [--once] [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli display [--server SS] --name NAME [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli print [--server SS] --name NAME --pdf FILE [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli delete [--server SS] --name NAME --yes [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli set-server --server SS --server-name TEXT [--program-dir DIR]
-  tabrinth-cli chart --server SS --name NAME --kind skills|levels|zones|kills
+  tabrinth-cli chart [--server SS] --name NAME --kind skills|levels|zones|kills
                      (--png FILE | --svg FILE) [--skills LIST] [--eq-dir DIR] [--program-dir DIR]
-  tabrinth-cli export --server SS --name NAME --format json|csv [--out FILE]
+  tabrinth-cli export [--server SS] --name NAME --format json|csv [--out FILE] [--force]
                       [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli skills --server SS --name NAME [--json] [--class CLASS] [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli --help | --version
@@ -80,8 +81,9 @@ Commands:
 Options:
   --eq-dir DIR        The game folder (default: the one stored in the settings file).
   --program-dir DIR   The folder of the settings file and the server name file.
-  --server SS         The character's server number or short name, as the list shows it.
-  --name NAME         The character's name.
+  --server SS         The character's server number or short name, as the list shows it;
+                      needed only when the name is on more than one server.
+  --name NAME         The character's name (any case when only one character has it).
   --options LIST      Comma-separated: clear-log,spoiler,fishes,kills,faction,time,keep-log
                       ("" turns all off; default: the character's options file).
   --comment TEXT      The comment for the sheet (default: the stored comment).
@@ -96,8 +98,10 @@ Options:
   --skills LIST       Comma-separated skills the skills chart draws (default: the
                       five raised most often).
   --format FORMAT     json, or csv: one table a file.
-  --out FILE          The JSON file, or the folder of the CSV files (default:
-                      standard output; CSV tables one after another).
+  --out FILE          The JSON file, or the folder of the CSV files, named
+                      NAME_SS_TABLE.csv (default: standard output; CSV tables
+                      one after another).
+  --force             export: replace files that are there already.
   --json              skills: write JSON.
   --class CLASS       skills: set the character's class (as /who writes it below level
                       51, e.g. Warrior); the class the log's own /who shows still wins.
@@ -229,27 +233,124 @@ struct Character {
     std::optional<std::string> listedServerName; // as the list shows it
 };
 
+QString Folded(const std::string& name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded();
+}
+
+// How many single-letter edits turn one name into the other, whatever the case.
+std::size_t EditDistance(const QString& a, const QString& b) {
+    std::vector<std::size_t> row(static_cast<std::size_t>(b.size()) + 1);
+    for (std::size_t j = 0; j < row.size(); ++j)
+        row[j] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = static_cast<std::size_t>(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[static_cast<std::size_t>(j)];
+            row[static_cast<std::size_t>(j)] =
+                std::min({above + 1, row[static_cast<std::size_t>(j) - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+// "Thornwick (48)"
+std::string Listed(const CatalogueRow& row) { return row.CharName + " (" + row.ServerNumber + ")"; }
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return text;
+}
+
+// The listed characters nearest to a name that matches none, closest first.
+std::vector<std::string> ClosestNames(const CharacterCatalogue& catalogue, const std::string& name) {
+    const QString wanted = Folded(name);
+    const std::size_t reach = std::max<std::size_t>(2, static_cast<std::size_t>(wanted.size()) / 3);
+    std::vector<std::pair<std::size_t, const CatalogueRow*>> near;
+    for (const auto& row : catalogue.rows()) {
+        const QString listed = Folded(row.CharName);
+        const std::size_t distance = EditDistance(wanted, listed);
+        // A name given in part ("thorn") is as good a hint as a misspelt one.
+        if (distance <= reach || (wanted.size() >= 3 && listed.startsWith(wanted)))
+            near.emplace_back(distance, &row);
+    }
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < near.size() && i < 3; ++i)
+        names.push_back(Listed(*near[i].second));
+    return names;
+}
+
+// The character a name and (when given) a server pick from the list: the
+// name as the list writes it, else the one character whose name differs only
+// in case.
+const CatalogueRow& PickCharacter(const CharacterCatalogue& catalogue, const std::filesystem::path& eqDirectory,
+                                  const std::string& name, const std::optional<std::string>& server) {
+    auto onServer = [&](const CatalogueRow& row) {
+        return !server || row.ServerNumber == *server ||
+               (IsNumeric(*server) && row.ServerNumber == TwoDigits(ValOf(*server)));
+    };
+    std::vector<const CatalogueRow*> exact, anyCase, elsewhere;
+    for (const auto& row : catalogue.rows()) {
+        const bool sameName = row.CharName == name;
+        const bool sameFolded = Folded(row.CharName) == Folded(name);
+        if (sameName && onServer(row))
+            exact.push_back(&row);
+        if (sameFolded && onServer(row))
+            anyCase.push_back(&row);
+        if (sameFolded && !onServer(row))
+            elsewhere.push_back(&row);
+    }
+    if (exact.size() == 1)
+        return *exact.front();
+    const std::vector<const CatalogueRow*>& matches = exact.empty() ? anyCase : exact;
+    if (matches.size() == 1)
+        return *matches.front();
+    if (matches.size() > 1) {
+        std::vector<std::string> listed;
+        for (const CatalogueRow* row : matches)
+            listed.push_back(Listed(*row));
+        throw UsageError{name + " may be " + Joined(listed) + ": give " +
+                         (server ? "the name as the list writes it" : "--server")};
+    }
+    if (!elsewhere.empty()) {
+        std::vector<std::string> listed;
+        for (const CatalogueRow* row : elsewhere)
+            listed.push_back(Listed(*row));
+        throw Error(eqDirectory, 0,
+                    "no log of " + name + " on server " + *server + " in this game folder; the list has " +
+                        Joined(listed));
+    }
+    std::string where = server ? " on server " + *server : "";
+    const std::vector<std::string> closest = ClosestNames(catalogue, name);
+    throw Error(eqDirectory, 0,
+                "no log of " + name + where + " in this game folder" +
+                    (closest.empty() ? "; " : "; did you mean " + Joined(closest) + "? ") +
+                    "tabrinth-cli list shows its characters");
+}
+
 // Only a character the list shows: its name and server come from a log file
 // name, so they can never lead outside the game folder and the data folder.
 Character FindCharacter(const QCommandLineParser& parser) {
-    Require(parser, "server");
     Require(parser, "name");
     Character character;
-    character.server = NameArgument(parser, "server");
+    std::optional<std::string> server;
+    if (parser.isSet("server")) {
+        Require(parser, "server");
+        server = NameArgument(parser, "server");
+    }
     character.name = NameArgument(parser, "name");
     character.programDir = ProgramFolder(parser.value("program-dir"));
     character.eqDirectory = GameFolder(parser, character.programDir);
     const CharacterCatalogue catalogue = ListCharacters(character.eqDirectory, character.programDir);
-    const CatalogueRow* row = catalogue.Find(character.server, character.name);
-    if (!row && IsNumeric(character.server))
-        row = catalogue.Find(TwoDigits(ValOf(character.server)), character.name);
-    if (!row)
-        throw Error(character.eqDirectory, 0,
-                    "no log of " + character.name + " on server " + character.server +
-                        " in this game folder; tabrinth-cli list shows its characters");
-    character.server = row->ServerNumber;
-    character.listedServerName = row->ServerName;
-    character.files = MakeCharacterFiles(character.eqDirectory, character.server, character.name, row->LogPath);
+    const CatalogueRow& row = PickCharacter(catalogue, character.eqDirectory, character.name, server);
+    character.name = row.CharName;
+    character.server = row.ServerNumber;
+    character.listedServerName = row.ServerName;
+    character.files = MakeCharacterFiles(character.eqDirectory, character.server, character.name, row.LogPath);
     return character;
 }
 
@@ -325,6 +426,14 @@ int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& 
 std::atomic<bool> stopFollowing{false};
 extern "C" void AskToStopFollowing(int) { stopFollowing = true; }
 
+// The day of the game's stamp "Wed Apr 24 20:14:03 2002": "Wed Apr 24 2002";
+// empty for a line without a stamp.
+std::string EventDate(std::string_view stamp) {
+    if (stamp.size() < 24 || stamp[10] != ' ' || stamp[19] != ' ')
+        return {};
+    return std::string(stamp.substr(0, 10)) + std::string(stamp.substr(19));
+}
+
 // Runs of a follow: each run's events are printed once it has committed them.
 class FollowRuns final : public RunObserver {
 public:
@@ -334,16 +443,32 @@ public:
     // everyEvent: list every event even of a first run over a long backlog.
     void Run(bool everyEvent) {
         feed_ = RunFeed();
+        dates_.clear();
         GenerateRun(inputs_, *this);
-        for (const std::string& line : feed_.Lines(firstRun_ && !everyEvent))
-            out_ << ForTerminal(line) << '\n';
+        const std::vector<std::string> lines = feed_.Lines(firstRun_ && !everyEvent);
+        // An event line shows the time of day only: the date goes on a line
+        // of its own before the first event of each day.
+        const bool oneLineEachEvent = lines.size() == dates_.size();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (oneLineEachEvent && !dates_[i].empty() && dates_[i] != shownDate_) {
+                shownDate_ = dates_[i];
+                out_ << ForTerminal(shownDate_) << '\n';
+            }
+            out_ << ForTerminal(lines[i]) << '\n';
+        }
+        // After a summary, the next event's day is told again.
+        if (!oneLineEachEvent)
+            shownDate_.clear();
         out_ << std::flush;
         firstRun_ = false;
     }
 
 private:
     bool WantsEvents() const override { return true; }
-    void Event(const RunEvent& event) override { feed_.Add(event); }
+    void Event(const RunEvent& event) override {
+        feed_.Add(event);
+        dates_.push_back(EventDate(event.time));
+    }
     void Progress(double, int) override { feed_.Progress(); }
     void Notice(const std::string& text) override { err_ << "tabrinth-cli: note: " << ForTerminal(text) << '\n'; }
 
@@ -351,6 +476,8 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     RunFeed feed_;
+    std::vector<std::string> dates_; // the day of each event of the run
+    std::string shownDate_;
     bool firstRun_ = true;
 };
 
@@ -367,6 +494,10 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
         runs.Run(true);
         return 0;
     }
+    // Standard output carries the events alone, for a pipe or a file.
+    err << "Following " << ForTerminal(character.name) << " (server " << ForTerminal(character.server)
+        << "); Ctrl+C stops\n"
+        << std::flush;
     stopFollowing = false;
     std::signal(SIGINT, AskToStopFollowing);
     std::signal(SIGTERM, AskToStopFollowing);
@@ -432,7 +563,7 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
 std::string StoredSheet(const CharacterFiles& files) {
     std::error_code ec;
     if (!std::filesystem::exists(files.report, ec))
-        throw Error("No character sheet yet: press Generate first.");
+        throw Error("No character sheet yet: run tabrinth-cli generate first.");
     return ReadWholeFile(files.report);
 }
 
@@ -479,6 +610,18 @@ ExportHeader HeaderOf(const Character& character) {
             character.listedServerName.value_or(ResolveServerName(character.programDir, character.server))};
 }
 
+// Another export (of this character or before it was named so) is never
+// replaced without a word.
+void RefuseToReplace(const std::vector<std::filesystem::path>& existing) {
+    if (existing.empty())
+        return;
+    std::string names;
+    for (const auto& file : existing)
+        names += (names.empty() ? "" : ", ") + FromPath(file).toStdString();
+    throw Error(names + (existing.size() == 1 ? " is" : " are") +
+                " there already; add --force to replace, or choose another --out; nothing was written");
+}
+
 int Export(const QCommandLineParser& parser, std::ostream& out) {
     Require(parser, "format");
     const QString format = parser.value("format");
@@ -488,14 +631,22 @@ int Export(const QCommandLineParser& parser, std::ostream& out) {
     const CharacterData data = LoadCharacterData(character.files);
     const ExportHeader header = HeaderOf(character);
     const bool toFile = parser.isSet("out") && !parser.value("out").isEmpty();
+    const bool force = parser.isSet("force");
     if (format == "json") {
         const std::string json = ExportJson(header, data);
         if (!toFile) {
             out << json << std::flush;
             return 0;
         }
-        ReplaceFile(ToPath(parser.value("out")), json);
-        out << "Exported " << character.name << " to " << parser.value("out").toStdString() << "\n";
+        std::filesystem::path file = ToPath(parser.value("out"));
+        std::error_code ec;
+        // A folder gets the file named after the character.
+        if (std::filesystem::is_directory(file, ec))
+            file /= ExportStem(header) + ".json";
+        if (!force)
+            RefuseToReplace(ExistingFiles({file}));
+        ReplaceFile(file, json);
+        out << "Exported " << character.name << " to " << FromPath(file).toStdString() << "\n";
         return 0;
     }
     const auto tables = ExportCsvTables(header, data);
@@ -510,9 +661,15 @@ int Export(const QCommandLineParser& parser, std::ostream& out) {
         out << std::flush;
         return 0;
     }
-    WriteCsvFolder(ToPath(parser.value("out")), tables);
-    out << "Exported " << character.name << " to " << tables.size() << " tables in "
-        << parser.value("out").toStdString() << "\n";
+    const std::filesystem::path folder = ToPath(parser.value("out"));
+    if (!force)
+        RefuseToReplace(ExistingFiles(CsvFilePaths(folder, header, tables)));
+    const std::vector<std::filesystem::path> written = WriteCsvFolder(folder, header, tables);
+    out << "Exported " << character.name << " to " << written.size() << " tables in " << FromPath(folder).toStdString()
+        << ":";
+    for (const auto& file : written)
+        out << ' ' << FromPath(file.filename()).toStdString();
+    out << "\n";
     return 0;
 }
 
@@ -562,6 +719,35 @@ int Skills(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
 }
 
 #ifdef TABRINTH_WITH_CHARTS
+// The skills --skills names, as the character's files write them. A name
+// the character has no skill of would draw an empty chart without a word:
+// it is refused, with the skills there are.
+QStringList ChosenSkills(const QString& list, const Character& character, const CharacterData& data) {
+    QStringList known = SkillsByProgress(data);
+    for (const auto& row : data.skills.rows()) {
+        const QString name = QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size()));
+        if (row.value != 0 && !known.contains(name))
+            known << name;
+    }
+    QStringList chosen, unknown;
+    for (const QString& given : list.split(',', Qt::SkipEmptyParts)) {
+        const QString skill = given.trimmed();
+        const auto match = std::find_if(known.begin(), known.end(),
+                                        [&](const QString& name) { return name.compare(skill, Qt::CaseInsensitive) == 0; });
+        if (match == known.end())
+            unknown << skill;
+        else if (!chosen.contains(*match))
+            chosen << *match;
+    }
+    if (!unknown.isEmpty()) {
+        known.sort(Qt::CaseInsensitive);
+        throw Error("--skills: " + character.name + " has no skill " + unknown.join(", ").toStdString() +
+                    (known.isEmpty() ? "; the sheet lists no skills yet"
+                                     : "; the skills of " + character.name + ": " + known.join(", ").toStdString()));
+    }
+    return chosen;
+}
+
 int Chart(const QCommandLineParser& parser, std::ostream& out) {
     Require(parser, "kind");
     const std::optional<ChartKind> kind = ChartKindFromWord(parser.value("kind"));
@@ -575,14 +761,13 @@ int Chart(const QCommandLineParser& parser, std::ostream& out) {
         throw Error("charts need the graphical libraries, which were not started");
     const Character character = FindCharacter(parser);
     const CharacterData data = LoadCharacterData(character.files);
-    QStringList skills;
-    if (parser.isSet("skills")) {
-        for (const QString& skill : parser.value("skills").split(',', Qt::SkipEmptyParts))
-            skills << skill.trimmed();
-    } else {
-        skills = PreselectedSkills(data);
-    }
+    const QStringList skills =
+        parser.isSet("skills") ? ChosenSkills(parser.value("skills"), character, data) : PreselectedSkills(data);
     std::unique_ptr<QWidget> view(MakeChartView(*kind, data, skills));
+    const QString owner = ChartOwner(FromName(character.name), FromName(character.server),
+                                     FromName(character.listedServerName.value_or(std::string())));
+    SetChartOwner(view.get(), owner);
+    const QString title = "Tabrinth chart: " + parser.value("kind") + " \u2014 " + owner;
     // Laid out at the picture's size without ever being shown.
     view->resize(1000, 640);
     view->layout()->activate();
@@ -590,7 +775,7 @@ int Chart(const QCommandLineParser& parser, std::ostream& out) {
          {std::tuple{png, parser.value("png"), &SaveViewAsPng}, std::tuple{svg, parser.value("svg"), &SaveViewAsSvg}}) {
         if (!wanted)
             continue;
-        if (const QString failure = save(view.get(), file); !failure.isEmpty())
+        if (const QString failure = save(view.get(), file, title); !failure.isEmpty())
             throw Error(failure.toStdString());
         out << "Drew the " << parser.value("kind").toStdString() << " chart of " << character.name << " to "
             << file.toStdString() << "\n";
@@ -616,6 +801,12 @@ int SetServer(const QCommandLineParser& parser, std::ostream& out) {
     return 0;
 }
 
+// The one mistake and where the whole usage is: a page of usage would bury it.
+int UsageFailure(std::ostream& err, const std::string& message) {
+    err << "tabrinth-cli: " << ForTerminal(message) << "\nsee tabrinth-cli --help\n";
+    return 2;
+}
+
 } // namespace
 
 int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, bool progressToTerminal) {
@@ -639,6 +830,7 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
         {"skills", "", "LIST"},
         {"format", "", "FORMAT"},
         {"out", "", "FILE"},
+        {"force", ""},
         {"json", ""},
         {"class", "", "CLASS"},
         {{"h", "help"}, ""},
@@ -647,10 +839,8 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
     parser.addPositionalArgument("command", "");
     QStringList withProgram = arguments;
     withProgram.prepend("tabrinth-cli");
-    if (!parser.parse(withProgram)) {
-        err << "tabrinth-cli: " << parser.errorText().toStdString() << "\n" << kUsage;
-        return 2;
-    }
+    if (!parser.parse(withProgram))
+        return UsageFailure(err, parser.errorText().toStdString());
     if (parser.isSet("help")) {
         out << kUsage;
         return 0;
@@ -660,11 +850,8 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
         return 0;
     }
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1) {
-        err << "tabrinth-cli: " << (positional.isEmpty() ? "no command given" : "one command at a time") << "\n"
-            << kUsage;
-        return 2;
-    }
+    if (positional.size() != 1)
+        return UsageFailure(err, positional.isEmpty() ? "no command given" : "one command at a time");
     const QString command = positional.front();
     try {
         if (command == "list")
@@ -689,8 +876,7 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
             return Skills(parser, out, err);
         throw UsageError{"unknown command '" + command.toStdString() + "'"};
     } catch (const UsageError& e) {
-        err << "tabrinth-cli: " << e.message << "\n" << kUsage;
-        return 2;
+        return UsageFailure(err, e.message);
     } catch (const std::exception& e) {
         err << "tabrinth-cli: error: " << ForTerminal(e.what()) << "\n";
         return 1;

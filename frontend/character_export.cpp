@@ -1,10 +1,13 @@
 #include "frontend/character_export.h"
 
 #include "report/skill_hints.h"
+#include "settings/server_names.h"
 #include "text/error.h"
 #include "text/files.h"
 #include "text/numbers.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -172,7 +175,11 @@ std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHea
     auto u = [](std::string_view text) { return Latin1ToUtf8(text); };
     {
         CsvTable table({"name", "server number", "server name", "level", "zone", "comment", "fish caught"});
-        table.Row({u(header.CharName), u(header.ServerNumber), u(header.ServerName), TrimText(data.Level),
+        // The sheet's "Unknown Server (48)" is no name a table can sort or
+        // match on: the number is.
+        const std::string& serverName =
+            IsUnknownServerName(header.ServerName) ? header.ServerNumber : header.ServerName;
+        table.Row({u(header.CharName), u(header.ServerNumber), u(serverName), TrimText(data.Level),
                    u(data.SheetZone), u(data.CommentText), TrimText(data.FishCount)});
         tables.emplace_back("character", std::move(table).bytes());
     }
@@ -204,25 +211,77 @@ std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHea
     {
         CsvTable table({"kind", "time", "name", "value"});
         for (const auto& record : data.history)
-            table.Row({HistoryKindWord(record.kind), u(record.time), u(record.name), std::to_string(record.value)});
+            table.Row({HistoryKindWord(record.kind), u(IsoTime(record.time)), u(record.name), std::to_string(record.value)});
         tables.emplace_back("history", std::move(table).bytes());
     }
     return tables;
 }
 
-std::vector<std::filesystem::path> WriteCsvFolder(const std::filesystem::path& folder,
+std::string IsoTime(std::string_view stamp) {
+    static constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    // "Sat Nov 28 18:00:00 2026": fixed columns, the day padded with a blank
+    // or a nought.
+    auto digits = [&](std::size_t from, std::size_t count) {
+        for (std::size_t i = from; i < from + count; ++i)
+            if (stamp[i] < '0' || stamp[i] > '9')
+                return false;
+        return true;
+    };
+    if (stamp.size() != 24 || stamp[3] != ' ' || stamp[7] != ' ' || stamp[10] != ' ' || stamp[13] != ':' ||
+        stamp[16] != ':' || stamp[19] != ' ' || !digits(11, 2) || !digits(14, 2) || !digits(17, 2) ||
+        !digits(20, 4) || !(stamp[8] == ' ' || digits(8, 1)) || !digits(9, 1))
+        return std::string(stamp);
+    const auto month = std::find(kMonths.begin(), kMonths.end(), stamp.substr(4, 3));
+    const int day = (stamp[8] == ' ' ? 0 : stamp[8] - '0') * 10 + (stamp[9] - '0');
+    const int hours = (stamp[11] - '0') * 10 + (stamp[12] - '0');
+    const int minutes = (stamp[14] - '0') * 10 + (stamp[15] - '0');
+    const int seconds = (stamp[17] - '0') * 10 + (stamp[18] - '0');
+    if (month == kMonths.end() || day < 1 || day > 31 || hours > 23 || minutes > 59 || seconds > 60)
+        return std::string(stamp);
+    const int monthNumber = static_cast<int>(month - kMonths.begin()) + 1;
+    std::string iso(stamp.substr(20, 4));
+    iso += '-';
+    iso += static_cast<char>('0' + monthNumber / 10);
+    iso += static_cast<char>('0' + monthNumber % 10);
+    iso += '-';
+    iso += static_cast<char>('0' + day / 10);
+    iso += static_cast<char>('0' + day % 10);
+    iso += ' ';
+    iso += stamp.substr(11, 8);
+    return iso;
+}
+
+std::string ExportStem(const ExportHeader& header) { return header.CharName + "_" + header.ServerNumber; }
+
+std::vector<std::filesystem::path> CsvFilePaths(const std::filesystem::path& folder, const ExportHeader& header,
+                                                const std::vector<std::pair<std::string, std::string>>& tables) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& table : tables)
+        files.push_back(folder / (ExportStem(header) + "_" + table.first + ".csv"));
+    return files;
+}
+
+std::vector<std::filesystem::path> ExistingFiles(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::filesystem::path> existing;
+    for (const auto& file : files) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+            existing.push_back(file);
+    }
+    return existing;
+}
+
+std::vector<std::filesystem::path> WriteCsvFolder(const std::filesystem::path& folder, const ExportHeader& header,
                                                   const std::vector<std::pair<std::string, std::string>>& tables) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec))
         throw Error(folder, 0, "the folder for the tables cannot be made");
-    std::vector<std::filesystem::path> written;
-    for (const auto& [stem, bytes] : tables) {
-        const std::filesystem::path file = folder / (stem + ".csv");
-        ReplaceFile(file, "\xEF\xBB\xBF" + bytes);
-        written.push_back(file);
-    }
-    return written;
+    const std::vector<std::filesystem::path> files = CsvFilePaths(folder, header, tables);
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        ReplaceFile(files[i], "\xEF\xBB\xBF" + tables[i].second);
+    return files;
 }
 
 } // namespace tabrinth

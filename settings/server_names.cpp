@@ -4,6 +4,8 @@
 #include "text/files.h"
 #include "text/records.h"
 
+#include <system_error>
+
 namespace tabrinth {
 namespace fs = std::filesystem;
 
@@ -13,7 +15,12 @@ constexpr std::string_view kUnknownPrefix = "Unknown Server (";
 
 std::optional<std::string> LookUpServerName(const fs::path& programDir, const std::string& serverNumber) {
     const fs::path file = programDir / kServerNameFileName;
-    EnsureFileExists(file);
+    // Reading never writes: a missing file maps nothing, and the folder may
+    // be one the player cannot write to. Set Server makes the file.
+    RequireRegularOrMissing(file);
+    std::error_code ec;
+    if (!fs::exists(file, ec))
+        return std::nullopt;
     return FindServerName(ReadWholeFile(file), file, serverNumber);
 }
 

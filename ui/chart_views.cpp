@@ -1,15 +1,18 @@
 #include "ui/chart_views.h"
 
+#include "settings/server_names.h"
 #include "text/numbers.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
+#include <QImage>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
@@ -134,7 +137,7 @@ double Hours(const std::string& seconds) { return ValOf(seconds) / 3600.0; }
 
 QDateTimeAxis* TimeAxis() {
     auto* axis = new QDateTimeAxis;
-    axis->setFormat("MMM d hh:mm");
+    axis->setFormat(TimeAxisFormat({}, {}));
     axis->setTitleText("Game time");
     axis->setTickCount(6);
     return axis;
@@ -187,6 +190,7 @@ QChartView* TimeLines(const QString& title, const QString& unit,
     }
     if (any) {
         timeAxis->setRange(first == last ? first.addSecs(-60) : first, first == last ? last.addSecs(60) : last);
+        timeAxis->setFormat(TimeAxisFormat(first, last));
         WholeNumberAxis(values, std::max(0.0, low - 1), high + 1);
     }
     return ViewOf(chart, parent);
@@ -250,8 +254,18 @@ void BuildLevels(QVBoxLayout* layout, const CharacterData& data, QWidget* view) 
     auto* series = new QBarSeries;
     series->append(set);
     chart->addSeries(series);
-    auto* levelAxis = new QBarCategoryAxis;
-    levelAxis->append(levels);
+    // The bars stand at 0, 1, 2, ...; a category axis with a label on some
+    // of them, standing on end, names every level or every few.
+    auto* levelAxis = new QCategoryAxis;
+    levelAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    levelAxis->setRange(-0.5, std::max<double>(0.5, static_cast<double>(levels.size()) - 0.5));
+    levelAxis->setStartValue(-0.5);
+    levelAxis->setGridLineVisible(false);
+    const int step = LevelLabelStep(static_cast<int>(levels.size()));
+    for (int i = 0; i < levels.size(); i += step)
+        levelAxis->append(levels[i], i);
+    if (levels.size() > 12)
+        levelAxis->setLabelsAngle(-90);
     levelAxis->setTitleText("Level");
     chart->addAxis(levelAxis, Qt::AlignBottom);
     series->attachAxis(levelAxis);
@@ -374,18 +388,48 @@ QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringL
     return view;
 }
 
-QString SaveViewAsPng(QWidget* view, const QString& file) {
-    if (!view->grab().save(file, "PNG"))
+QString TimeAxisFormat(const QDateTime& first, const QDateTime& last) {
+    // Without the year, a history over a new year's day reads as if time ran
+    // backwards.
+    return first.isValid() && last.isValid() && first.date().year() != last.date().year() ? "MMM d yyyy"
+                                                                                          : "MMM d hh:mm";
+}
+
+int LevelLabelStep(int count) {
+    // Standing labels are a line's height apart: about forty fit the
+    // narrowest chart the window draws.
+    constexpr int kMostLabels = 40;
+    return count <= kMostLabels ? 1 : (count + kMostLabels - 1) / kMostLabels;
+}
+
+QString ChartOwner(const QString& charName, const QString& serverNumber, const QString& serverName) {
+    QString owner = charName + ", server " + serverNumber;
+    if (!serverName.isEmpty() && serverName != serverNumber && !IsUnknownServerName(serverName.toStdString()))
+        owner += " (" + serverName + ")";
+    return owner;
+}
+
+void SetChartOwner(QWidget* view, const QString& owner) {
+    for (auto* chartView : view->findChildren<QChartView*>())
+        chartView->chart()->setTitle(chartView->chart()->title() + " \u2014 " + Label(owner));
+}
+
+QString SaveViewAsPng(QWidget* view, const QString& file, const QString& title) {
+    QImage picture = view->grab().toImage();
+    // Shown by image viewers and kept by search tools.
+    if (!title.isEmpty())
+        picture.setText("Title", title);
+    if (!picture.save(file, "PNG"))
         return "the picture cannot be written to " + file;
     return {};
 }
 
-QString SaveViewAsSvg(QWidget* view, const QString& file) {
+QString SaveViewAsSvg(QWidget* view, const QString& file, const QString& title) {
     QSvgGenerator svg;
     svg.setFileName(file);
     svg.setSize(view->size());
     svg.setViewBox(QRect(QPoint(0, 0), view->size()));
-    svg.setTitle("Tabrinth chart");
+    svg.setTitle(title.isEmpty() ? QString("Tabrinth chart") : title);
     QPainter painter;
     if (!painter.begin(&svg))
         return "the drawing cannot be written to " + file;

@@ -39,9 +39,24 @@ QString NoHistoryLine(const CharacterData& data);
 // A widget that draws one view; skills names what the skills view draws.
 QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringList& skills, QWidget* parent = nullptr);
 
-// Saves what a view shows at its present size. An empty text when saved,
-// the reason otherwise.
-QString SaveViewAsPng(QWidget* view, const QString& file);
-QString SaveViewAsSvg(QWidget* view, const QString& file);
+// The time axis's labels: with the year when the history spans more than
+// one, the time of day otherwise.
+QString TimeAxisFormat(const QDateTime& first, const QDateTime& last);
+
+// Every how many levels the hours-per-level bars are labelled, for count
+// levels: 1 while every label fits.
+int LevelLabelStep(int count);
+
+// "Thornwick, server 48 (Tarren Vale)": whose charts they are.
+QString ChartOwner(const QString& charName, const QString& serverNumber, const QString& serverName);
+// Adds the owner to the title of every chart of a view, so that a saved
+// picture says whose it is.
+void SetChartOwner(QWidget* view, const QString& owner);
+
+// Saves what a view shows at its present size, title in the file's own
+// title (PNG text, SVG title). An empty text when saved, the reason
+// otherwise.
+QString SaveViewAsPng(QWidget* view, const QString& file, const QString& title = {});
+QString SaveViewAsSvg(QWidget* view, const QString& file, const QString& title = {});
 
 } // namespace tabrinth

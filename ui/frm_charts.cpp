@@ -3,8 +3,14 @@
 #include "core/character_data.h"
 #include "text/error.h"
 #include "ui/chart_views.h"
+#include "frontend/character_export.h"
+#include "frontend/program_folder.h"
+#include "frontend/user_text.h"
 #include "ui/modal_boxes.h"
+#include "ui/save_places.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -21,6 +27,8 @@ constexpr std::array<std::pair<ChartKind, const char*>, 4> kTabs{{
     {ChartKind::Zones, "&Zones"},
     {ChartKind::Kills, "&Kills and Deaths"},
 }};
+// The word a saved chart's file is named with, as the command line names the kinds.
+constexpr std::array<const char*, 4> kTabWords{"skills", "levels", "zones", "kills"};
 
 } // namespace
 
@@ -75,9 +83,10 @@ frmCharts::frmCharts(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
 }
 
-void frmCharts::ShowCharacter(const CharacterFiles& files, const QString& charName) {
+void frmCharts::ShowCharacter(const CharacterFiles& files, const QString& charName, const QString& owner) {
     files_ = files;
     charName_ = charName;
+    owner_ = owner;
     picked_.clear();
     userPicked_ = false;
     setWindowTitle("Charts of " + charName);
@@ -114,19 +123,39 @@ void frmCharts::Redraw() {
         delete views_[i];
         views_[i] = MakeChartView(kTabs[i].first, data, picked_, tabCharts->widget(static_cast<int>(i)));
         views_[i]->setObjectName(QStringLiteral("chartView%1").arg(i));
+        if (!owner_.isEmpty())
+            SetChartOwner(views_[i], owner_);
         pages_[i]->addWidget(views_[i]);
     }
 }
 
 void frmCharts::Save(bool svg) {
-    QWidget* view = views_[static_cast<std::size_t>(tabCharts->currentIndex())];
-    const QString file = ModalBoxes::ChooseSaveFile(this, svg ? "Save the chart as SVG" : "Save the chart as PNG",
-                                                    svg ? "SVG drawings (*.svg)" : "PNG pictures (*.png)");
-    if (file.isEmpty() || !view)
+    const auto tab = static_cast<std::size_t>(tabCharts->currentIndex());
+    QWidget* view = views_[tab];
+    if (!view)
         return;
-    const QString failure = svg ? SaveViewAsSvg(view, file) : SaveViewAsPng(view, file);
-    if (!failure.isEmpty())
+    const QString extension = svg ? "svg" : "png";
+    // "Thornwick_48_levels.png" in the folder of the last save.
+    const QString stem =
+        FromName(ExportStem({files_.charName, files_.serverNumber, {}})) + "_" + QLatin1String(kTabWords[tab]);
+    const QString proposed =
+        QDir(programDir_.empty() ? QDir::homePath() : LastSaveFolder(programDir_)).filePath(stem + "." + extension);
+    QString file = ModalBoxes::ChooseSaveFile(this, svg ? "Save the chart as SVG" : "Save the chart as PNG",
+                                              svg ? "SVG drawings (*.svg)" : "PNG pictures (*.png)", false, proposed);
+    if (file.isEmpty())
+        return;
+    file = WithExtension(file, extension);
+    if (!AllowReplacing(this, windowTitle(), {ToPath(file)}))
+        return;
+    const QString title = "Tabrinth chart: " + tabCharts->tabText(static_cast<int>(tab)).remove('&') +
+                          (owner_.isEmpty() ? QString() : " \u2014 " + owner_);
+    const QString failure = svg ? SaveViewAsSvg(view, file, title) : SaveViewAsPng(view, file, title);
+    if (!failure.isEmpty()) {
         ModalBoxes::Warn(this, windowTitle(), "The chart was not saved: " + failure);
+        return;
+    }
+    if (!programDir_.empty())
+        RememberSaveFolder(programDir_, QFileInfo(file).absolutePath());
 }
 
 } // namespace tabrinth

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <filesystem>
 
 class QLabel;
 class QListWidget;
@@ -24,8 +25,11 @@ class frmCharts : public QWidget {
 public:
     explicit frmCharts(QWidget* parent = nullptr);
 
-    // Shows this character, its skills preselected afresh.
-    void ShowCharacter(const CharacterFiles& files, const QString& charName);
+    // Shows this character, its skills preselected afresh. owner (see
+    // ChartOwner) goes in every chart's title.
+    void ShowCharacter(const CharacterFiles& files, const QString& charName, const QString& owner = {});
+    // Where the save dialogs remember their folder.
+    void SetProgramFolder(const std::filesystem::path& programDir) { programDir_ = programDir; }
     // Reads the files again and redraws, keeping the skills picked.
     void Reload();
 
@@ -36,6 +40,8 @@ private:
 
     CharacterFiles files_;
     QString charName_;
+    QString owner_;
+    std::filesystem::path programDir_;
     QTabWidget* tabCharts = nullptr;
     QListWidget* lstSkills = nullptr;
     QLabel* lblProblem = nullptr;

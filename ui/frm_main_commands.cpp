@@ -9,14 +9,17 @@
 #include "settings/server_names.h"
 #include "text/files.h"
 #ifdef TABRINTH_WITH_CHARTS
+#include "ui/chart_views.h"
 #include "ui/frm_charts.h"
 #endif
 #include "ui/frm_help.h"
 #include "ui/frm_main.h"
 #include "ui/modal_boxes.h"
+#include "ui/save_places.h"
 #include "ui/sheet_printer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -123,7 +126,9 @@ void frmMain::ShowCharts() {
         return;
     if (!charts_)
         charts_ = new frmCharts(this);
-    charts_->ShowCharacter(SelectedFiles(), FromName(CharName));
+    charts_->SetProgramFolder(programDir_);
+    charts_->ShowCharacter(SelectedFiles(), FromName(CharName),
+                           ChartOwner(FromName(CharName), FromName(ServerNumber), FromName(ServerName)));
     charts_->show();
     charts_->raise();
     charts_->activateWindow();
@@ -133,21 +138,41 @@ void frmMain::ShowCharts() {
 void frmMain::ExportCharacter(bool csv) {
     if (selectedRow_ < 0)
         return;
-    const QString target =
-        ModalBoxes::ChooseSaveFile(this, csv ? "Export as CSV tables into a folder" : "Export as JSON",
-                                   csv ? QString() : "JSON files (*.json)", csv);
+    const ExportHeader header{CharName, ServerNumber, ServerName};
+    // The dialog starts where the last save went, with the file named after
+    // the character, so that a second character's export never takes the
+    // first one's name.
+    const QString folder = LastSaveFolder(programDir_);
+    const QString proposed = csv ? folder : QDir(folder).filePath(FromName(ExportStem(header)) + ".json");
+    QString target = ModalBoxes::ChooseSaveFile(this, csv ? "Export as CSV tables into a folder" : "Export as JSON",
+                                                csv ? QString() : "JSON files (*.json)", csv, proposed);
     if (target.isEmpty())
         return;
+    if (!csv)
+        target = WithExtension(target, "json");
+    std::vector<fs::path> written;
     try {
         const CharacterData data = LoadCharacterData(SelectedFiles());
-        const ExportHeader header{CharName, ServerNumber, ServerName};
-        if (csv)
-            WriteCsvFolder(ToPath(target), ExportCsvTables(header, data));
-        else
+        if (csv) {
+            const auto tables = ExportCsvTables(header, data);
+            if (!AllowReplacing(this, "Export", CsvFilePaths(ToPath(target), header, tables)))
+                return;
+            written = WriteCsvFolder(ToPath(target), header, tables);
+        } else {
+            if (!AllowReplacing(this, "Export", {ToPath(target)}))
+                return;
             ReplaceFile(ToPath(target), ExportJson(header, data));
+            written.push_back(ToPath(target));
+        }
     } catch (const std::exception& e) {
         ModalBoxes::Warn(this, kWindowTitle, "The character could not be exported:\n" + Describe(e));
+        return;
     }
+    RememberSaveFolder(programDir_, csv ? target : QFileInfo(target).absolutePath());
+    QStringList names;
+    for (const fs::path& file : written)
+        names << QDir::toNativeSeparators(FromPath(file));
+    ModalBoxes::Inform(this, kWindowTitle, "Exported " + FromName(CharName) + " to:\n" + names.join("\n"));
 }
 
 void frmMain::ShowAbout() {

@@ -20,6 +20,7 @@ struct Seam {
     std::deque<QString> saveFiles;
     bool unattended = false;
     QString lastText;
+    QString lastProposed;
     int count = 0;
 };
 
@@ -127,8 +128,10 @@ bool ChoosePrinter(QWidget* parent, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& filter, bool folders) {
+QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& filter, bool folders,
+                       const QString& proposed) {
     Seam& s = seam();
+    s.lastProposed = proposed;
     if (!s.saveFiles.empty()) {
         const QString file = s.saveFiles.front();
         s.saveFiles.pop_front();
@@ -136,8 +139,11 @@ QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& fil
     }
     if (s.unattended)
         return {};
-    return folders ? QFileDialog::getExistingDirectory(parent, title)
-                   : QFileDialog::getSaveFileName(parent, title, {}, filter);
+    // Replacing is asked about by the caller, which knows every file a save
+    // writes, including a name the dialog never saw.
+    return folders ? QFileDialog::getExistingDirectory(parent, title, proposed)
+                   : QFileDialog::getSaveFileName(parent, title, proposed, filter, nullptr,
+                                                  QFileDialog::DontConfirmOverwrite);
 }
 
 void SetNextAnswer(QMessageBox::StandardButton answer) { seam().answers.push_back(answer); }
@@ -146,6 +152,7 @@ void SetNextPrintFile(const QString& pdfFile) { seam().printFiles.push_back(pdfF
 void SetNextSaveFile(const QString& file) { seam().saveFiles.push_back(file); }
 void SetUnattended(bool unattended) { seam().unattended = unattended; }
 QString LastText() { return seam().lastText; }
+QString LastProposedFile() { return seam().lastProposed; }
 int Count() { return seam().count; }
 
 void Reset() {

@@ -39,9 +39,12 @@ QString AskText(QWidget* parent, const QString& title, const QString& prompt);
 bool ChoosePrinter(QWidget* parent, QPrinter& printer);
 
 // The standard save dialog: the file chosen, or an empty name when
-// cancelled. folders picks a folder instead of a file. A queued name stands
-// for a person's choice.
-QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& filter, bool folders = false);
+// cancelled. folders picks a folder instead of a file. proposed is where the
+// dialog starts: a folder, or a file name in one. It never asks about
+// replacing a file: the caller does. A queued name stands for a person's
+// choice.
+QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& filter, bool folders = false,
+                       const QString& proposed = {});
 
 // Test seam.
 void SetNextAnswer(QMessageBox::StandardButton answer);
@@ -53,6 +56,8 @@ void SetNextSaveFile(const QString& file);
 void SetUnattended(bool unattended);
 // The text of the last box asked or shown, and how many there were.
 QString LastText();
+// Where the last save dialog started.
+QString LastProposedFile();
 int Count();
 void Reset();
 

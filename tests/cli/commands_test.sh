@@ -14,7 +14,7 @@ ten=(dat txt bak kll dth fct cfg lvl zon hst)
 fresh
 cli display --server 48 --name Thornwick > "$scratch/out" 2> "$scratch/err"
 expect_eq "$?" "1" "display without a sheet"
-expect_eq "$(cat "$scratch/err")" "tabrinth-cli: error: No character sheet yet: press Generate first." "no-sheet message"
+expect_eq "$(cat "$scratch/err")" "tabrinth-cli: error: No character sheet yet: run tabrinth-cli generate first." "no-sheet message"
 [ -s "$scratch/out" ] && fail "display without a sheet printed something"
 cli generate --server 48 --name Thornwick --options kills --quiet || fail "generate"
 printf 'Edited by hand\r\n' >> "$stem.txt"
@@ -65,7 +65,7 @@ expect_eq "$?" "2" "print without --pdf"
 rm "$scratch/game/Tabrinth/Skills_05_Mira.txt"
 cli print --server 05 --name Mira --pdf "$scratch/none.pdf" > /dev/null 2> "$scratch/err"
 expect_eq "$?" "1" "print without a sheet"
-grep -q 'No character sheet yet: press Generate first.' "$scratch/err" || fail "print no-sheet message"
+grep -q 'No character sheet yet: run tabrinth-cli generate first.' "$scratch/err" || fail "print no-sheet message"
 [ -e "$scratch/none.pdf" ] && fail "a PDF written without a sheet"
 
 # delete: refused without --yes; with it the ten files go, the log stays,

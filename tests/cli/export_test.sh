@@ -44,14 +44,40 @@ PY
 cli export --server 48 --name Thornwick --format json --out "$scratch/file.json" > /dev/null || fail "export --out"
 cmp -s "$scratch/out.json" "$scratch/file.json" || fail "the file differs from standard output"
 
-# CSV: one UTF-8 file a table, each with its header row.
-cli export --server 48 --name Thornwick --format csv --out "$scratch/tables" > /dev/null || fail "export csv"
+# CSV: one UTF-8 file a table, each with its header row, named after the
+# character; times as dates a spreadsheet reads.
+cli export --server 48 --name Thornwick --format csv --out "$scratch/tables" > "$scratch/said" || fail "export csv"
+t="$scratch/tables/Thornwick_48"
 expect_eq "$(cd "$scratch/tables" && ls | tr '\n' ' ')" \
-    "character.csv deaths.csv faction.csv history.csv kills.csv levels.csv skills.csv zones.csv " "csv files"
-expect_eq "$(head -c 3 "$scratch/tables/skills.csv" | od -An -tx1 | tr -d ' ')" "efbbbf" "byte order mark"
-grep -q $'^1H Slashing,25,Very Bad\r$' "$scratch/tables/skills.csv" || fail "skills.csv: $(cat "$scratch/tables/skills.csv")"
-grep -q $'Caf\xc3\xa9 crew' "$scratch/tables/character.csv" || fail "comment not in UTF-8"
-expect_eq "$(sed -n 1p "$scratch/tables/history.csv" | tr -d '\r\357\273\277')" "kind,time,name,value" "history header"
+    "Thornwick_48_character.csv Thornwick_48_deaths.csv Thornwick_48_faction.csv Thornwick_48_history.csv Thornwick_48_kills.csv Thornwick_48_levels.csv Thornwick_48_skills.csv Thornwick_48_zones.csv " \
+    "csv files"
+grep -q 'Thornwick_48_skills.csv' "$scratch/said" || fail "the files written are named: $(cat "$scratch/said")"
+expect_eq "$(head -c 3 "${t}_skills.csv" | od -An -tx1 | tr -d ' ')" "efbbbf" "byte order mark"
+grep -q $'^1H Slashing,25,Very Bad\r$' "${t}_skills.csv" || fail "skills.csv: $(cat "${t}_skills.csv")"
+grep -q $'Caf\xc3\xa9 crew' "${t}_character.csv" || fail "comment not in UTF-8"
+expect_eq "$(sed -n 1p "${t}_history.csv" | tr -d '\r\357\273\277')" "kind,time,name,value" "history header"
+expect_eq "$(sed -n 2p "${t}_history.csv" | tr -d '\r')" "Zone,2002-04-24 20:00:01,Highpass Hold,0" "ISO time"
+grep -q $'^Thornwick,48,Tarren Vale,' "${t}_character.csv" || fail "server name: $(cat "${t}_character.csv")"
+cli generate --server 05 --name Mira --quiet || fail "generate Mira"
+cli export --name Mira --format csv --out "$scratch/tables" > /dev/null || fail "a second character beside the first"
+grep -q $'^Mira,05,05,' "$scratch/tables/Mira_05_character.csv" ||
+    fail "an unknown server as its number: $(cat "$scratch/tables/Mira_05_character.csv")"
+
+# Nothing is replaced unasked: the refusal names the file and writes nothing;
+# --force replaces.
+printf 'mine' > "${t}_kills.csv"
+cli export --name Thornwick --format csv --out "$scratch/tables" > /dev/null 2> "$scratch/err"
+expect_eq "$?" "1" "csv export over an earlier one"
+grep -q "Thornwick_48_character.csv, .*Thornwick_48_kills.csv.* are there already; add --force" "$scratch/err" ||
+    fail "the refusal: $(cat "$scratch/err")"
+expect_eq "$(cat "${t}_kills.csv")" "mine" "a refused export wrote"
+cli export --name Thornwick --format csv --out "$scratch/tables" --force > /dev/null || fail "csv --force"
+grep -q 'name,count,first level' "${t}_kills.csv" || fail "--force did not replace"
+cli export --name Thornwick --format json --out "$scratch/file.json" > /dev/null 2> "$scratch/err"
+expect_eq "$?" "1" "json export over an earlier one"
+grep -q 'file.json is there already; add --force' "$scratch/err" || fail "json refusal: $(cat "$scratch/err")"
+cli export --name Thornwick --format json --out "$scratch/tables" > /dev/null || fail "json into a folder"
+cmp -s "$scratch/out.json" "$scratch/tables/Thornwick_48.json" || fail "json into a folder is named after the character"
 cli export --server 48 --name Thornwick --format csv | grep -q '^# history' || fail "csv to standard output"
 
 # Refusals: an unknown format, a character the list does not show.

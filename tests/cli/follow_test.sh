@@ -27,6 +27,17 @@ grep -q "Entered Highpass Hold" "$scratch/once1" || fail "--once lists the event
 cli follow --server 48 --name Thornwick --once > "$scratch/once2" || fail "--once again"
 expect_eq "$(cat "$scratch/once2")" "" "a second --once with nothing new"
 expect_eq "$(md5sum < "$log")" "$before" "the log after --once"
+# Event lines show the time of day; the date stands on a line of its own
+# before the first event of each day, across runs.
+expect_eq "$(head -n 2 "$scratch/once1")" $'Wed Apr 24 2002\n20:00:01  Entered Highpass Hold' "the date first"
+expect_eq "$(grep '2002$' "$scratch/once1")" $'Wed Apr 24 2002\nThu Apr 25 2002' "one date line a day"
+{
+    printf '[Wed Apr 24 23:59:59 2002] You have slain a gnoll!\r\n'
+    printf '[Thu Apr 25 00:00:05 2002] You have slain a gnoll!\r\n'
+} >> "$log"
+cli follow --server 48 --name Thornwick --once > "$scratch/once3" || fail "--once over midnight"
+expect_eq "$(cat "$scratch/once3")" \
+    $'Wed Apr 24 2002\n23:59:59  Killed Gnoll\nThu Apr 25 2002\n00:00:05  Killed Gnoll' "a new day told"
 
 # Following while the game writes: a writer appends whole lines, some in
 # two pieces, every few milliseconds; every one is counted once.
@@ -53,7 +64,10 @@ wait_for "$scratch/events" "Baking 22 -> 30" || fail "the last line written is t
 kill -INT "$follower"
 wait "$follower"
 expect_eq "$?" "0" "follow ends on Ctrl+C: $(cat "$scratch/err")"
+expect_eq "$(head -n 1 "$scratch/err")" "Following Thornwick (server 48); Ctrl+C stops" "the first line"
+grep -q Following "$scratch/events" && fail "the first line went to standard output, among the events"
 expect_eq "$(grep -c "Caught a fish" "$scratch/events")" "200" "catches told"
+expect_eq "$(grep -c '^Wed Apr 24 2002$' "$scratch/events")" "1" "the date once over many runs of one day"
 expect_eq "$(fishes)" "$((start + 200))" "fish counted once each"
 [ -e "$scratch/game/Tabrinth/Skills_48_Thornwick.jnl" ] && fail "a journal was left"
 [ -e "$scratch/game/eqlog_48_Thornwick.bak" ] && fail "following backed the log up"

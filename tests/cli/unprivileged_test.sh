@@ -37,5 +37,19 @@ run generate --server 48 --name Thornwick --options "" --quiet 2> "$scratch/err"
 expect_eq "$?" "0" "a run without Clear Log afterwards: $(cat "$scratch/err")"
 [ -e "$scratch/game/Tabrinth/Skills_48_Thornwick.jnl" ] && fail "a journal was left"
 
+# A settings folder the player cannot write to, without a server name file:
+# listing and displaying only read, so they work and create nothing.
+fresh
+cli generate --server 48 --name Thornwick --quiet || fail "generate"
+rm "$scratch/program/server.dat"
+give_to_player
+chmod 555 "$scratch/program"
+run list > "$scratch/out" 2> "$scratch/err"
+expect_eq "$?" "0" "list with a read-only settings folder: $(cat "$scratch/err")"
+grep -q $'^Thornwick\t48\t' "$scratch/out" || fail "list: $(cat "$scratch/out")"
+run display --name Thornwick > /dev/null 2> "$scratch/err" || fail "display read-only: $(cat "$scratch/err")"
+[ -e "$scratch/program/server.dat" ] && fail "reading made the server name file"
+chmod 755 "$scratch/program"
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -115,5 +115,57 @@ TEST(ExportCsvTables, NumbersStayNumbersAndOnlyTheyDo) {
     }
 }
 
+TEST(IsoTime, TurnsTheGameStampIntoADateSpreadsheetsRead) {
+    const struct {
+        const char* stamp;
+        const char* iso;
+    } cases[] = {
+        {"Sat Nov 28 18:00:00 2026", "2026-11-28 18:00:00"},
+        {"Wed Apr  4 09:05:07 2002", "2002-04-04 09:05:07"}, // a day padded with a blank
+        {"Mon Jan 01 00:00:00 2001", "2001-01-01 00:00:00"},
+        {"Fri Dec 31 23:59:59 1999", "1999-12-31 23:59:59"},
+        // What cannot be read stays as it is.
+        {"", ""},
+        {"Sat Nov 28 18:00:00", "Sat Nov 28 18:00:00"},
+        {"Sat Foo 28 18:00:00 2026", "Sat Foo 28 18:00:00 2026"},
+        {"Sat Nov 32 18:00:00 2026", "Sat Nov 32 18:00:00 2026"},
+        {"Sat Nov 28 24:00:00 2026", "Sat Nov 28 24:00:00 2026"},
+        {"Sat Nov 28 18:0x:00 2026", "Sat Nov 28 18:0x:00 2026"},
+        {"Sat Nov 28 18:00:00 2026 ", "Sat Nov 28 18:00:00 2026 "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsoTime(c.stamp), c.iso) << c.stamp;
+}
+
+TEST(ExportCsvTables, HistoryTimesAreIsoAndAnUnknownServerIsItsNumber) {
+    CharacterData data;
+    data.history.push_back({HistoryRecord::Kind::ZoneEntered, "Sat Nov 28 18:00:00 2026", "Cedar Hollow", 0});
+    data.history.push_back({HistoryRecord::Kind::ZoneEntered, "not a stamp", "Highpass Hold", 0});
+    const struct {
+        const char* serverName;
+        const char* exported;
+    } servers[] = {{"Unknown Server (48)", "48"}, {"Tarren Vale", "Tarren Vale"}};
+    for (const auto& server : servers) {
+        std::map<std::string, std::vector<std::vector<std::string>>> tables;
+        for (const auto& [stem, bytes] : ExportCsvTables({"Thornwick", "48", server.serverName}, data))
+            tables[stem] = Cells(bytes);
+        EXPECT_EQ(tables.at("character")[1][2], server.exported);
+        EXPECT_EQ(tables.at("history")[1][1], "2026-11-28 18:00:00");
+        EXPECT_EQ(tables.at("history")[2][1], "not a stamp");
+    }
+    // JSON keeps the game's stamp and the server name as they were.
+    const std::string json = ExportJson({"Thornwick", "48", "Unknown Server (48)"}, data);
+    EXPECT_NE(json.find("\"time\": \"Sat Nov 28 18:00:00 2026\""), std::string::npos);
+    EXPECT_NE(json.find("\"serverName\": \"Unknown Server (48)\""), std::string::npos);
+}
+
+TEST(CsvFilePaths, NameEachTableAfterTheCharacterAndServer) {
+    const std::vector<std::pair<std::string, std::string>> tables = {{"skills", ""}, {"history", ""}};
+    const auto files = CsvFilePaths("out", {"Thornwick", "05", "Mira Shore"}, tables);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], std::filesystem::path("out") / "Thornwick_05_skills.csv");
+    EXPECT_EQ(files[1], std::filesystem::path("out") / "Thornwick_05_history.csv");
+}
+
 } // namespace
 } // namespace tabrinth

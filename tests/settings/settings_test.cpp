@@ -230,10 +230,10 @@ TEST(ResolveServerName, ReadsFieldsOneAtATime) {
     }
 }
 
-TEST(ResolveServerName, CreatesAMissingFileEmpty) {
+TEST(ResolveServerName, ReadsAMissingFileWithoutMakingIt) {
     TempDir program;
     EXPECT_EQ(ResolveServerName(program.path(), "48"), "Unknown Server (48)");
-    EXPECT_EQ(ReadBytes(program / "server.dat"), "");
+    EXPECT_FALSE(std::filesystem::exists(program / "server.dat"));
     AppendServerName(program.path(), "48", "Tarren Vale");
     EXPECT_EQ(ResolveServerName(program.path(), "48"), "Tarren Vale");
     EXPECT_THROW(AppendServerName(program.path(), "12", "Bad \"name\""), Error);

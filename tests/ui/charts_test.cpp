@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
+#include <QDateTimeAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -92,6 +94,9 @@ private slots:
     void namesWithControlBytesAndMarkupMakeWellFormedSvg();
     void exportMenuWritesJsonAndCsvTables();
     void aDamagedFileIsNamedInTheWindow();
+    void exportAsksBeforeReplacingAndStartsInTheLastFolder();
+    void timeAxisShowsTheYearWhenTheHistorySpansYears();
+    void everyLevelIsLabelledOrEveryFew();
 };
 
 void ChartsTest::withoutHistoryShowsTheTablesAndSaysWhenProgressStarts() {
@@ -171,7 +176,7 @@ void ChartsTest::redrawsAfterGenerateWithTheMostRaisedSkillsPicked() {
     // Kills and deaths side by side.
     const QList<QChart*> kills = ChartsOn(charts, 3);
     QCOMPARE(kills.size(), 2);
-    QCOMPARE(kills[1]->title(), QString("Deaths by cause"));
+    QCOMPARE(kills[1]->title(), QString("Deaths by cause \u2014 Thornwick, server 48 (Tarren Vale)"));
 }
 
 void ChartsTest::picksOfSkillsRedrawTheSkillsView() {
@@ -207,6 +212,9 @@ void ChartsTest::savesTheViewShownAsPngAndSvg() {
     const QImage image(png);
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), Find<QWidget>(charts, "chartView2")->size());
+    // Whose chart it is, in the picture's title and in the chart's own.
+    QVERIFY2(image.text("Title").contains("Thornwick, server 48 (Tarren Vale)"), qPrintable(image.text("Title")));
+    QVERIFY(ChartsOn(charts, 2).front()->title().contains("Thornwick, server 48"));
 
     const fs::path svg = folders.root.path() / "zones.svg";
     ModalBoxes::SetNextSaveFile(ToQString(svg));
@@ -214,6 +222,21 @@ void ChartsTest::savesTheViewShownAsPngAndSvg() {
     const std::string drawing = ReadBytes(svg);
     QVERIFY(drawing.find("<svg") != std::string::npos);
     QVERIFY(drawing.find("Time spent in each zone") != std::string::npos);
+    QVERIFY(drawing.find("<title>Tabrinth chart: Zones \xE2\x80\x94 Thornwick, server 48 (Tarren Vale)</title>") !=
+            std::string::npos);
+    // The name the dialog proposed: the character's, in the folder of the last save.
+    QCOMPARE(ModalBoxes::LastProposedFile(), ToQString(folders.root.path() / "Thornwick_48_zones.svg"));
+    // A name without its extension gets it; an existing file is replaced only on Yes.
+    ModalBoxes::SetNextSaveFile(ToQString(folders.root.path() / "zones"));
+    ModalBoxes::SetNextAnswer(QMessageBox::Yes);
+    QTest::mouseClick(Find<QPushButton>(charts, "cmdSavePng"), Qt::LeftButton);
+    QVERIFY(!QImage(ToQString(folders.root.path() / "zones.png")).isNull());
+    WriteBytes(folders.root.path() / "zones.png", "mine");
+    ModalBoxes::SetNextSaveFile(ToQString(folders.root.path() / "zones.png"));
+    ModalBoxes::SetNextAnswer(QMessageBox::No);
+    QTest::mouseClick(Find<QPushButton>(charts, "cmdSavePng"), Qt::LeftButton);
+    QVERIFY2(ModalBoxes::LastText().contains("zones.png"), qPrintable(ModalBoxes::LastText()));
+    QCOMPARE(ReadBytes(folders.root.path() / "zones.png"), std::string("mine"));
 
     // Cancelled: nothing written, nothing said.
     ModalBoxes::SetNextSaveFile(QString());
@@ -266,6 +289,7 @@ void ChartsTest::exportMenuWritesJsonAndCsvTables() {
     const fs::path json = folders.root.path() / "thornwick.json";
     ModalBoxes::SetNextSaveFile(ToQString(json));
     Trigger(window.get(), "mnuExportJson");
+    QVERIFY2(ModalBoxes::LastText().contains("thornwick.json"), qPrintable(ModalBoxes::LastText()));
     const std::string bytes = ReadBytes(json);
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(bytes));
     QCOMPARE(document["character"]["name"].toString(), QString("Thornwick"));
@@ -275,8 +299,95 @@ void ChartsTest::exportMenuWritesJsonAndCsvTables() {
     const fs::path folder = folders.root.path() / "tables";
     ModalBoxes::SetNextSaveFile(ToQString(folder));
     Trigger(window.get(), "mnuExportCsv");
-    QVERIFY(ReadBytes(folder / "skills.csv").find("1H Slashing,25,Very Bad\r\n") != std::string::npos);
-    QVERIFY(fs::exists(folder / "history.csv"));
+    QVERIFY(ReadBytes(folder / "Thornwick_48_skills.csv").find("1H Slashing,25,Very Bad\r\n") != std::string::npos);
+    QVERIFY(fs::exists(folder / "Thornwick_48_history.csv"));
+    // What was written is told, file by file.
+    QVERIFY2(ModalBoxes::LastText().contains("Thornwick_48_history.csv"), qPrintable(ModalBoxes::LastText()));
+}
+
+void ChartsTest::exportAsksBeforeReplacingAndStartsInTheLastFolder() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    ClickIndicator(Find<QCheckBox>(window.get(), "chkClear"));
+    GenerateSelected(*window);
+    const fs::path folder = folders.root.path() / "exports";
+    fs::create_directories(folder);
+
+    // A name given without its extension gets it.
+    ModalBoxes::SetNextSaveFile(ToQString(folder / "mine"));
+    Trigger(window.get(), "mnuExportJson");
+    QVERIFY(fs::exists(folder / "mine.json"));
+    // The next dialog starts there, with the character's name proposed.
+    ModalBoxes::SetNextSaveFile(QString());
+    Trigger(window.get(), "mnuExportJson");
+    QCOMPARE(ModalBoxes::LastProposedFile(), ToQString(folder / "Thornwick_48.json"));
+
+    // A file there already: No keeps it, Yes replaces it; the question names it.
+    const struct {
+        bool csv;
+        const char* file;
+        QMessageBox::StandardButton answer;
+        bool replaced;
+    } cases[] = {
+        {false, "mine.json", QMessageBox::No, false},
+        {false, "mine.json", QMessageBox::Yes, true},
+        {true, "Thornwick_48_kills.csv", QMessageBox::No, false},
+        {true, "Thornwick_48_kills.csv", QMessageBox::Yes, true},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(folder / c.file, "kept");
+        ModalBoxes::SetNextSaveFile(ToQString(c.csv ? folder : folder / c.file));
+        ModalBoxes::SetNextAnswer(c.answer);
+        const int boxes = ModalBoxes::Count();
+        Trigger(window.get(), c.csv ? "mnuExportCsv" : "mnuExportJson");
+        QVERIFY2(ModalBoxes::Count() > boxes, c.file);
+        QCOMPARE(ReadBytes(folder / c.file) != "kept", c.replaced);
+        if (!c.replaced)
+            QVERIFY2(ModalBoxes::LastText().contains(c.file), qPrintable(ModalBoxes::LastText()));
+    }
+    // Another character's tables go beside these, under their own names.
+    QVERIFY(fs::exists(folder / "Thornwick_48_skills.csv"));
+}
+
+void ChartsTest::timeAxisShowsTheYearWhenTheHistorySpansYears() {
+    const QDateTime newYearsEve(QDate(2002, 12, 31), QTime(23, 0), Qt::UTC);
+    QCOMPARE(TimeAxisFormat(newYearsEve, newYearsEve.addSecs(3600 * 2)), QString("MMM d yyyy"));
+    QCOMPARE(TimeAxisFormat(newYearsEve.addDays(-300), newYearsEve), QString("MMM d hh:mm"));
+
+    // The chart drawn over a new year's day uses it.
+    CharacterData data;
+    data.history.push_back({HistoryRecord::Kind::LevelGained, "Tue Dec 31 23:00:00 2002", "", 11});
+    data.history.push_back({HistoryRecord::Kind::LevelGained, "Wed Jan  1 01:00:00 2003", "", 12});
+    std::unique_ptr<QWidget> view(MakeChartView(ChartKind::Levels, data, {}));
+    auto* axis = qobject_cast<QDateTimeAxis*>(
+        view->findChildren<QChartView*>().front()->chart()->axes(Qt::Horizontal).front());
+    QVERIFY(axis);
+    QCOMPARE(axis->format(), QString("MMM d yyyy"));
+}
+
+void ChartsTest::everyLevelIsLabelledOrEveryFew() {
+    const struct {
+        int levels;
+        int step;
+    } steps[] = {{1, 1}, {40, 1}, {41, 2}, {80, 2}, {81, 3}, {125, 4}};
+    for (const auto& c : steps)
+        QCOMPARE(LevelLabelStep(c.levels), c.step);
+
+    CharacterData data;
+    for (int level = 1; level <= 60; ++level)
+        data.LevelTimeTable.push_back({std::to_string(level), "3600"});
+    std::unique_ptr<QWidget> view(MakeChartView(ChartKind::Levels, data, {}));
+    view->resize(1000, 640);
+    auto* axis =
+        qobject_cast<QCategoryAxis*>(view->findChildren<QChartView*>().back()->chart()->axes(Qt::Horizontal).front());
+    QVERIFY(axis);
+    // Every other level, each under its own bar, the labels on end.
+    QCOMPARE(axis->categoriesLabels().size(), 30);
+    QCOMPARE(axis->categoriesLabels().front(), QString("1"));
+    QCOMPARE(axis->categoriesLabels().back(), QString("59"));
+    QCOMPARE(axis->endValue("59"), 58.0);
+    QCOMPARE(axis->labelsAngle(), -90);
 }
 
 void ChartsTest::aDamagedFileIsNamedInTheWindow() {

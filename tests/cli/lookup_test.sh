@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# How tabrinth-cli finds the character it is asked for and how it answers a
+# mistake: names in any case, the server only when the name needs it, the
+# closest names for one that matches none, one line for a usage error, the
+# skills a chart can draw, and charts and printing without Qt's runtime
+# folder warning.
+# Usage: lookup_test.sh path/to/tabrinth-cli path/to/tests/data
+set -u
+cli=$1
+data=$2
+source "$(dirname "$0")/lib.sh"
+
+# Each case: expected exit status | stdout pattern | stderr pattern | arguments.
+# A pattern of "-" asks for an empty stream.
+check() {
+    local status=$1 out=$2 err=$3
+    shift 3
+    cli "$@" > "$scratch/out" 2> "$scratch/err"
+    local got=$?
+    local what="$*"
+    expect_eq "$got" "$status" "exit status of [$what]: $(cat "$scratch/err")"
+    if [ "$out" == "-" ]; then
+        [ -s "$scratch/out" ] && fail "[$what] printed: $(head -c 200 "$scratch/out")"
+    else
+        grep -Eq -- "$out" "$scratch/out" || fail "[$what] stdout lacks /$out/: $(head -c 200 "$scratch/out")"
+    fi
+    if [ "$err" == "-" ]; then
+        [ -s "$scratch/err" ] && fail "[$what] said: $(cat "$scratch/err")"
+    else
+        grep -Eq -- "$err" "$scratch/err" || fail "[$what] stderr lacks /$err/: $(cat "$scratch/err")"
+    fi
+}
+
+fresh
+cli generate --server 48 --name Thornwick --options clear-log,kills --quiet || fail "generate Thornwick"
+cli generate --server 05 --name Mira --quiet || fail "generate Mira"
+
+# One character of each name: the server may be left out, the case may differ.
+while IFS='|' read -r status out err args; do
+    # shellcheck disable=SC2086
+    check "$status" "$out" "$err" $args
+done << 'CASES'
+0|^Thornwick|-|display --name Thornwick
+0|^Thornwick|-|display --name thornwick
+0|^Mira|-|display --name MIRA --server 5
+0|^Mira|-|display --name mira --server 05
+1|-|did you mean Thornwick \(48\)\? tabrinth-cli list|display --name Thornwik
+1|-|did you mean Thornwick \(48\)\?|display --name thorn
+1|-|no log of Zyxwvut in this game folder; tabrinth-cli list|display --name Zyxwvut
+1|-|no log of Thornwick on server 12 .*the list has Thornwick \(48\)|display --name Thornwick --server 12
+CASES
+
+# The same name on two servers: the server is needed, and the list's servers are named.
+cp "$scratch/game/eqlog_48_Thornwick.txt" "$scratch/game/eqlog_12_Thornwick.txt"
+check 2 - '^tabrinth-cli: thornwick may be Thornwick \(12\) and Thornwick \(48\): give --server$' display --name thornwick
+check 0 '^Thornwick' - display --name Thornwick --server 48
+# Names differing in case on one server (where file names keep case): only
+# the exact one is taken.
+cp "$scratch/game/eqlog_48_Thornwick.txt" "$scratch/game/eqlog_48_THORNWICK.txt"
+if [ "$(ls "$scratch/game" | grep -ci '^eqlog_48_thornwick.txt$')" == 2 ]; then
+    check 0 '^Thornwick' - display --name Thornwick --server 48
+    check 2 - 'thornwick may be THORNWICK \(48\) and Thornwick \(48\): give the name as the list writes it' \
+        display --name thornwick --server 48
+fi
+
+# A usage error is one line and a pointer to the help, never the whole usage.
+fresh
+while IFS='|' read -r message args; do
+    # shellcheck disable=SC2086
+    cli $args > "$scratch/out" 2> "$scratch/err"
+    expect_eq "$?" "2" "exit status of [$args]"
+    expect_eq "$(cat "$scratch/err")" "tabrinth-cli: $message"$'\n'"see tabrinth-cli --help" "[$args]"
+    [ -s "$scratch/out" ] && fail "[$args] printed on standard output"
+done << 'CASES'
+--pdf is required|print --name Thornwick
+--name is required|display --server 48
+unknown command 'frobnicate'|frobnicate
+Unknown option 'bogus'.|list --bogus
+one command at a time|list display
+clear-log and keep-log exclude each other|generate --name Thornwick --options clear-log,keep-log
+--kind is skills, levels, zones or kills|chart --name Thornwick --kind pies --png x.png
+CASES
+"$cli" > /dev/null 2> "$scratch/err"
+expect_eq "$(cat "$scratch/err")" $'tabrinth-cli: no command given\nsee tabrinth-cli --help' "no command"
+"$cli" --help | grep -q '^Usage:' || fail "--help still prints the usage"
+
+# display before the first run speaks of the command line, not of a button.
+check 1 - '^tabrinth-cli: error: No character sheet yet: run tabrinth-cli generate first\.$' display --name Thornwick
+
+# --skills names skills the character has, in any case; another is refused
+# with the skills there are.
+fresh
+cli generate --server 48 --name Thornwick --options clear-log --quiet || fail "generate"
+if cli chart --name Thornwick --kind zones --png "$scratch/probe.png" > /dev/null 2>&1; then
+    check 0 'Drew the skills chart' - chart --name Thornwick --kind skills --skills 'baking,1H SLASHING' --png "$scratch/s.png"
+    check 1 - "has no skill Bakign, Swimmming; the skills of Thornwick: .*1H Slashing.*Baking" \
+        chart --name Thornwick --kind skills --skills 'Bakign,Baking,Swimmming' --png "$scratch/bad.png"
+    [ -e "$scratch/bad.png" ] && fail "a chart drawn for an unknown skill"
+
+    # Charts and printing set up the private runtime folder Qt asks for
+    # (unset, missing, or open to others), say nothing of it, and leave
+    # nothing behind.
+    mkdir -p "$scratch/tmp" "$scratch/open"
+    chmod 755 "$scratch/open"
+    for runtime in unset /nonexistent/runtime "$scratch/open"; do
+        for command in "chart --kind levels --png $scratch/r.png" "print --pdf $scratch/r.pdf"; do
+            if [ "$runtime" == unset ]; then
+                # shellcheck disable=SC2086
+                env -u XDG_RUNTIME_DIR TMPDIR="$scratch/tmp" "$cli" $command --name Thornwick \
+                    --eq-dir "$scratch/game" --program-dir "$scratch/program" > /dev/null 2> "$scratch/err"
+            else
+                # shellcheck disable=SC2086
+                env XDG_RUNTIME_DIR="$runtime" TMPDIR="$scratch/tmp" "$cli" $command --name Thornwick \
+                    --eq-dir "$scratch/game" --program-dir "$scratch/program" > /dev/null 2> "$scratch/err"
+            fi
+            expect_eq "$?" "0" "[$command] with XDG_RUNTIME_DIR $runtime"
+            expect_eq "$(cat "$scratch/err")" "" "[$command] with XDG_RUNTIME_DIR $runtime"
+        done
+    done
+    expect_eq "$(ls -A "$scratch/tmp")" "" "runtime folders left behind"
+else
+    echo "SKIP: this build draws no charts"
+fi
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
