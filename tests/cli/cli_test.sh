@@ -94,8 +94,8 @@ diff -r -x '*.lck' "$scratch/before" "$scratch/game" > /dev/null || fail "a fail
 fresh
 cli generate --server 48 --name Thornwick --options clear-log,bogus > /dev/null 2>&1
 expect_eq "$?" "2" "unknown option word"
-cli generate --name Thornwick > /dev/null 2>&1
-expect_eq "$?" "2" "missing --server"
+cli generate --server 48 > /dev/null 2>&1
+expect_eq "$?" "2" "missing --name"
 "$cli" frobnicate > /dev/null 2>&1
 expect_eq "$?" "2" "unknown command"
 "$cli" list --program-dir "$scratch/program" > /dev/null 2> "$scratch/err"
