@@ -20,6 +20,7 @@
 #include "ui/frm_set_dir.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
+#include "ui/save_places.h"
 #include "ui/text_boxes.h"
 
 #include <QAction>
@@ -79,7 +80,7 @@ const ControlLayout kMainControls[] = {
 };
 
 const char* const kCountingHint = "Kills, Faction and Time count only with Keep Log or Clear Log";
-const char* const kGeometryFile = "tabrinth-window.ini";
+
 
 const char* const kLoadingCaption = "LOADING, PLEASE WAIT...";
 
@@ -256,7 +257,7 @@ void frmMain::LayOutGrowingPanes() {
 }
 
 void frmMain::RestoreWindowGeometry() {
-    const QSettings stored(FromPath(programDir_ / kGeometryFile), QSettings::IniFormat);
+    const QSettings stored(FromPath(programDir_ / kWindowSettingsFile), QSettings::IniFormat);
     const QByteArray geometry = stored.value("window/geometry").toByteArray();
     // restoreGeometry puts a window whose screen is gone on one that is there.
     if (geometry.isEmpty() || !restoreGeometry(geometry))
@@ -266,13 +267,13 @@ void frmMain::RestoreWindowGeometry() {
 void frmMain::StoreWindowGeometry() {
     if (!shownOnce_)
         return;
-    QSettings stored(FromPath(programDir_ / kGeometryFile), QSettings::IniFormat);
+    QSettings stored(FromPath(programDir_ / kWindowSettingsFile), QSettings::IniFormat);
     stored.setValue("window/geometry", saveGeometry());
     stored.sync();
 }
 
 bool frmMain::ClearLogQuestionOff() const {
-    const QSettings stored(FromPath(programDir_ / kGeometryFile), QSettings::IniFormat);
+    const QSettings stored(FromPath(programDir_ / kWindowSettingsFile), QSettings::IniFormat);
     return stored.value("questions/clearLogOff", false).toBool() ||
            stored.value("questions/clearLogAsked").toStringList().contains(FromName(ServerNumber + "_" + CharName));
 }
@@ -290,7 +291,7 @@ bool frmMain::OfferKeepLogInstead() {
          {QMessageBox::No, "Use &Clear Log"},
          {QMessageBox::NoToAll, "Clear Log, &never ask again"}},
         QMessageBox::No); // what the player clicked stays the default
-    QSettings stored(FromPath(programDir_ / kGeometryFile), QSettings::IniFormat);
+    QSettings stored(FromPath(programDir_ / kWindowSettingsFile), QSettings::IniFormat);
     if (answer == QMessageBox::NoToAll) {
         stored.setValue("questions/clearLogOff", true);
     } else {

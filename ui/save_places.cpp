@@ -10,12 +10,6 @@
 #include <QStringList>
 
 namespace tabrinth {
-namespace {
-
-// The file the window keeps its size and its questions in.
-const char* const kWindowSettingsFile = "tabrinth-window.ini";
-
-} // namespace
 
 QString WithExtension(const QString& file, const QString& extension) {
     const QString suffix = "." + extension;

@@ -7,6 +7,10 @@
 class QWidget;
 
 namespace tabrinth {
+// The file, in the settings folder, where the window keeps what is the
+// player's own and no stored file's: its size and place, the answers to its
+// questions, the last folder saved in.
+inline constexpr const char* kWindowSettingsFile = "tabrinth-window.ini";
 
 // "Thornwick_48" as "Thornwick_48.json": a name without the extension gets
 // it, whatever else it ends in; one that has it (in any case) stays.
