@@ -165,9 +165,10 @@ unsigned HandlersFor(std::string_view line) {
         const std::uint64_t word = LoadWord(line.data() + kFirstStart); // columns 21 to 28
         std::uint64_t starts = BytesEqual(word, 'Y') | BytesEqual(word, 'W');
         constexpr std::uint64_t kColumns21To27 = (std::uint64_t{1} << 56) - 1;
-        const bool mayHoldPhrase = ((starts & kColumns21To27) != 0) |
-                                   AnyPhraseHead(LoadWord(line.data() + kLastStart - 1)) |
-                                   AnyPhraseHead(LoadWord(line.data() + kLastStart));
+        // All three tests are made, without a branch between them.
+        const unsigned mayHoldPhrase = static_cast<unsigned>((starts & kColumns21To27) != 0) |
+                                       static_cast<unsigned>(AnyPhraseHead(LoadWord(line.data() + kLastStart - 1))) |
+                                       static_cast<unsigned>(AnyPhraseHead(LoadWord(line.data() + kLastStart)));
         if (!mayHoldPhrase)
             return 0;
         for (; starts != 0; starts &= starts - 1)
