@@ -163,7 +163,10 @@ if [ "$mode" = --core ]; then
         -DCMAKE_EXE_LINKER_FLAGS=-static -DTABRINTH_BUILD_GUI=OFF -DTABRINTH_BUILD_TESTS=ON > /dev/null
     cmake --build "$build/core" -j "$jobs"
     cd "$build/core"
-    ctest --output-on-failure -j "$jobs"
+    # Under a loaded machine Wine now and then fails to start a program at
+    # all (no output, a failure in hundredths of a second): a failed test
+    # gets one more try, and a real failure fails both.
+    ctest --output-on-failure -j "$jobs" --repeat until-pass:2
     exit 0
 fi
 
@@ -177,7 +180,7 @@ full=$build/full
 cmake --build "$full" -j "$jobs"
 
 echo "== Tests under Wine"
-(cd "$full" && xvfb-run -a ctest --output-on-failure -j "$jobs")
+(cd "$full" && xvfb-run -a ctest --output-on-failure -j "$jobs" --repeat until-pass:2)
 
 version=$(sed -n 's/^project(tabrinth VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 "$root/scripts/windows-smoke-test.sh" "$full/app/tabrinth.exe" "$full/cli/tabrinth-cli.exe"
