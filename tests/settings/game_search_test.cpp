@@ -2,10 +2,17 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace tabrinth {
 namespace {
+
+// The search gives up when its time runs out, as it must at a first start;
+// a test on a busy machine (Wine, parallel builds) gives it all the time
+// it needs, so that what it finds, not how fast, is tested.
+constexpr std::chrono::milliseconds kPatient{60000};
+
 using testing::TempDir;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
@@ -74,14 +81,15 @@ TEST(FindGameFolders, FindsTheGameInTheWindowsPrefixesOfAHome) {
     Put(home / ".wine/drive_c/Program Files/Notepad/notepad.exe");
     Put(home / ".wine/drive_c/Program Files/A/B/C/EverQuest/eqgame.exe");
     Put(home / "EverQuest/eqgame.exe"); // not in a prefix
-    EXPECT_TRUE(SameFolders(FindGameFolders({.home = home.path()}), {wine, lutris, bottles, proton, steam}));
+    EXPECT_TRUE(SameFolders(FindGameFolders({.home = home.path()}, kPatient), {wine, lutris, bottles, proton, steam}));
     // A data home of its own moves Bottles and Steam with it.
-    EXPECT_TRUE(SameFolders(FindGameFolders({.home = home.path(), .dataHome = home / "elsewhere"}), {wine, lutris}));
+    EXPECT_TRUE(
+        SameFolders(FindGameFolders({.home = home.path(), .dataHome = home / "elsewhere"}, kPatient), {wine, lutris}));
     // Steam's usual link to its folder leads to the same games, found once.
     std::error_code linkError;
     fs::create_directories(home / ".steam");
     fs::create_directory_symlink(data / "Steam", home / ".steam/steam", linkError);
-    EXPECT_EQ(FindGameFolders({.home = home.path()}).size(), 5u);
+    EXPECT_EQ(FindGameFolders({.home = home.path()}, kPatient).size(), 5u);
 }
 
 // Windows: the usual install folders of each drive.
@@ -98,7 +106,7 @@ TEST(FindGameFolders, FindsTheGameInTheUsualFoldersOfEachDrive) {
     Put(steam / "eqgame.exe");
     Put(unicode / "eqgame.exe");
     Put(c / "Windows/EverQuest/eqgame.exe"); // not a usual install folder
-    EXPECT_TRUE(SameFolders(FindGameFolders({.drives = {c, d}}), {daybreak, sony, steam, unicode}));
+    EXPECT_TRUE(SameFolders(FindGameFolders({.drives = {c, d}}, kPatient), {daybreak, sony, steam, unicode}));
 }
 
 TEST(FindGameFolders, NothingToFindGivesNothing) {
