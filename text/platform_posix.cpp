@@ -14,6 +14,15 @@ namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
+// Anything but a regular file (a folder, a pipe, a device) is refused once
+// it is open, whatever its name said.
+std::error_code RegularFileError(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return LastError();
+    return S_ISREG(status.st_mode) ? std::error_code() : std::make_error_code(std::errc::invalid_argument);
+}
+
 } // namespace
 
 NativeFile::~NativeFile() {
@@ -66,15 +75,8 @@ NativeFile NativeFile::Open(const fs::path& path, OpenMode mode, std::error_code
         return {};
     }
     NativeFile file(fd);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        ec = LastError();
+    if ((ec = RegularFileError(fd)))
         return {};
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ec = std::make_error_code(std::errc::invalid_argument);
-        return {};
-    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return file;
 }
@@ -244,15 +246,8 @@ FileLock FileLock::TryTake(const fs::path& path, std::error_code& ec) {
     }
     FileLock lock;
     lock.file_ = NativeFile(fd);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        ec = LastError();
+    if ((ec = RegularFileError(fd)))
         return {};
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ec = std::make_error_code(std::errc::invalid_argument);
-        return {};
-    }
     int locked;
     do
         locked = ::flock(fd, LOCK_EX | LOCK_NB);
