@@ -437,8 +437,8 @@ std::string EventDate(std::string_view stamp) {
 // Runs of a follow: each run's events are printed once it has committed them.
 class FollowRuns final : public RunObserver {
 public:
-    FollowRuns(RunInputs inputs, std::ostream& out, std::ostream& err)
-        : inputs_(std::move(inputs)), out_(out), err_(err) {}
+    FollowRuns(RunInputs inputs, CapNotes capNotes, std::ostream& out, std::ostream& err)
+        : inputs_(std::move(inputs)), capNotes_(std::move(capNotes)), out_(out), err_(err) {}
 
     // everyEvent: list every event even of a first run over a long backlog.
     void Run(bool everyEvent) {
@@ -468,11 +468,16 @@ private:
     void Event(const RunEvent& event) override {
         feed_.Add(event);
         dates_.push_back(EventDate(event.time));
+        if (const std::optional<std::string> note = capNotes_.Note(event)) {
+            feed_.Note(event, *note);
+            dates_.push_back(EventDate(event.time));
+        }
     }
     void Progress(double, int) override { feed_.Progress(); }
     void Notice(const std::string& text) override { err_ << "tabrinth-cli: note: " << ForTerminal(text) << '\n'; }
 
     RunInputs inputs_;
+    CapNotes capNotes_;
     std::ostream& out_;
     std::ostream& err_;
     RunFeed feed_;
@@ -480,6 +485,22 @@ private:
     std::string shownDate_;
     bool firstRun_ = true;
 };
+
+// What tells the feed a skill-up reached its cap; nothing when the class or
+// the caps are unknown, which is no reason not to follow.
+CapNotes FollowCapNotes(const Character& character, std::ostream& err) {
+    try {
+        const std::optional<CharacterClass> cls = KnownClass(character.files, character.name, std::nullopt);
+        if (!cls)
+            return {};
+        const CharacterData data = LoadSheetData(character.files);
+        return CapNotes(LoadSkillCaps(RulesetOfServer(character.programDir, character.server)), cls->className,
+                        CapLevel(data.Level, cls));
+    } catch (const Error& e) {
+        err << "tabrinth-cli: note: skill caps left out of the feed: " << ForTerminal(e.what()) << '\n';
+        return {};
+    }
+}
 
 int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& err) {
     Character character;
@@ -489,7 +510,7 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
         err << "tabrinth-cli: note: following counts with keep-log, never clear-log\n";
     inputs.Options.ClearLog = false;
     inputs.Options.KeepLog = true;
-    FollowRuns runs(std::move(inputs), out, err);
+    FollowRuns runs(std::move(inputs), FollowCapNotes(character, err), out, err);
     if (parser.isSet("once")) {
         runs.Run(true);
         return 0;
@@ -630,10 +651,12 @@ int Export(const QCommandLineParser& parser, std::ostream& out) {
     const Character character = FindCharacter(parser);
     const CharacterData data = LoadCharacterData(character.files);
     const ExportHeader header = HeaderOf(character);
+    const SkillsReport caps = StoredSkillsReport(character.files, character.name, data,
+                                                 RulesetOfServer(character.programDir, character.server));
     const bool toFile = parser.isSet("out") && !parser.value("out").isEmpty();
     const bool force = parser.isSet("force");
     if (format == "json") {
-        const std::string json = ExportJson(header, data);
+        const std::string json = ExportJson(header, data, &caps);
         if (!toFile) {
             out << json << std::flush;
             return 0;
@@ -649,7 +672,7 @@ int Export(const QCommandLineParser& parser, std::ostream& out) {
         out << "Exported " << character.name << " to " << FromPath(file).toStdString() << "\n";
         return 0;
     }
-    const auto tables = ExportCsvTables(header, data);
+    const auto tables = ExportCsvTables(header, data, &caps);
     if (!toFile) {
         // One table after another, each under its name, for a quick look or
         // a pipe; a folder of files is what spreadsheets open.
@@ -673,27 +696,6 @@ int Export(const QCommandLineParser& parser, std::ostream& out) {
     return 0;
 }
 
-// The class the log shows, the player set or a skill-up decides, kept in the
-// class file so that a log emptied since still tells it.
-std::optional<CharacterClass> KnownClass(const Character& character, const std::optional<std::string>& chosen,
-                                         std::ostream& err) {
-    std::optional<CharacterClass> stored = ReadClassFile(character.files.characterClass);
-    std::optional<CharacterClass> known = stored;
-    std::error_code ec;
-    if (std::filesystem::exists(character.files.log, ec))
-        known = ScanLogForClass(character.files.log, character.name, stored);
-    if (chosen) {
-        known = MergeClass(known, {*chosen, known ? known->levelShown : 0, ClassSource::Set});
-        if (known->className != *chosen)
-            err << "tabrinth-cli: note: the log's /who shows " << known->className << ", which wins over --class\n";
-    }
-    if (known != stored) {
-        const CharacterLock lock(character.files);
-        WriteClassFile(character.files.characterClass, *known);
-    }
-    return known;
-}
-
 int Skills(const QCommandLineParser& parser, std::ostream& out, std::ostream& err) {
     std::optional<std::string> chosen;
     if (parser.isSet("class")) {
@@ -703,17 +705,13 @@ int Skills(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
         chosen = std::string(*cls);
     }
     const Character character = FindCharacter(parser);
-    const CharacterData data = LoadCharacterData(character.files);
-    SkillsReport report;
-    report.name = character.name;
-    report.cls = KnownClass(character, chosen, err);
-    report.level = CapLevel(data.Level, report.cls);
-    report.ruleset = RulesetOfServer(character.programDir, character.server);
-    const std::filesystem::path folder = DataFilesFolder();
-    if (folder.empty())
-        throw Error("the data folder that comes with the program is missing; reinstall it");
-    const SkillCaps caps = SkillCaps::Load(folder / SkillCapsFileName(report.ruleset));
-    report.skills = SkillStandings(data.skills, caps, report.cls ? report.cls->className : "", report.level);
+    const CharacterData data = LoadSheetData(character.files);
+    std::string whoWins;
+    const std::optional<CharacterClass> cls = KnownClass(character.files, character.name, chosen, &whoWins, ReadLog::Always);
+    if (!whoWins.empty())
+        err << "tabrinth-cli: note: the log's /who shows " << whoWins << ", which wins over --class\n";
+    const std::string ruleset = RulesetOfServer(character.programDir, character.server);
+    const SkillsReport report = MakeSkillsReport(character.name, data, cls, ruleset, LoadSkillCaps(ruleset));
     out << (parser.isSet("json") ? SkillsJson(report) : SkillsText(report)) << std::flush;
     return 0;
 }
@@ -763,7 +761,15 @@ int Chart(const QCommandLineParser& parser, std::ostream& out) {
     const CharacterData data = LoadCharacterData(character.files);
     const QStringList skills =
         parser.isSet("skills") ? ChosenSkills(parser.value("skills"), character, data) : PreselectedSkills(data);
-    std::unique_ptr<QWidget> view(MakeChartView(*kind, data, skills));
+    // Beside each skill, its cap at each level, when the class is known.
+    SkillCapAt capAt;
+    try {
+        capAt = CapsOfClass(LoadSkillCaps(RulesetOfServer(character.programDir, character.server)),
+                            ReadClassFile(character.files.characterClass));
+    } catch (const Error&) {
+        // Values without caps rather than no chart.
+    }
+    std::unique_ptr<QWidget> view(MakeChartView(*kind, data, skills, nullptr, capAt));
     const QString owner = ChartOwner(FromName(character.name), FromName(character.server),
                                      FromName(character.listedServerName.value_or(std::string())));
     SetChartOwner(view.get(), owner);

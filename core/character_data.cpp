@@ -18,7 +18,7 @@ std::string ReadIfPresent(const fs::path& path) {
 
 } // namespace
 
-CharacterData LoadCharacterData(const CharacterFiles& files) {
+CharacterData LoadSheetData(const CharacterFiles& files) {
     CharacterData data;
     RunState state;
     ReadSheetData(ReadIfPresent(files.sheetData), files.sheetData, state);
@@ -26,6 +26,11 @@ CharacterData LoadCharacterData(const CharacterFiles& files) {
     data.SheetZone = state.SheetZone;
     data.FishCount = state.FishCount;
     data.skills = std::move(state.skills);
+    return data;
+}
+
+CharacterData LoadCharacterData(const CharacterFiles& files) {
+    CharacterData data = LoadSheetData(files);
     std::error_code ec;
     if (fs::exists(files.sheetData, ec))
         data.CommentText = ReadSheetComment(files.sheetData);

@@ -27,5 +27,8 @@ struct CharacterData {
 // Reads the character's data files; a missing file counts as empty. Throws
 // Error with the file and the line when one is malformed.
 CharacterData LoadCharacterData(const CharacterFiles& files);
+// The sheet data file alone: level, zone, fish and skills, for a view that
+// needs no tallies, times or history.
+CharacterData LoadSheetData(const CharacterFiles& files);
 
 } // namespace tabrinth

@@ -51,7 +51,7 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
 
 std::vector<fs::path> RunOutputFiles(const CharacterFiles& files) {
     return {files.sheetData, files.report,     files.kills, files.deaths, files.factions,
-            files.zoneTimes, files.levelTimes, files.place, files.history};
+            files.zoneTimes, files.levelTimes, files.place, files.history, files.characterClass};
 }
 
 bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileName) {

@@ -47,7 +47,8 @@ std::filesystem::path DataFolder(const std::filesystem::path& eqDirectory);
 // logPath: the log the character was found by; empty means the name rebuilt
 // from the server number and the character name in the game folder.
 // The files a run replaces through temporary files: the sheet data, the
-// sheet report, the five statistics files and the history.
+// sheet report, the five statistics files, the place, the history and the
+// class.
 std::vector<std::filesystem::path> RunOutputFiles(const CharacterFiles& files);
 
 CharacterFiles MakeCharacterFiles(const std::filesystem::path& eqDirectory, const std::string& serverNumber,

@@ -1,5 +1,6 @@
 #include "core/generate_run.h"
 
+#include "core/character_class.h"
 #include "core/character_files.h"
 #include "core/character_lock.h"
 #include "core/history.h"
@@ -214,6 +215,11 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     const std::string sheetBytes = ReadIfPresent(files.sheetData);
     LoadCharacter(files, sheetBytes, state);
     std::vector<LogPlace> places = ParseLogPlaces(ReadIfPresent(files.place), files.place);
+    // The class is a fact, not a tally: every run looks for it, and reading
+    // a line twice tells nothing new, so it needs no place of its own.
+    const std::optional<CharacterClass> storedClass = ReadClassFile(files.characterClass);
+    ClassTracker classTracker(inputs.CharName, storedClass);
+    state.classTracker = &classTracker;
     const std::size_t placesBefore = places.size();
 
     Rollback rollback;
@@ -328,6 +334,8 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     std::vector<RunOutput> outputs = Outputs(files, inputs, state, printed, sheet);
     if (keep || places.size() != placesBefore)
         outputs.push_back({files.place, LogPlacesBytes(places)});
+    if (classTracker.current() && classTracker.current() != storedClass)
+        outputs.push_back({files.characterClass, ClassFileBytes(*classTracker.current())});
     std::optional<HistoryAppend> history;
     if (state.options.Counts() && recorder.Finish() > 0) {
         // The journal says where the run's records go; a size it could not

@@ -1,5 +1,6 @@
 #include "core/log_stream.h"
 
+#include "core/character_class.h"
 #include "core/line_handlers.h"
 #include "text/byte_scan.h"
 #include "text/byte_words.h"
@@ -222,6 +223,21 @@ void KeepStamp(std::string& target, std::string_view stamp) {
         target = stamp;
 }
 
+// Whether a line may be a /who entry: its message starts with the bracket,
+// or with the capitals or marks of a flag before it (" AFK ", "<LINKDEAD>",
+// "OFFLINE MODE"). Only the usual stamp is tested byte by byte; a line with
+// another is left to the tracker.
+bool MayBeWhoEntry(std::string_view line) {
+    constexpr std::size_t kMessage = 27;
+    if (line.size() < kMessage + 8)
+        return false;
+    if (line[kMessage - 2] != ']' || line[kMessage - 1] != ' ')
+        return true;
+    const char c = line[kMessage];
+    const auto capital = [](char letter) { return letter >= 'A' && letter <= 'Z'; };
+    return c == '[' || c == ' ' || c == '<' || (capital(c) && capital(line[kMessage + 1]));
+}
+
 // The body of HandleLine, inlined into the reading loop.
 inline void HandleEveryHandler(std::string_view line, RunState& state) {
     const std::optional<std::string_view> stamp = Stamp(line);
@@ -234,8 +250,11 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         OnLogin(line, state); // sees the stamp of the stamped line before this one
     if (stamp)
         KeepStamp(state.LastStamp, *stamp);
-    if (handlers == 0)
+    if (handlers == 0) {
+        if (state.classTracker && MayBeWhoEntry(line)) [[unlikely]]
+            state.classTracker->OnLine(line);
         return;
+    }
     if (handlers & kKillBit)
         OnKill(line, state);
     if (handlers & kSlainByBit)
@@ -244,8 +263,11 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         OnDied(line, state);
     if (handlers & kFactionBit)
         OnFaction(line, state);
-    if (handlers & kSkillUpBit)
+    if (handlers & kSkillUpBit) {
         OnSkillUp(line, state);
+        if (state.classTracker)
+            state.classTracker->OnLine(line);
+    }
     if (handlers & kZoneBit)
         OnZoneEntered(line, state);
     if (handlers & kLevelGainedBit)

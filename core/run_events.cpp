@@ -88,6 +88,12 @@ void RunFeed::Add(const RunEvent& event) {
         events_.pop_front();
 }
 
+void RunFeed::Note(const RunEvent& at, std::string_view text) {
+    events_.push_back(TimeOfDay(at.time) + "  " + std::string(text));
+    if (events_.size() > keep_)
+        events_.pop_front();
+}
+
 std::vector<std::string> RunFeed::Lines(bool firstRun) const {
     // A first pass over an old log would bury the feed under events long
     // past: it is told in one line. After it, each event has its own.

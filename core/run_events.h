@@ -41,6 +41,9 @@ public:
     explicit RunFeed(std::size_t keep = std::numeric_limits<std::size_t>::max()) : keep_(keep) {}
 
     void Add(const RunEvent& event);
+    // A line of the feed about an event that is not an event itself
+    // ("Offense 65: capped for level 12"), stamped with the event's time.
+    void Note(const RunEvent& at, std::string_view text);
     // Every progress report of the run: one after each complete line, and
     // one more at the end.
     void Progress() { ++progressReports_; }

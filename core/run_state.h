@@ -10,6 +10,8 @@
 
 namespace tabrinth {
 
+class ClassTracker;
+
 struct RunOptions {
     bool ClearLog = false;
     bool Spoiler = false;
@@ -105,6 +107,9 @@ struct RunState {
 
     // Told of every event the handlers read; none when nobody listens.
     RunEventSink* events = nullptr;
+    // Shown the lines that may tell the character's class: its own /who
+    // entries and its skill-ups. None when nobody asks.
+    ClassTracker* classTracker = nullptr;
     void Tell(RunEvent::Kind kind, std::string_view line, std::string_view name, long from = 0, long to = 0) const {
         if (events)
             events->OnEvent({kind, GameTime(line), name, from, to});

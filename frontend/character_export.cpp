@@ -130,15 +130,38 @@ std::string Latin1ToUtf8(std::string_view text) {
     return utf8;
 }
 
-std::string ExportJson(const ExportHeader& header, const CharacterData& data) {
+namespace {
+
+const SkillStanding* StandingOf(const SkillsReport& report, std::string_view skill) {
+    const auto found = std::find_if(report.skills.begin(), report.skills.end(),
+                                    [&](const SkillStanding& standing) { return standing.name == skill; });
+    return found == report.skills.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+std::string ExportJson(const ExportHeader& header, const CharacterData& data, const SkillsReport* caps) {
     ordered_json skills = ordered_json::array();
     for (const auto& row : data.skills.rows()) {
         // A value of 0 is a heading the player put there to group skills.
-        if (row.value == 0)
+        if (row.value == 0) {
             skills.push_back({{"name", Latin1ToUtf8(row.name)}, {"heading", true}});
-        else
-            skills.push_back({{"name", Latin1ToUtf8(row.name)}, {"value", row.value}, {"rating", Rating(row.value)}});
+            continue;
+        }
+        ordered_json skill = {{"name", Latin1ToUtf8(row.name)}, {"value", row.value}, {"rating", Rating(row.value)}};
+        const SkillStanding* standing = caps ? StandingOf(*caps, row.name) : nullptr;
+        skill["cap"] = standing && standing->cap ? ordered_json(*standing->cap) : ordered_json(nullptr);
+        skill["classMaximum"] =
+            standing && standing->classMaximum ? ordered_json(*standing->classMaximum) : ordered_json(nullptr);
+        skills.push_back(std::move(skill));
     }
+    ordered_json cls = nullptr;
+    if (caps && caps->cls)
+        cls = {{"name", caps->cls->className},
+               {"source", std::string(SourceWord(caps->cls->source))},
+               {"levelShown", caps->cls->levelShown},
+               {"capLevel", caps->level},
+               {"ruleset", caps->ruleset}};
     ordered_json faction = ordered_json::array();
     for (const auto& row : data.FactionTable)
         faction.push_back({{"group", Latin1ToUtf8(row.group)}, {"factor", Number(row.factor)}});
@@ -158,6 +181,7 @@ std::string ExportJson(const ExportHeader& header, const CharacterData& data) {
           {"zone", Latin1ToUtf8(data.SheetZone)},
           {"comment", Latin1ToUtf8(data.CommentText)},
           {"fishCaught", data.FishCount}}},
+        {"class", cls},
         {"skills", skills},
         {"kills", Tallies(data.KillTable)},
         {"deaths", Tallies(data.DeathTable)},
@@ -170,23 +194,28 @@ std::string ExportJson(const ExportHeader& header, const CharacterData& data) {
 }
 
 std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHeader& header,
-                                                                 const CharacterData& data) {
+                                                                 const CharacterData& data, const SkillsReport* caps) {
     std::vector<std::pair<std::string, std::string>> tables;
     auto u = [](std::string_view text) { return Latin1ToUtf8(text); };
     {
-        CsvTable table({"name", "server number", "server name", "level", "zone", "comment", "fish caught"});
+        CsvTable table({"name", "server number", "server name", "level", "zone", "comment", "fish caught", "class"});
         // The sheet's "Unknown Server (48)" is no name a table can sort or
         // match on: the number is.
         const std::string& serverName =
             IsUnknownServerName(header.ServerName) ? header.ServerNumber : header.ServerName;
         table.Row({u(header.CharName), u(header.ServerNumber), u(serverName), TrimText(data.Level),
-                   u(data.SheetZone), u(data.CommentText), TrimText(data.FishCount)});
+                   u(data.SheetZone), u(data.CommentText), TrimText(data.FishCount),
+                   caps && caps->cls ? caps->cls->className : std::string()});
         tables.emplace_back("character", std::move(table).bytes());
     }
     {
-        CsvTable table({"skill", "value", "rating"});
-        for (const auto& row : data.skills.rows())
-            table.Row({u(row.name), row.value ? TrimText(row.value) : "", row.value ? Rating(row.value) : ""});
+        CsvTable table({"skill", "value", "rating", "cap", "class maximum"});
+        auto figure = [](const std::optional<int>& value) { return value ? std::to_string(*value) : std::string(); };
+        for (const auto& row : data.skills.rows()) {
+            const SkillStanding* standing = caps && row.value ? StandingOf(*caps, row.name) : nullptr;
+            table.Row({u(row.name), row.value ? TrimText(row.value) : "", row.value ? Rating(row.value) : "",
+                       standing ? figure(standing->cap) : "", standing ? figure(standing->classMaximum) : ""});
+        }
         tables.emplace_back("skills", std::move(table).bytes());
     }
     for (const auto& [stem, rows] : {std::pair{"kills", &data.KillTable}, std::pair{"deaths", &data.DeathTable}}) {

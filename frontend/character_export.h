@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/character_data.h"
+#include "frontend/skills_report.h"
 
 #include <filesystem>
 #include <string>
@@ -23,15 +24,18 @@ struct ExportHeader {
 // The data files hold the game's 8-bit text; other tools expect UTF-8.
 std::string Latin1ToUtf8(std::string_view text);
 
-// Everything known of the character as one JSON document, UTF-8.
-std::string ExportJson(const ExportHeader& header, const CharacterData& data);
+// Everything known of the character as one JSON document, UTF-8. caps: the
+// character's class and its skills against their caps, when known; without
+// it the class is null and no skill has a cap.
+std::string ExportJson(const ExportHeader& header, const CharacterData& data, const SkillsReport* caps = nullptr);
 
 // The same as CSV tables (file stem, bytes), UTF-8, CR LF, a header row each:
 // character, skills, kills, deaths, faction, zones, levels, history. A text
 // a spreadsheet would take for a formula starts with an apostrophe. Times are
 // IsoTime's; a server the server name file does not name is given as its
 // number.
-std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHeader& header, const CharacterData& data);
+std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHeader& header, const CharacterData& data,
+                                                                 const SkillsReport* caps = nullptr);
 
 // The game's stamp "Sat Nov 28 18:00:00 2026" as "2026-11-28 18:00:00",
 // which spreadsheets read as a date; any other text as it is.

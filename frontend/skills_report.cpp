@@ -1,6 +1,9 @@
 #include "frontend/skills_report.h"
 
+#include "core/character_lock.h"
+#include "text/error.h"
 #include "frontend/character_export.h"
+#include "frontend/program_folder.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -21,6 +24,96 @@ ordered_json JsonFigure(const std::optional<int>& value) {
 
 int CapLevel(int sheetLevel, const std::optional<CharacterClass>& cls) {
     return cls ? std::max(sheetLevel, cls->levelShown) : sheetLevel;
+}
+
+std::optional<CharacterClass> KnownClass(const CharacterFiles& files, const std::string& name,
+                                         const std::optional<std::string>& chosen, std::string* whoWins,
+                                         ReadLog readLog) {
+    const std::optional<CharacterClass> stored = ReadClassFile(files.characterClass);
+    std::optional<CharacterClass> known = stored;
+    // Every run keeps the class up to date, so the log need not be read
+    // again for it each time.
+    const bool read = readLog == ReadLog::Always || (readLog == ReadLog::WhenNoneKept && !stored);
+    std::error_code ec;
+    if (read && std::filesystem::exists(files.log, ec))
+        known = ScanLogForClass(files.log, name, stored);
+    if (chosen) {
+        known = MergeClass(known, {*chosen, known ? known->levelShown : 0, ClassSource::Set});
+        if (known->className != *chosen && whoWins)
+            *whoWins = known->className;
+    }
+    if (known && known != stored) {
+        const CharacterLock lock(files);
+        WriteClassFile(files.characterClass, *known);
+    }
+    return known;
+}
+
+SkillCapAt CapsOfClass(SkillCaps caps, const std::optional<CharacterClass>& cls) {
+    if (!cls)
+        return {};
+    return [caps = std::move(caps), className = cls->className](std::string_view skill, int level) {
+        return caps.CapAt(className, skill, level);
+    };
+}
+
+SkillCaps LoadSkillCaps(const std::string& ruleset) {
+    const std::filesystem::path folder = DataFilesFolder();
+    if (folder.empty())
+        throw Error("the data folder that comes with the program (skill caps) is missing; reinstall Tabrinth");
+    return SkillCaps::Load(folder / SkillCapsFileName(ruleset));
+}
+
+SkillsReport MakeSkillsReport(const std::string& name, const CharacterData& data,
+                              const std::optional<CharacterClass>& cls, const std::string& ruleset,
+                              const SkillCaps& caps) {
+    SkillsReport report;
+    report.name = name;
+    report.cls = cls;
+    report.level = CapLevel(data.Level, cls);
+    report.ruleset = ruleset;
+    report.skills = SkillStandings(data.skills, caps, cls ? cls->className : "", report.level);
+    return report;
+}
+
+SkillsReport StoredSkillsReport(const CharacterFiles& files, const std::string& name, const CharacterData& data,
+                                const std::string& ruleset) {
+    std::optional<CharacterClass> cls;
+    SkillCaps caps;
+    try {
+        cls = ReadClassFile(files.characterClass);
+    } catch (const Error&) {
+    }
+    try {
+        caps = LoadSkillCaps(ruleset);
+    } catch (const Error&) {
+    }
+    return MakeSkillsReport(name, data, cls, ruleset, caps);
+}
+
+CapNotes::CapNotes(SkillCaps caps, std::string className, int level)
+    : caps_(std::move(caps)), className_(std::move(className)), level_(level) {}
+
+std::optional<std::string> CapNotes::Note(const RunEvent& event) {
+    switch (event.kind) {
+    case RunEvent::Kind::LevelGained:
+    case RunEvent::Kind::LevelLost:
+        level_ = static_cast<int>(event.to);
+        return std::nullopt;
+    case RunEvent::Kind::SkillUp: {
+        if (className_.empty())
+            return std::nullopt;
+        const std::optional<int> cap = caps_.CapAt(className_, event.name, level_);
+        // Only the skill-up that reaches it: one note, not one per point
+        // the log may show above a cap from an earlier level.
+        if (!cap || *cap <= 0 || event.to < *cap || event.from >= *cap)
+            return std::nullopt;
+        return std::string(event.name) + " " + std::to_string(event.to) + ": capped for level " +
+               std::to_string(level_);
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 std::string SkillsText(const SkillsReport& report) {

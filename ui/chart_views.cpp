@@ -149,8 +149,15 @@ struct TimedPoint {
     double value;
 };
 
-QChartView* TimeLines(const QString& title, const QString& unit,
-                      const std::vector<std::pair<QString, std::vector<TimedPoint>>>& lines, bool steps,
+// A line of a time chart; a dashed one is drawn in the colour of the line
+// it stands beside (capOf, an earlier line's index).
+struct TimeLine {
+    QString name;
+    std::vector<TimedPoint> points;
+    int capOf = -1;
+};
+
+QChartView* TimeLines(const QString& title, const QString& unit, const std::vector<TimeLine>& lines, bool steps,
                       QWidget* parent) {
     auto* chart = new QChart;
     chart->setTitle(title);
@@ -163,10 +170,11 @@ QChartView* TimeLines(const QString& title, const QString& unit,
     QDateTime first, last;
     double low = 0, high = 1;
     bool any = false;
-    for (const auto& [name, points] : lines) {
+    std::vector<QLineSeries*> drawn;
+    for (const auto& [name, points, capOf] : lines) {
         auto* series = new QLineSeries;
         series->setName(Label(name));
-        series->setPointsVisible(true);
+        series->setPointsVisible(capOf < 0);
         double previous = 0;
         for (std::size_t i = 0; i < points.size(); ++i) {
             const TimedPoint& point = points[i];
@@ -187,6 +195,13 @@ QChartView* TimeLines(const QString& title, const QString& unit,
         chart->addSeries(series);
         series->attachAxis(timeAxis);
         series->attachAxis(values);
+        if (capOf >= 0 && static_cast<std::size_t>(capOf) < drawn.size()) {
+            QPen pen = series->pen();
+            pen.setColor(drawn[static_cast<std::size_t>(capOf)]->color());
+            pen.setStyle(Qt::DashLine);
+            series->setPen(pen);
+        }
+        drawn.push_back(series);
     }
     if (any) {
         timeAxis->setRange(first == last ? first.addSecs(-60) : first, first == last ? last.addSecs(60) : last);
@@ -203,7 +218,56 @@ QLabel* Line(const QString& text, QWidget* parent) {
     return label;
 }
 
-void BuildSkills(QVBoxLayout* layout, const CharacterData& data, const QStringList& skills, QWidget* view) {
+// The character's level at each change the history holds, with the level
+// before the first change; the sheet's level alone without any.
+std::vector<std::pair<QDateTime, int>> LevelSteps(const CharacterData& data) {
+    std::vector<std::pair<QDateTime, int>> steps;
+    for (const auto& record : data.history) {
+        const bool gained = record.kind == HistoryRecord::Kind::LevelGained;
+        if (!gained && record.kind != HistoryRecord::Kind::LevelLost)
+            continue;
+        const auto when = GameTime(record.time);
+        if (!when)
+            continue;
+        if (steps.empty())
+            steps.emplace_back(QDateTime(), std::max(1, static_cast<int>(record.value) + (gained ? -1 : 1)));
+        steps.emplace_back(*when, static_cast<int>(record.value));
+    }
+    if (steps.empty())
+        steps.emplace_back(QDateTime(), data.Level);
+    return steps;
+}
+
+int LevelAt(const std::vector<std::pair<QDateTime, int>>& steps, const QDateTime& when) {
+    int level = steps.front().second;
+    for (const auto& [at, value] : steps)
+        if (!at.isValid() || at <= when)
+            level = value;
+    return level;
+}
+
+// The cap of a skill over the times of its line: a point where the line
+// starts and ends and at each level change between.
+std::vector<TimedPoint> CapPoints(const std::vector<TimedPoint>& line, const QString& skill,
+                                  const std::vector<std::pair<QDateTime, int>>& levels, const SkillCapAt& capAt) {
+    std::vector<TimedPoint> points;
+    if (line.empty())
+        return points;
+    const std::string name = skill.toLatin1().toStdString();
+    const QDateTime first = line.front().when, last = line.back().when;
+    std::vector<QDateTime> times{first};
+    for (const auto& [at, level] : levels)
+        if (at.isValid() && at > first && at < last)
+            times.push_back(at);
+    times.push_back(last);
+    for (const QDateTime& when : times)
+        if (const std::optional<int> cap = capAt(name, LevelAt(levels, when)))
+            points.push_back({when, static_cast<double>(*cap)});
+    return points;
+}
+
+void BuildSkills(QVBoxLayout* layout, const CharacterData& data, const QStringList& skills, QWidget* view,
+                 const SkillCapAt& capAt) {
     if (data.history.empty()) {
         // What the sheet holds now, for the skills asked for.
         std::vector<Bar> bars;
@@ -213,11 +277,13 @@ void BuildSkills(QVBoxLayout* layout, const CharacterData& data, const QStringLi
         layout->addWidget(HorizontalBars("Skills now", "Value", TopBars(bars, {}), view));
         return;
     }
-    std::vector<std::pair<QString, std::vector<TimedPoint>>> lines;
+    std::vector<TimeLine> lines;
     std::optional<QDateTime> latest;
     for (const auto& record : data.history)
         if (auto when = GameTime(record.time); when && (!latest || *when > *latest))
             latest = when;
+    const std::vector<std::pair<QDateTime, int>> levels = LevelSteps(data);
+    std::vector<TimeLine> caps;
     for (const QString& skill : skills) {
         std::vector<TimedPoint> points;
         for (const auto& record : data.history)
@@ -227,8 +293,15 @@ void BuildSkills(QVBoxLayout* layout, const CharacterData& data, const QStringLi
         // A skill keeps its value until the history ends.
         if (!points.empty() && latest && *latest > points.back().when)
             points.push_back({*latest, points.back().value});
-        lines.emplace_back(skill, std::move(points));
+        if (capAt) {
+            std::vector<TimedPoint> cap = CapPoints(points, skill, levels, capAt);
+            if (!cap.empty())
+                caps.push_back({skill + " cap", std::move(cap), static_cast<int>(lines.size())});
+        }
+        lines.push_back({skill, std::move(points), -1});
     }
+    // Each cap after every value line, so that it takes its line's colour.
+    lines.insert(lines.end(), std::make_move_iterator(caps.begin()), std::make_move_iterator(caps.end()));
     layout->addWidget(TimeLines("Skill progress", "Value", lines, true, view));
 }
 
@@ -239,7 +312,7 @@ void BuildLevels(QVBoxLayout* layout, const CharacterData& data, QWidget* view) 
             if (auto when = GameTime(record.time))
                 points.push_back({*when, static_cast<double>(record.value)});
     if (!points.empty())
-        layout->addWidget(TimeLines("Level over time", "Level", {{"Level", points}}, true, view), 1);
+        layout->addWidget(TimeLines("Level over time", "Level", {{"Level", points, -1}}, true, view), 1);
 
     auto* chart = new QChart;
     chart->setTitle("Time spent on each level");
@@ -364,7 +437,8 @@ QString NoHistoryLine(const CharacterData& data) {
            "show what the tables hold.";
 }
 
-QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringList& skills, QWidget* parent) {
+QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringList& skills, QWidget* parent,
+                       const SkillCapAt& capAt) {
     auto* view = new QWidget(parent);
     view->setObjectName("chartView");
     auto* layout = new QVBoxLayout(view);
@@ -373,7 +447,7 @@ QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringL
         layout->addWidget(Line(NoHistoryLine(data), view));
     switch (kind) {
     case ChartKind::Skills:
-        BuildSkills(layout, data, skills, view);
+        BuildSkills(layout, data, skills, view, capAt);
         break;
     case ChartKind::Levels:
         BuildLevels(layout, data, view);

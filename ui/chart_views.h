@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/character_data.h"
+#include "frontend/skills_report.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -37,7 +39,10 @@ QStringList PreselectedSkills(const CharacterData& data);
 QString NoHistoryLine(const CharacterData& data);
 
 // A widget that draws one view; skills names what the skills view draws.
-QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringList& skills, QWidget* parent = nullptr);
+// With capAt, the skills view draws each skill's cap at the level the
+// character had at each moment beside its value, dashed.
+QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringList& skills, QWidget* parent = nullptr,
+                       const SkillCapAt& capAt = {});
 
 // The time axis's labels: with the year when the history spans more than
 // one, the time of day otherwise.

@@ -95,6 +95,15 @@ void frmCharts::ShowCharacter(const CharacterFiles& files, const QString& charNa
 
 void frmCharts::Reload() { Redraw(); }
 
+void frmCharts::SetCaps(SkillCapAt capAt, const QString& key) {
+    capAt_ = std::move(capAt);
+    const bool changed = key != capsKey_;
+    capsKey_ = key;
+    // Hidden, the charts are drawn when shown next.
+    if (changed && isVisible())
+        Redraw();
+}
+
 void frmCharts::FillSkillList(const CharacterData& data) {
     if (!userPicked_)
         picked_ = PreselectedSkills(data);
@@ -121,7 +130,7 @@ void frmCharts::Redraw() {
     FillSkillList(data);
     for (std::size_t i = 0; i < kTabs.size(); ++i) {
         delete views_[i];
-        views_[i] = MakeChartView(kTabs[i].first, data, picked_, tabCharts->widget(static_cast<int>(i)));
+        views_[i] = MakeChartView(kTabs[i].first, data, picked_, tabCharts->widget(static_cast<int>(i)), capAt_);
         views_[i]->setObjectName(QStringLiteral("chartView%1").arg(i));
         if (!owner_.isEmpty())
             SetChartOwner(views_[i], owner_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/character_files.h"
+#include "frontend/skills_report.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -32,6 +33,10 @@ public:
     void SetProgramFolder(const std::filesystem::path& programDir) { programDir_ = programDir; }
     // Reads the files again and redraws, keeping the skills picked.
     void Reload();
+    // The caps the skills view draws beside the values; key names the class
+    // and ruleset they are of, so that the same caps given again draw
+    // nothing anew.
+    void SetCaps(SkillCapAt capAt, const QString& key);
 
 private:
     void Redraw();
@@ -41,6 +46,8 @@ private:
     CharacterFiles files_;
     QString charName_;
     QString owner_;
+    SkillCapAt capAt_;
+    QString capsKey_;
     std::filesystem::path programDir_;
     QTabWidget* tabCharts = nullptr;
     QListWidget* lstSkills = nullptr;

@@ -21,6 +21,7 @@
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
 #include "ui/save_places.h"
+#include "ui/skills_view.h"
 #include "ui/text_boxes.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <algorithm>
 #include <system_error>
@@ -70,14 +72,16 @@ const ControlLayout kMainControls[] = {
     {"cmdDisplay", ControlKind::Button, "Displa&y", {2520, 2280, 1335, 375}},
     {"cmdPrint", ControlKind::Button, "&Print", {3960, 2280, 735, 375}},
     {"txtDisp", ControlKind::TextBox, "", {120, 2940, 7695, 2955}},
-    {"Label4", ControlKind::Label, "What Changed:", {7995, 120, 1575, 255}},
-    {"lstFeed", ControlKind::ListBox, "", {7995, 360, 4200, 5535}},
+    // The feed: the first tab of the views beside the sheet (kViewsArea).
+    {"lstFeed", ControlKind::ListBox, "", {7995, 120, 4200, 5775}},
     {"shpBarBkg", ControlKind::Rectangle, "", {120, 6000, 7695, 255}},
     {"shpBar", ControlKind::Rectangle, "", {120, 6000, 15, 255}},
     {"lblLoad", ControlKind::Label, "LOADING, PLEASE WAIT...", {120, 6025, 7695, 255}},
     // Below the commands, beside the boxes it explains.
     {"lblCountHint", ControlKind::Label, "", {2520, 2670, 5295, 255}},
 };
+
+constexpr TwipsRect kViewsArea{7995, 120, 4200, 5775};
 
 const char* const kCountingHint = "Kills, Faction and Time count only with Keep Log or Clear Log";
 
@@ -187,7 +191,6 @@ void frmMain::BuildControls() {
     find(shpBar, "shpBar");
     find(lblLoad, "lblLoad");
     find(lblCountHint, "lblCountHint");
-    find(lblFeed, "Label4");
     optionBoxes_ = {chkClear, chkSpoiler, chkFish, chkKills, chkFact, chkTime, chkKeep};
 
     lblServer->setAlignment(Qt::AlignCenter);
@@ -204,6 +207,16 @@ void frmMain::BuildControls() {
     // An event fits a line; a summary or a note is wrapped rather than cut.
     lstFeed->setWordWrap(true);
     lstFeed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    tabViews = new QTabWidget(client);
+    tabViews->setObjectName("tabViews");
+    tabViews->setGeometry(TwipsToPixels(this, kViewsArea));
+    tabViews->addTab(lstFeed, "What Changed");
+    skillsView_ = new SkillsView;
+    tabViews->addTab(skillsView_, "Skills");
+    // Tabs are reached with Ctrl+Tab as well as the mouse; they never take
+    // the focus from the list of characters on a click.
+    tabViews->setFocusPolicy(Qt::TabFocus);
 
     shpBarBkg->SetFill(QColor(128, 128, 128));
     shpBarBkg->SetBorder(palette().color(QPalette::WindowText));
@@ -223,8 +236,7 @@ void frmMain::BuildControls() {
 
     firstClientSize_ = area.size();
     firstDisp_ = txtDisp->geometry();
-    firstFeed_ = lstFeed->geometry();
-    firstFeedLabel_ = lblFeed->geometry();
+    firstViews_ = tabViews->geometry();
     firstBarBkg_ = shpBarBkg->geometry();
     firstBar_ = shpBar->geometry();
     firstLoad_ = lblLoad->geometry();
@@ -249,8 +261,7 @@ void frmMain::LayOutGrowingPanes() {
     // The sheet keeps its columns; half the width goes to it, half to the feed.
     const int sheetWider = extra.width() / 2;
     txtDisp->setGeometry(firstDisp_.adjusted(0, 0, sheetWider, extra.height()));
-    lstFeed->setGeometry(firstFeed_.adjusted(sheetWider, 0, extra.width(), extra.height()));
-    lblFeed->move(firstFeedLabel_.topLeft() + QPoint(sheetWider, 0));
+    tabViews->setGeometry(firstViews_.adjusted(sheetWider, 0, extra.width(), extra.height()));
     shpBarBkg->move(firstBarBkg_.topLeft() + QPoint(0, extra.height()));
     shpBar->move(firstBar_.topLeft() + QPoint(0, extra.height()));
     lblLoad->move(firstLoad_.topLeft() + QPoint(0, extra.height()));
@@ -313,6 +324,7 @@ void frmMain::UpdateCountingHint() {
 }
 
 void frmMain::Connect() {
+    connect(skillsView_, &SkillsView::classChosen, this, &frmMain::ChooseClass);
     connect(lstChar, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
             return;
@@ -545,6 +557,7 @@ void frmMain::RefreshCharacterSelection() {
     txtDisp->clear();
     lstFeed->clear();
     txtExtra->clear();
+    RefreshSkills();
 }
 
 CharacterFiles frmMain::SelectedFiles() const {
@@ -618,6 +631,7 @@ void frmMain::LoadCharacterFiles(QStringList problems) {
     SuppressOptionSave = false;
 
     UpdateCountingHint();
+    RefreshSkills();
     if (!problems.isEmpty())
         ModalBoxes::Warn(this, kWindowTitle, "The character's files cannot be read:\n" + problems.join("\n"));
 }
@@ -774,6 +788,7 @@ void frmMain::OnRunFinished(const QByteArray& sheet) {
     if (SectionsWithoutCounting())
         AddFeedLine(QString::fromLatin1(kCountingHint));
     OnRunEnded();
+    RefreshSkills();
     ReloadOpenCharts();
     ContinueAfterRun();
 }

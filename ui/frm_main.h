@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontend/skills_report.h"
 #include "settings/catalogue.h"
 #include "settings/character_options.h"
 
@@ -22,6 +23,7 @@ class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace tabrinth {
 
@@ -33,6 +35,7 @@ class OptionBox;
 class frmSetDir;
 class frmHelp;
 class frmCharts;
+class SkillsView;
 struct CharacterFiles;
 struct RunInputs;
 
@@ -155,6 +158,11 @@ private:
     // After a run: open charts draw the character's files anew.
     void ReloadOpenCharts();
     void ExportCharacter(bool csv);
+    // The Skills view of the selected character, read from its files; also
+    // what the feed says when a skill-up reaches its cap.
+    void RefreshSkills();
+    void ChooseClass(const QString& className);
+    void ShowCapsInCharts(SkillCapAt capAt, const QString& key);
 
     void ShowMainWindow();
     void EndProgram(bool storeDirectory);
@@ -203,7 +211,10 @@ private:
     FilledRect* shpBar = nullptr;
     QLabel* lblLoad = nullptr;
     QLabel* lblCountHint = nullptr;
-    QLabel* lblFeed = nullptr;
+    // Beside the sheet: the feed of what changed and the views of the
+    // character's progress, as tabs that grow with the window.
+    QTabWidget* tabViews = nullptr;
+    SkillsView* skillsView_ = nullptr;
     QAction* mnuSet = nullptr;
     QAction* mnuFollow = nullptr;
     QAction* mnuCharts = nullptr;
@@ -216,7 +227,7 @@ private:
     std::vector<OptionBox*> optionBoxes_;
     // Where the growing panes and what moves with them stand at the first size.
     QSize firstClientSize_;
-    QRect firstDisp_, firstFeed_, firstFeedLabel_, firstBarBkg_, firstBar_, firstLoad_;
+    QRect firstDisp_, firstViews_, firstBarBkg_, firstBar_, firstLoad_;
 
     GenerateJob* job_ = nullptr;
     bool closeAfterRun_ = false;
@@ -242,6 +253,14 @@ private:
     QTimer* listRefresh_ = nullptr;
     QPointer<frmHelp> help_;
     QPointer<frmCharts> charts_;
+    CapNotes capNotes_;
+    // What the skill chart draws the caps with, and whose they are.
+    SkillCapAt chartCaps_;
+    QString chartCapsKey_;
+    // The log the class was last looked for in.
+    std::filesystem::path classReadFor_;
+    // The caps of the ruleset read last, kept while it stays the same.
+    std::optional<std::pair<std::string, SkillCaps>> caps_;
 };
 
 // Text from the files is 8-bit; the boxes show it as Latin-1, with their own

@@ -6,7 +6,9 @@
 #include "frontend/character_export.h"
 #include "frontend/program_folder.h"
 #include "frontend/user_text.h"
+#include "settings/rulesets.h"
 #include "settings/server_names.h"
+#include "text/error.h"
 #include "text/files.h"
 #ifdef TABRINTH_WITH_CHARTS
 #include "ui/chart_views.h"
@@ -17,6 +19,7 @@
 #include "ui/modal_boxes.h"
 #include "ui/save_places.h"
 #include "ui/sheet_printer.h"
+#include "ui/skills_view.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -127,6 +130,7 @@ void frmMain::ShowCharts() {
     if (!charts_)
         charts_ = new frmCharts(this);
     charts_->SetProgramFolder(programDir_);
+    charts_->SetCaps(chartCaps_, chartCapsKey_);
     charts_->ShowCharacter(SelectedFiles(), FromName(CharName),
                            ChartOwner(FromName(CharName), FromName(ServerNumber), FromName(ServerName)));
     charts_->show();
@@ -153,15 +157,17 @@ void frmMain::ExportCharacter(bool csv) {
     std::vector<fs::path> written;
     try {
         const CharacterData data = LoadCharacterData(SelectedFiles());
+        const SkillsReport caps =
+            StoredSkillsReport(SelectedFiles(), CharName, data, RulesetOfServer(programDir_, ServerNumber));
         if (csv) {
-            const auto tables = ExportCsvTables(header, data);
+            const auto tables = ExportCsvTables(header, data, &caps);
             if (!AllowReplacing(this, "Export", CsvFilePaths(ToPath(target), header, tables)))
                 return;
             written = WriteCsvFolder(ToPath(target), header, tables);
         } else {
             if (!AllowReplacing(this, "Export", {ToPath(target)}))
                 return;
-            ReplaceFile(ToPath(target), ExportJson(header, data));
+            ReplaceFile(ToPath(target), ExportJson(header, data, &caps));
             written.push_back(ToPath(target));
         }
     } catch (const std::exception& e) {
@@ -183,6 +189,73 @@ void frmMain::ShowAbout() {
                          "Version " TABRINTH_VERSION ", built with Qt " QT_VERSION_STR ".\n"
                          "Free to use and share; it comes with no warranty of any kind.";
     ModalBoxes::Inform(this, "About...", text, QMessageBox::NoIcon);
+}
+
+void frmMain::RefreshSkills() {
+    if (selectedRow_ < 0) {
+        skillsView_->ShowNothing("No character is selected.");
+        capNotes_ = {};
+        ShowCapsInCharts({}, {});
+        return;
+    }
+    const CharacterFiles files = SelectedFiles();
+    try {
+        // The log is read for the class once a selection, and only while no
+        // run has kept one: each run keeps it up to date after that.
+        const ReadLog readLog = classReadFor_ != files.log ? ReadLog::WhenNoneKept : ReadLog::Never;
+        classReadFor_ = files.log;
+        std::optional<CharacterClass> cls;
+        try {
+            cls = KnownClass(files, CharName, std::nullopt, nullptr, readLog);
+        } catch (const Error&) {
+            // Found but not kept (a folder we may not write to): shown all
+            // the same, and the run says why it cannot keep its files.
+            cls = ReadClassFile(files.characterClass);
+        }
+        const CharacterData data = LoadSheetData(files);
+        const std::string ruleset = RulesetOfServer(programDir_, ServerNumber);
+        if (!caps_ || caps_->first != ruleset)
+            caps_.emplace(ruleset, LoadSkillCaps(ruleset));
+        const SkillsReport report = MakeSkillsReport(CharName, data, cls, ruleset, caps_->second);
+        skillsView_->ShowReport(report);
+        capNotes_ = cls ? CapNotes(caps_->second, cls->className, report.level) : CapNotes();
+        ShowCapsInCharts(CapsOfClass(caps_->second, cls),
+                         cls ? FromName(cls->className + " " + ruleset) : QString());
+    } catch (const std::exception& e) {
+        skillsView_->ShowNothing("The skills cannot be shown: " + Describe(e));
+        capNotes_ = {};
+        ShowCapsInCharts({}, {});
+    }
+}
+
+void frmMain::ShowCapsInCharts(SkillCapAt capAt, const QString& key) {
+    chartCaps_ = std::move(capAt);
+    chartCapsKey_ = key;
+#ifdef TABRINTH_WITH_CHARTS
+    if (charts_)
+        charts_->SetCaps(chartCaps_, chartCapsKey_);
+#endif
+}
+
+void frmMain::ChooseClass(const QString& className) {
+    // The character chosen for, even when the class is kept only after a
+    // run and the player has moved on.
+    const CharacterFiles files = SelectedFiles();
+    const std::string name = CharName;
+    const std::string chosen = className.toStdString();
+    WhenNoRun([this, files, name, chosen] {
+        try {
+            std::string whoWins;
+            KnownClass(files, name, chosen, &whoWins, ReadLog::Never);
+            if (!whoWins.empty())
+                ModalBoxes::Inform(this, kWindowTitle,
+                                   QString("The log's /who shows %1: the game's own word wins over the class chosen.")
+                                       .arg(QString::fromStdString(whoWins)));
+        } catch (const std::exception& e) {
+            ModalBoxes::Warn(this, kWindowTitle, "The class cannot be kept:\n" + Describe(e));
+        }
+        RefreshSkills();
+    });
 }
 
 } // namespace tabrinth

@@ -147,7 +147,7 @@ void frmMain::StartFollowRun() {
 
     const double twipsPerPixel = kProgressFull / std::max(1, TwipsToPixelsX(this, kProgressFull));
     job_ = new GenerateJob(std::move(*inputs), twipsPerPixel, this);
-    job_->GatherEvents(kFeedLength);
+    job_->GatherEvents(kFeedLength, capNotes_);
     followRun_ = true;
     followRunIsFirst_ = firstPassPending_;
     firstPassPending_ = false;
@@ -180,6 +180,7 @@ void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
     for (const QString& notice : job_->notices())
         AddFeedLine(notice);
     EndFollowRun();
+    RefreshSkills();
     ReloadOpenCharts();
     if (!ContinueAfterRun())
         return;

@@ -61,12 +61,17 @@ void GenerateJob::OnThreadFinished() {
         emit failed(error_);
 }
 
-void GenerateJob::GatherEvents(std::size_t keep) {
+void GenerateJob::GatherEvents(std::size_t keep, CapNotes capNotes) {
     gathersEvents_ = keep > 0;
     feed_ = RunFeed(keep);
+    capNotes_ = std::move(capNotes);
 }
 
-void GenerateJob::Event(const RunEvent& event) { feed_.Add(event); }
+void GenerateJob::Event(const RunEvent& event) {
+    feed_.Add(event);
+    if (const std::optional<std::string> note = capNotes_.Note(event))
+        feed_.Note(event, *note);
+}
 
 void GenerateJob::Progress(double units, int percent) {
     feed_.Progress();

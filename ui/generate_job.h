@@ -3,6 +3,7 @@
 #include "core/character_files.h"
 #include "core/generate_run.h"
 #include "core/run_events.h"
+#include "frontend/skills_report.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -44,8 +45,9 @@ public:
     bool busy() const { return busy_; }
 
     // Before Start: keep the run's events, the last `keep` of them as feed
-    // lines and all of them in a tally.
-    void GatherEvents(std::size_t keep);
+    // lines and all of them in a tally; capNotes adds a line when a
+    // skill-up reaches its cap.
+    void GatherEvents(std::size_t keep, CapNotes capNotes = {});
     // Read once finished or failed has come: what the run tells the feed.
     const RunFeed& feed() const { return feed_; }
 
@@ -78,6 +80,7 @@ private:
     bool busy_ = false;
     bool gathersEvents_ = false;
     RunFeed feed_;
+    CapNotes capNotes_;
 };
 
 } // namespace tabrinth

@@ -26,7 +26,9 @@ assert (c["name"], c["serverNumber"], c["level"], c["zone"]) == ("Thornwick", "4
 assert c["comment"] == "Caf\u00e9 crew", repr(c["comment"])
 assert c["fishCaught"] == 2, c
 skills = {s["name"]: s for s in doc["skills"]}
-assert skills["1H Slashing"] == {"name": "1H Slashing", "value": 25, "rating": "Very Bad"}, skills["1H Slashing"]
+assert skills["1H Slashing"] == {"name": "1H Slashing", "value": 25, "rating": "Very Bad", "cap": None,
+                                 "classMaximum": None}, skills["1H Slashing"]
+assert doc["class"] is None, doc["class"]
 assert {"name": "Large Rat", "count": 2, "firstLevel": 1} in doc["kills"], doc["kills"]
 assert all(type(k["count"]) is int for k in doc["kills"]), doc["kills"]
 h = doc["history"]
@@ -41,6 +43,18 @@ try:
 except jsonschema.ValidationError:
     pass
 PY
+# With the class known, each skill has its cap at the level and the class maximum.
+cli skills --server 48 --name Thornwick --class Warrior > /dev/null || fail "skills --class"
+cli export --server 48 --name Thornwick --format json > "$scratch/out.json" || fail "export json with a class"
+python3 - "$schema" "$scratch/out.json" << 'PY' || fail "json check with a class"
+import json, sys, jsonschema
+schema = json.load(open(sys.argv[1]))
+doc = json.load(open(sys.argv[2], encoding="utf-8"))
+jsonschema.validate(doc, schema)
+assert doc["class"] == {"name": "Warrior", "source": "set", "levelShown": 0, "capLevel": 12, "ruleset": "classic"}, doc
+skills = {s["name"]: s for s in doc["skills"]}
+assert (skills["1H Slashing"]["cap"], skills["1H Slashing"]["classMaximum"]) == (65, 250), skills["1H Slashing"]
+PY
 cli export --server 48 --name Thornwick --format json --out "$scratch/file.json" > /dev/null || fail "export --out"
 cmp -s "$scratch/out.json" "$scratch/file.json" || fail "the file differs from standard output"
 
@@ -53,7 +67,7 @@ expect_eq "$(cd "$scratch/tables" && ls | tr '\n' ' ')" \
     "csv files"
 grep -q 'Thornwick_48_skills.csv' "$scratch/said" || fail "the files written are named: $(cat "$scratch/said")"
 expect_eq "$(head -c 3 "${t}_skills.csv" | od -An -tx1 | tr -d ' ')" "efbbbf" "byte order mark"
-grep -q $'^1H Slashing,25,Very Bad\r$' "${t}_skills.csv" || fail "skills.csv: $(cat "${t}_skills.csv")"
+grep -q $'^1H Slashing,25,Very Bad,65,250\r$' "${t}_skills.csv" || fail "skills.csv: $(cat "${t}_skills.csv")"
 grep -q $'Caf\xc3\xa9 crew' "${t}_character.csv" || fail "comment not in UTF-8"
 expect_eq "$(sed -n 1p "${t}_history.csv" | tr -d '\r\357\273\277')" "kind,time,name,value" "history header"
 expect_eq "$(sed -n 2p "${t}_history.csv" | tr -d '\r')" "Zone,2002-04-24 20:00:01,Highpass Hold,0" "ISO time"

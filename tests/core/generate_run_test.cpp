@@ -54,6 +54,25 @@ TEST(GenerateRun, WithoutClearLogReadsTheLogAndLeavesIt) {
     EXPECT_EQ(ReadBytes(game.data(".txt")), first);
 }
 
+// Every run keeps the class the log shows: a /who line of the character
+// itself wins over a skill only one class learns, and the class outlives
+// the emptied log.
+TEST(GenerateRun, KeepsTheClassTheLogShows) {
+    GameFolder game;
+    WriteBytes(game.log(), CrLf({Skill("24 20:00:00", "Mend", 3), ""}));
+    game.Run(kClearLog);
+    EXPECT_EQ(ReadBytes(game.data(".cls")), "\"Monk\",0,\"inferred\"\r\n");
+    WriteBytes(game.log(), CrLf({LogLine("24 20:01:00", "[13 Warrior] Mira (Human)"),
+                                 LogLine("24 20:01:01", "Thornwick tells you, '[13 Shaman] Thornwick (Troll)'"),
+                                 LogLine("24 20:01:02", "[ANONYMOUS] Thornwick"),
+                                 LogLine("24 20:01:03", "[14 Warrior] Thornwick (Barbarian) <Wardens> ZONE: highpass"),
+                                 Skill("24 20:01:04", "Mend", 4), ""}));
+    game.Run(kClearLog);
+    EXPECT_EQ(ReadBytes(game.data(".cls")), "\"Warrior\",14,\"who\"\r\n");
+    game.Run(kClearLog); // an empty log tells nothing new
+    EXPECT_EQ(ReadBytes(game.data(".cls")), "\"Warrior\",14,\"who\"\r\n");
+}
+
 TEST(GenerateRun, ClearLogMovesHandledLinesToTheBackupAndKeepsTheFragment) {
     GameFolder game;
     const std::string lines = CrLf({Skill("24 20:00:00", "Offense", 20), "", Skill("24 20:00:05", "Defense", 7)});

@@ -43,8 +43,9 @@ std::vector<std::string> RunWith(const GameFolder& game, RunOptions options) {
 // What a character's files say, the backups and the place aside.
 std::string Results(const GameFolder& game) {
     std::string all;
-    for (const char* extension : {".dat", ".txt", ".kll", ".dth", ".fct", ".zon", ".lvl", ".hst"})
-        all += std::string(extension) + ":" + ReadBytes(game.data(extension)) + "\n";
+    for (const char* extension : {".dat", ".txt", ".kll", ".dth", ".fct", ".zon", ".lvl", ".hst", ".cls"})
+        if (fs::exists(game.data(extension)))
+            all += std::string(extension) + ":" + ReadBytes(game.data(extension)) + "\n";
     return all;
 }
 
@@ -125,7 +126,7 @@ TEST(KeepLog, PiecesEqualTheWhole) {
             const std::string stamp =
                 two(day) + " " + two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
             std::string message;
-            switch (i == 0 ? 0 : pick(12)) {
+            switch (i == 0 ? 0 : pick(15)) {
             case 0: message = "Welcome to EverQuest!"; break;
             case 1: message = std::string("You have entered ") + zones[pick(4)] + "."; break;
             case 2: message = "You have gained a level! Welcome to level " + std::to_string(++level) + "."; break;
@@ -138,6 +139,10 @@ TEST(KeepLog, PiecesEqualTheWhole) {
             case 6: message = "You caught a fish!"; break;
             case 7: message = "You have become better at Baking! (" + std::to_string(++skill) + ")"; break;
             case 8: message = "Your faction standing with Guards of Qeynos got worse."; break;
+            // The class: the latest /who wins, a deciding skill only fills a gap.
+            case 9: message = "[" + std::to_string(level) + " Warrior] Thornwick (Barbarian)"; break;
+            case 10: message = "[" + std::to_string(level) + " Monk] Thornwick (Human) <Wardens>"; break;
+            case 11: message = "You have become better at Mend! (" + std::to_string(++skill) + ")"; break;
             default: break;
             }
             const bool chat = message.empty();

@@ -97,6 +97,7 @@ private slots:
     void exportAsksBeforeReplacingAndStartsInTheLastFolder();
     void timeAxisShowsTheYearWhenTheHistorySpansYears();
     void everyLevelIsLabelledOrEveryFew();
+    void skillCapFollowsTheLevelBesideTheValue();
 };
 
 void ChartsTest::withoutHistoryShowsTheTablesAndSaysWhenProgressStarts() {
@@ -299,7 +300,7 @@ void ChartsTest::exportMenuWritesJsonAndCsvTables() {
     const fs::path folder = folders.root.path() / "tables";
     ModalBoxes::SetNextSaveFile(ToQString(folder));
     Trigger(window.get(), "mnuExportCsv");
-    QVERIFY(ReadBytes(folder / "Thornwick_48_skills.csv").find("1H Slashing,25,Very Bad\r\n") != std::string::npos);
+    QVERIFY(ReadBytes(folder / "Thornwick_48_skills.csv").find("1H Slashing,25,Very Bad,,\r\n") != std::string::npos);
     QVERIFY(fs::exists(folder / "Thornwick_48_history.csv"));
     // What was written is told, file by file.
     QVERIFY2(ModalBoxes::LastText().contains("Thornwick_48_history.csv"), qPrintable(ModalBoxes::LastText()));
@@ -388,6 +389,34 @@ void ChartsTest::everyLevelIsLabelledOrEveryFew() {
     QCOMPARE(axis->categoriesLabels().back(), QString("59"));
     QCOMPARE(axis->endValue("59"), 58.0);
     QCOMPARE(axis->labelsAngle(), -90);
+}
+
+void ChartsTest::skillCapFollowsTheLevelBesideTheValue() {
+    CharacterData data;
+    data.history.push_back({HistoryRecord::Kind::SkillUp, "Wed Apr 24 20:00:00 2002", "Offense", 30});
+    data.history.push_back({HistoryRecord::Kind::LevelGained, "Wed Apr 24 20:30:00 2002", "", 12});
+    data.history.push_back({HistoryRecord::Kind::SkillUp, "Wed Apr 24 21:00:00 2002", "Offense", 31});
+    // A cap of five points a level, as the classic game gives Offense.
+    const SkillCapAt capAt = [](std::string_view skill, int level) -> std::optional<int> {
+        return skill == "Offense" ? std::optional<int>(5 * level + 5) : std::nullopt;
+    };
+    std::unique_ptr<QWidget> view(MakeChartView(ChartKind::Skills, data, {"Offense"}, nullptr, capAt));
+    const QList<QAbstractSeries*> series = view->findChildren<QChartView*>().front()->chart()->series();
+    QCOMPARE(series.size(), 2);
+    auto* value = qobject_cast<QXYSeries*>(series[0]);
+    auto* cap = qobject_cast<QXYSeries*>(series[1]);
+    QCOMPARE(cap->name(), QString("Offense cap"));
+    QCOMPARE(cap->pen().style(), Qt::DashLine);
+    QCOMPARE(cap->color(), value->color());
+    // Level 11 until the level gained, 12 after: the cap steps from 60 to 65.
+    QList<double> caps;
+    for (const QPointF& point : cap->points())
+        caps << point.y();
+    QCOMPARE(caps, QList<double>({60, 60, 65, 65}));
+
+    // Without a class no cap is drawn.
+    std::unique_ptr<QWidget> plain(MakeChartView(ChartKind::Skills, data, {"Offense"}));
+    QCOMPARE(plain->findChildren<QChartView*>().front()->chart()->series().size(), 1);
 }
 
 void ChartsTest::aDamagedFileIsNamedInTheWindow() {

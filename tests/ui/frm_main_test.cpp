@@ -239,7 +239,7 @@ void FrmMainTest::fixedCaptionsAreShownWholeInAnyFont() {
     QApplication::setFont(wide);
     auto window = StartWindow(folders);
     QApplication::setFont(QFont());
-    for (const char* name : {"Label1", "Label2", "Label3", "Label4", "chkClear", "chkKeep", "chkSpoiler", "chkTime"}) {
+    for (const char* name : {"Label1", "Label2", "Label3", "chkClear", "chkKeep", "chkSpoiler", "chkTime"}) {
         auto* control = Find<QWidget>(window.get(), name);
         QVERIFY2(control->width() >= control->sizeHint().width(), name);
     }

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace tabrinth;
@@ -73,19 +74,23 @@ void WindowTest::theSheetAndTheFeedTakeTheRoom() {
     folders.StoreDirectory(folders.game());
     auto window = StartWindow(folders);
     auto* sheet = Find<QPlainTextEdit>(window.get(), "txtDisp");
+    auto* views = Find<QTabWidget>(window.get(), "tabViews");
     auto* feed = Find<QListWidget>(window.get(), "lstFeed");
     auto* generate = Find<QPushButton>(window.get(), "cmdGenerate");
     const QSize first = window->size();
-    const QRect sheetBefore = sheet->geometry(), feedBefore = feed->geometry(), generateBefore = generate->geometry();
+    const QRect sheetBefore = sheet->geometry(), viewsBefore = views->geometry(), generateBefore = generate->geometry();
+    const QSize feedBefore = feed->size();
     QCOMPARE(window->minimumSize(), first);
 
     window->resize(first + QSize(400, 300));
     QTRY_COMPARE(window->size(), first + QSize(400, 300));
     QCOMPARE(sheet->height(), sheetBefore.height() + 300);
     QCOMPARE(sheet->width(), sheetBefore.width() + 200);
-    QCOMPARE(feed->height(), feedBefore.height() + 300);
-    QCOMPARE(feed->x(), feedBefore.x() + 200);
-    QCOMPARE(feed->width(), feedBefore.width() + 200);
+    QCOMPARE(views->height(), viewsBefore.height() + 300);
+    QCOMPARE(views->x(), viewsBefore.x() + 200);
+    QCOMPARE(views->width(), viewsBefore.width() + 200);
+    // The feed and the other views fill their tab.
+    QCOMPARE(feed->size(), feedBefore + QSize(200, 300));
     // The controls above keep their places.
     QCOMPARE(generate->geometry(), generateBefore);
     QVERIFY(Find<QWidget>(window.get(), "lblLoad")->y() >= sheet->geometry().bottom());
