@@ -138,6 +138,25 @@ FOLLOW
 	Exit switch Follow off; a run already going finishes first.
 	If a run fails, Follow switches off and says why.
 
+SKILLS AGAINST THEIR CAPS
+
+	The Skills tab, beside What Changed, lists every skill you have
+	raised with its value, its cap at your level, the highest your
+	class can ever raise it (Max) and a bar: the bar is the value
+	against that maximum, the black tick the cap at your level.
+	Skills 20 or more under the cap are marked behind, those at the
+	cap capped, those at the class maximum maxed. Sort them by how
+	far behind they are or by name. While following, a skill-up
+	moves its bar at once, and What Changed says when one reaches
+	the cap ("Offense 65: capped for level 12").
+
+	The class comes from your own /who line in the log (type /who
+	in the game), which always wins; otherwise choose it in the
+	Class list; otherwise Tabrinth takes it from a skill only one
+	class learns. The caps come from data/skill-caps-classic.csv,
+	which names its sources; a skill it has no figure for shows no
+	cap rather than a guess.
+
 SPOILER
 
 	Spoiler adds hints to the skills: for trade skills, the items

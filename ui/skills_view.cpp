@@ -122,6 +122,9 @@ SkillsView::SkillsView(QWidget* parent) : QWidget(parent) {
     table_->setObjectName("tblSkills");
     table_->setHorizontalHeaderLabels({"Skill", "Value", "Cap", "Max", ""});
     table_->verticalHeader()->hide();
+    // A skill a line, as tight as the sheet's lines.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setItemDelegateForColumn(kBar, new BarDelegate(table_));
@@ -150,7 +153,7 @@ void SkillsView::ShowReport(const SkillsReport& report) {
     classes_->setEnabled(true);
     QString about;
     if (report.cls)
-        about = QString("%1 %2 at level %3, %4 caps.")
+        about = QString("%1 (%2), caps at level %3 of the %4 ruleset.")
                     .arg(Latin1(report.cls->className), SourceText(*report.cls))
                     .arg(report.level)
                     .arg(Latin1(report.ruleset));

@@ -51,6 +51,14 @@ assert skills["Offense"] == {"name": "Offense", "value": 65, "cap": 56, "classMa
 assert all(type(s["value"]) is int for s in doc["skills"]), doc["skills"]
 PY
 
+# Following: a skill-up that reaches the cap of the level says so, once.
+stamp 40 "You have become better at Defense! (55)"
+stamp 41 "You have become better at Defense! (56)"
+stamp 42 "You have become better at Defense! (57)"
+cli follow --server 48 --name Thornwick --once > "$scratch/feed" 2> /dev/null || fail "follow --once"
+expect_eq "$(grep -c "capped for level" "$scratch/feed")" "1" "cap notes in: $(cat "$scratch/feed")"
+grep -q "^09:41:00  Defense 56: capped for level 13$" "$scratch/feed" || fail "cap note: $(cat "$scratch/feed")"
+
 # Refusals: a class the game does not have.
 cli skills --server 48 --name Thornwick --class Necro > /dev/null 2>&1
 expect_eq "$?" "2" "unknown class"

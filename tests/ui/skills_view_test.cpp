@@ -83,7 +83,7 @@ void SkillsViewTest::capsNeedTheClassTheWhoLineOrThePlayerGives() {
     // Warrior at level 12: 1H Slashing far behind its cap of 65.
     ChooseClass(window.get(), "Warrior");
     QCOMPARE(ViewRow(window.get(), "1H Slashing"), QStringList({"25", "65", "250", "behind"}));
-    QVERIFY(about->text().startsWith("Warrior chosen by you at level 12"));
+    QVERIFY2(about->text().startsWith("Warrior (chosen by you), caps at level 12"), qPrintable(about->text()));
     const fs::path classFile = folders.data("48", "Thornwick", ".cls");
     QVERIFY2(ReadBytes(classFile).find("Warrior") != std::string::npos, ReadBytes(classFile).c_str());
     // Behind first: the skill furthest under its cap heads the table
@@ -98,7 +98,7 @@ void SkillsViewTest::capsNeedTheClassTheWhoLineOrThePlayerGives() {
            LogLine("25 09:00:00", "[13 Shaman] Thornwick (Barbarian) <Wardens of the Pass>") + "\r\n");
     QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
     QTRY_VERIFY(!window->IsRunning());
-    QVERIFY2(about->text().startsWith("Shaman from /who at level 13"), qPrintable(about->text()));
+    QVERIFY2(about->text().startsWith("Shaman (from /who at level 13), caps at level 13"), qPrintable(about->text()));
     QCOMPARE(Find<QComboBox>(window.get(), "cboClass")->currentText(), QString("Shaman"));
 }
 
