@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/run_events.h"
 #include "settings/catalogue.h"
 #include "settings/character_options.h"
 
@@ -227,6 +228,7 @@ private:
     // The first run since Follow was switched on may read a long backlog.
     bool firstPassPending_ = false;
     bool followRunIsFirst_ = false;
+    ExperienceWindow openExperience_; // carried from one follow run to the next
     // The game wrote while a run was going: another run follows it.
     bool changedDuringRun_ = false;
     // The log's size when the last run while following started.

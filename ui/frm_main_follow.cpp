@@ -76,6 +76,7 @@ void frmMain::StartFollowing() {
     }
     const fs::path log = SelectedFiles().log;
     firstPassPending_ = true;
+    openExperience_ = {};
     changedDuringRun_ = false;
     followedSize_ = 0;
     logMissingTold_ = false;
@@ -147,7 +148,7 @@ void frmMain::StartFollowRun() {
 
     const double twipsPerPixel = kProgressFull / std::max(1, TwipsToPixelsX(this, kProgressFull));
     job_ = new GenerateJob(std::move(*inputs), twipsPerPixel, this);
-    job_->GatherEvents(kFeedLength);
+    job_->GatherEvents(kFeedLength, openExperience_);
     followRun_ = true;
     followRunIsFirst_ = firstPassPending_;
     firstPassPending_ = false;
@@ -175,8 +176,10 @@ void frmMain::ShowSheetInPlace(const QByteArray& sheet) {
 void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
     busyTold_ = false;
     ShowSheetInPlace(sheet);
-    for (const std::string& line : job_->feed().Lines(followRunIsFirst_))
+    // A minute of experience still open is told once the game is past it.
+    for (const std::string& line : job_->feed().Lines(followRunIsFirst_, false))
         AddFeedLine(QString::fromStdString(line));
+    openExperience_ = job_->feed().OpenWindow();
     for (const QString& notice : job_->notices())
         AddFeedLine(notice);
     EndFollowRun();

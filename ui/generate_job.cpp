@@ -61,9 +61,9 @@ void GenerateJob::OnThreadFinished() {
         emit failed(error_);
 }
 
-void GenerateJob::GatherEvents(std::size_t keep) {
+void GenerateJob::GatherEvents(std::size_t keep, ExperienceWindow carried) {
     gathersEvents_ = keep > 0;
-    feed_ = RunFeed(keep);
+    feed_ = RunFeed(keep, std::move(carried));
 }
 
 void GenerateJob::Event(const RunEvent& event) { feed_.Add(event); }

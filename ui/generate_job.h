@@ -45,7 +45,8 @@ public:
 
     // Before Start: keep the run's events, the last `keep` of them as feed
     // lines and all of them in a tally.
-    void GatherEvents(std::size_t keep);
+    // carried: the minute of experience the last run of a follow left open.
+    void GatherEvents(std::size_t keep, ExperienceWindow carried = {});
     // Read once finished or failed has come: what the run tells the feed.
     const RunFeed& feed() const { return feed_; }
 
