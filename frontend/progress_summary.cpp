@@ -189,21 +189,33 @@ std::string ProgressJson(const ProgressSummary& s) {
     return doc.dump(2) + "\n";
 }
 
+std::string DeathRecapText(const DeathRecap& recap) {
+    std::string text = IsoTime(recap.time) + "  " + recap.killer + " (level " + std::to_string(recap.level) + ")\n";
+    for (const std::string& line : recap.lines)
+        text += "  " + RecapLineText(line) + '\n';
+    return text;
+}
+
 std::string DeathsText(const DeathRecaps& recaps, std::size_t last) {
     const auto deaths = LastDeaths(recaps, last);
     if (deaths.empty())
         return "No deaths recorded.\n";
-    std::ostringstream out;
-    bool first = true;
-    for (const DeathRecap* death : deaths) {
-        if (!first)
-            out << '\n';
-        first = false;
-        out << IsoTime(death->time) << "  " << death->killer << " (level " << death->level << ")\n";
-        for (const std::string& line : death->lines)
-            out << "  " << RecapLineText(line) << '\n';
-    }
-    return out.str();
+    std::string text;
+    for (const DeathRecap* death : deaths)
+        text += (text.empty() ? "" : "\n") + DeathRecapText(*death);
+    return text;
+}
+
+const DeathRecap* RecapOfFeedLine(const DeathRecaps& recaps, std::string_view feedLine) {
+    static constexpr std::string_view kDied = "  Died: ";
+    if (feedLine.size() < 8 + kDied.size() || feedLine.substr(8, kDied.size()) != kDied)
+        return nullptr;
+    const std::string_view timeOfDay = feedLine.substr(0, 8);
+    const std::string_view killer = feedLine.substr(8 + kDied.size());
+    for (auto it = recaps.deaths.rbegin(); it != recaps.deaths.rend(); ++it)
+        if (it->killer == killer && it->time.size() >= 19 && std::string_view(it->time).substr(11, 8) == timeOfDay)
+            return &*it;
+    return nullptr;
 }
 
 std::string DeathsJson(const DeathRecaps& recaps, std::size_t last) {

@@ -62,6 +62,11 @@ std::string ProgressJson(const ProgressSummary& summary);
 // The recaps of the last deaths, newest last as they happened: at most last
 // of them (0: all).
 std::string DeathsText(const DeathRecaps& recaps, std::size_t last);
+// One recap: a heading with the date, time, killer and level, then its lines.
+std::string DeathRecapText(const DeathRecap& recap);
+// The death a feed line tells of ("20:25:18  Died: Sand Giant"): the newest
+// recap with that time of day and killer; none for any other line.
+const DeathRecap* RecapOfFeedLine(const DeathRecaps& recaps, std::string_view feedLine);
 std::string DeathsJson(const DeathRecaps& recaps, std::size_t last);
 
 // Chart data. Experience per hour played on each level with shares and time

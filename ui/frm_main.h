@@ -121,6 +121,8 @@ private:
     void OnFollowRunFailed(const QString& message);
     void EndFollowRun();
     void AddFeedLine(const QString& line);
+    // A death's line in the feed opens what led to it.
+    void OpenDeathRecap(const QString& line);
     void ShowSheetInPlace(const QByteArray& sheet);
     // Stops following, then does the action at once or, while a run is
     // going, after it.

@@ -7,6 +7,7 @@
 #include "core/run_events.h"
 #include "frontend/log_follower.h"
 #include "frontend/program_folder.h"
+#include "frontend/progress_summary.h"
 #include "frontend/user_text.h"
 #include "ui/controls.h"
 #include "ui/filled_rect.h"
@@ -237,6 +238,18 @@ void frmMain::AddFeedLine(const QString& line) {
         delete lstFeed->takeItem(lstFeed->count() - 1);
     if (atTop)
         lstFeed->scrollToTop();
+}
+
+void frmMain::OpenDeathRecap(const QString& line) {
+    // The feed keeps its lines as text: the recap comes from the character's
+    // files, which the run that told of the death has written.
+    try {
+        const CharacterData data = LoadCharacterData(SelectedFiles());
+        if (const DeathRecap* recap = RecapOfFeedLine(data.Recaps, line.toStdString()))
+            ModalBoxes::Inform(this, "What Killed You", FromFileText(DeathRecapText(*recap)));
+    } catch (const std::exception& e) {
+        ModalBoxes::Warn(this, "What Killed You", QString::fromUtf8(e.what()));
+    }
 }
 
 void frmMain::AfterFollowing(std::function<void()> action) {

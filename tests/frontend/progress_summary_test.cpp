@@ -149,6 +149,14 @@ TEST(ProgressSummary, RecentDeathsNewestFirstAndTheirRecaps) {
     const auto json = nlohmann::json::parse(DeathsJson(data.Recaps, 0));
     ASSERT_EQ(json.size(), 2u);
     EXPECT_EQ(json[0]["lines"][0], "[Wed Apr 24 20:00:00 2002] a gnoll hits YOU for 40 points of damage.");
+
+    // The feed's death line leads to its recap; other lines, or a killer or
+    // time that does not match, lead nowhere.
+    const DeathRecap* recap = RecapOfFeedLine(data.Recaps, "20:00:01  Died: Gnoll");
+    ASSERT_TRUE(recap);
+    EXPECT_EQ(recap->lines.size(), 2u);
+    for (const char* line : {"20:00:01  Died: Orc", "20:00:02  Died: Gnoll", "20:00:01  Killed Gnoll", "Died: Gnoll"})
+        EXPECT_FALSE(RecapOfFeedLine(data.Recaps, line)) << line;
 }
 
 } // namespace
