@@ -121,6 +121,8 @@ FOLLOW
 	(with its killer), faction change and catch with the game's
 	time, newest first, and the experience of each minute in one
 	line once the minute is over. It keeps the last 300 lines.
+	Double-click a death to see what led to it: the lines of the
+	30 seconds before it that bear on it.
 
 	Following never empties the log: it ticks Keep Log (in place of
 	Clear Log, if that was ticked) and says so in the list. While
