@@ -15,6 +15,9 @@ constexpr std::string_view kTag = "tabrinth-recaps";
 
 // The message of a line: what follows its bracketed time stamp.
 std::string_view MessageOf(std::string_view line) {
+    constexpr std::size_t kUsual = 27; // "[Wed Apr 24 20:00:00 2002] "
+    if (line.size() >= kUsual && line[kUsual - 2] == ']' && line[kUsual - 1] == ' ')
+        return line.substr(kUsual);
     if (line.starts_with('[')) {
         const std::size_t close = line.find("] ");
         if (close != std::string_view::npos && close < 40)
@@ -31,26 +34,46 @@ std::string Storable(std::string_view line) {
 
 } // namespace
 
-bool BearsOnDeath(std::string_view line) {
-    const std::string_view message = MessageOf(line);
-    // Anything said by somebody is talk, whatever words it quotes.
-    if (message.find(", '") != std::string_view::npos)
-        return false;
-    // Damage either way, melee and spells, and attacks on the character that
-    // missed: "a gnoll hits YOU for 12 points of damage.", "You hit a gnoll
-    // for 8 points of damage.", "a gnoll tries to hit YOU, but misses!",
-    // "You have taken 20 points of damage.", "... points of non-melee damage."
-    static constexpr std::array<std::string_view, 4> kAnywhere{"damage", " YOU", "begins to cast", "begins casting"};
-    for (std::string_view words : kAnywhere)
-        if (message.find(words) != std::string_view::npos)
-            return true;
-    // Spells of the character and those that land on it.
-    static constexpr std::array<std::string_view, 6> kStarts{
-        "You begin casting", "Your spell", "Your target resisted", "You feel", "You resist", "You are stunned"};
-    for (std::string_view words : kStarts)
-        if (message.starts_with(words))
+bool Contains(std::string_view text, std::string_view words) { return text.find(words) != std::string_view::npos; }
+
+// " you " in a message, looked for by its rarer first letter.
+bool YouAsAWord(std::string_view m) {
+    for (std::size_t at = m.find("you "); at != std::string_view::npos; at = m.find("you ", at + 4))
+        if (at > 0 && m[at - 1] == ' ')
             return true;
     return false;
+}
+
+// Every line a counting run reads passes here: what the character does is
+// told by a message that starts with "You", what others do to it names it
+// ("YOU", today's "you"), and each test looks for a letter that is rare in a
+// log before it compares words.
+bool BearsOnDeath(std::string_view line) {
+    const std::string_view m = MessageOf(line);
+    bool bears = false;
+    if (m.starts_with("You")) {
+        // Damage dealt and taken ("You slash a gnoll for 8 points of
+        // damage.", "You have taken 20 points of damage."), the character's
+        // spells and those that land on it.
+        static constexpr std::array<std::string_view, 6> kStarts{
+            "You begin casting", "Your spell", "Your target resisted", "You feel", "You resist", "You are stunned"};
+        bears = Contains(m, "damage") ||
+                std::any_of(kStarts.begin(), kStarts.end(), [&](std::string_view s) { return m.starts_with(s); });
+    } else {
+        // Attacks on the character, those that missed too: "a gnoll hits
+        // YOU for 12 points of damage.", "a gnoll tries to hit YOU, but
+        // misses!", today's "A gnoll hits you for 12 points of damage."; and
+        // a spell begun nearby, the killer's perhaps: "a gnoll shaman begins
+        // to cast a spell.", today's "... begins casting Lightning Bolt."
+        bears = Contains(m, "YOU") || YouAsAWord(m);
+        if (!bears) {
+            const std::size_t begins = m.find("begins ");
+            bears = begins != std::string_view::npos &&
+                    (m.substr(begins + 7).starts_with("to cast") || m.substr(begins + 7).starts_with("casting"));
+        }
+    }
+    // Anything said by somebody is talk, whatever words it quotes.
+    return bears && !Contains(m, ", '");
 }
 
 void DeathRecaps::Notice(std::string_view line) {
@@ -61,14 +84,15 @@ void DeathRecaps::Notice(std::string_view line) {
         return;
     // The oldest string's storage is taken over, so that a long fight does
     // not allocate a line each time.
+    // A quote becomes an apostrophe only when a line goes into a recap or
+    // the file: few lines ever do.
     if (recent.size() >= kRecapLines) {
         std::string reused = std::move(recent.front());
         recent.pop_front();
         reused.assign(line);
-        QuotesToApostrophes(reused);
         recent.push_back(std::move(reused));
     } else {
-        recent.push_back(Storable(line));
+        recent.emplace_back(line);
     }
 }
 
@@ -84,7 +108,7 @@ void DeathRecaps::Died(std::string_view line, std::string_view killer, int level
                 continue;
             const double before = SecondsBetween(*when, *stamp);
             if (before >= 0 && before <= kRecapSeconds)
-                recap.lines.push_back(earlier);
+                recap.lines.push_back(Storable(earlier));
         }
     }
     recap.lines.push_back(Storable(line));
@@ -150,7 +174,7 @@ std::string RecapFileBytes(const DeathRecaps& recaps) {
             records.Text("line").Text(line).EndRecord();
     }
     for (const std::string& line : recaps.recent)
-        records.Text("recent").Text(line).EndRecord();
+        records.Text("recent").Text(Storable(line)).EndRecord();
     return records.bytes();
 }
 

@@ -24,6 +24,7 @@ TEST(DeathRecaps, WhatBearsOnADeath) {
     } cases[] = {
         {"a gnoll hits YOU for 12 points of damage.", true},
         {"a gnoll tries to hit YOU, but misses!", true},
+        {"A gnoll hits you for 12 points of damage.", true},
         {"You slash a gnoll for 8 points of damage.", true},
         {"You have taken 20 points of damage.", true},
         {"a gnoll shaman begins to cast a spell.", true},
@@ -36,6 +37,7 @@ TEST(DeathRecaps, WhatBearsOnADeath) {
         {"Thornwick says, 'it hits YOU for damage'", false},
         {"Bregan tells the group, 'damage incoming'", false},
         {"You have entered Highpass Hold.", false},
+        {"Bregan hits a gnoll for 20 points of damage.", false}, // others' fights
         {"You have been slain by a gnoll!", false}, // the death itself ends the recap, once
         {"You have become better at Defense! (40)", false},
     };
