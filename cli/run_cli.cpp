@@ -9,6 +9,7 @@
 #include "core/sheet_data.h"
 #include "frontend/character_export.h"
 #include "frontend/program_folder.h"
+#include "frontend/progress_summary.h"
 #include "frontend/skills_report.h"
 #include "frontend/user_text.h"
 #include "settings/catalogue.h"
@@ -42,6 +43,7 @@
 #include <atomic>
 #include <csignal>
 #include <memory>
+#include <limits>
 #include <optional>
 #include <tuple>
 
@@ -62,6 +64,8 @@ constexpr const char* kUsage = R"(Usage:
   tabrinth-cli export [--server SS] --name NAME --format json|csv [--out FILE] [--force]
                       [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli skills --server SS --name NAME [--json] [--class CLASS] [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli progress [--server SS] --name NAME [--json] [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli deaths [--server SS] --name NAME [--last N] [--json] [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli --help | --version
 
 Commands:
@@ -77,6 +81,14 @@ Commands:
   export     Write everything known of the character as JSON or CSV.
   skills     Every skill with its value, its cap at the character's level and the class
              maximum, marked capped, behind (20 or more under the cap) or maxed.
+  progress   The level, the share of it gained so far, the experience rate per hour
+             played, the estimate to the next level, ability points and recent deaths.
+             The estimate assumes the pace of the current level goes on: the shares
+             the game wrote on it over the time played on it, once there are 5 gains
+             and 10 minutes; a game that writes no shares is estimated from the
+             average time of the last 3 levels. Counted by counting runs only.
+  deaths     What happened before each recent death: the lines of the 30 seconds
+             before it that bear on it (damage, spells, misses), at most 40.
 
 Options:
   --eq-dir DIR        The game folder (default: the one stored in the settings file).
@@ -102,7 +114,8 @@ Options:
                       NAME_SS_TABLE.csv (default: standard output; CSV tables
                       one after another).
   --force             export: replace files that are there already.
-  --json              skills: write JSON.
+  --json              skills, progress, deaths: write JSON.
+  --last N            deaths: only the last N deaths (default: all kept, up to 50).
   --class CLASS       skills: set the character's class (as /who writes it below level
                       51, e.g. Warrior); the class the log's own /who shows still wins.
 )";
@@ -126,6 +139,19 @@ std::string ForTerminal(std::string_view text) {
             ++i;
         else if (c < 0x20 || c == 0x7F)
             shown[i] = '?';
+    }
+    return shown;
+}
+
+// Lines ending in LF alone, made safe line by line.
+std::string ForTerminalLines(std::string_view text) {
+    std::string shown;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        shown += ForTerminal(text.substr(from, end - from));
+        if (end < text.size())
+            shown += '\n';
+        from = end + 1;
     }
     return shown;
 }
@@ -442,10 +468,13 @@ public:
 
     // everyEvent: list every event even of a first run over a long backlog.
     void Run(bool everyEvent) {
-        feed_ = RunFeed();
+        // A minute of experience still open goes on in the next run, and is
+        // told once the game is past it: one line a minute, however often
+        // the runs come.
+        feed_ = RunFeed(std::numeric_limits<std::size_t>::max(), feed_.OpenWindow());
         dates_.clear();
         GenerateRun(inputs_, *this);
-        const std::vector<std::string> lines = feed_.Lines(firstRun_ && !everyEvent);
+        const std::vector<std::string> lines = feed_.Lines(firstRun_ && !everyEvent, false);
         // An event line shows the time of day only: the date goes on a line
         // of its own before the first event of each day.
         const bool oneLineEachEvent = lines.size() == dates_.size();
@@ -466,8 +495,14 @@ public:
 private:
     bool WantsEvents() const override { return true; }
     void Event(const RunEvent& event) override {
+        // An experience gain shows in the line of its minute, which comes
+        // when the minute is over; the dates follow the lines.
+        const std::size_t before = feed_.LinesAdded();
         feed_.Add(event);
-        dates_.push_back(EventDate(event.time));
+        if (feed_.LinesAdded() > before)
+            dates_.push_back(event.kind == RunEvent::Kind::Experience ? EventDate(lastWindowTime_) : EventDate(event.time));
+        if (event.kind == RunEvent::Kind::Experience)
+            lastWindowTime_ = event.time;
         if (const std::optional<std::string> note = capNotes_.Note(event)) {
             feed_.Note(event, *note);
             dates_.push_back(EventDate(event.time));
@@ -482,6 +517,7 @@ private:
     std::ostream& err_;
     RunFeed feed_;
     std::vector<std::string> dates_; // the day of each event of the run
+    std::string lastWindowTime_;     // of the last experience gain
     std::string shownDate_;
     bool firstRun_ = true;
 };
@@ -808,6 +844,29 @@ int SetServer(const QCommandLineParser& parser, std::ostream& out) {
 }
 
 // The one mistake and where the whole usage is: a page of usage would bury it.
+int Progress(const QCommandLineParser& parser, std::ostream& out) {
+    const Character character = FindCharacter(parser);
+    const ProgressSummary summary = SummarizeProgress(LoadCharacterData(character.files));
+    out << (parser.isSet("json") ? ProgressJson(summary) : ForTerminalLines(ProgressText(summary))) << std::flush;
+    return 0;
+}
+
+int Deaths(const QCommandLineParser& parser, std::ostream& out) {
+    std::size_t last = 0;
+    if (parser.isSet("last")) {
+        bool ok = false;
+        const int n = parser.value("last").toInt(&ok);
+        if (!ok || n < 1)
+            throw UsageError{"--last takes a number of deaths, 1 or more"};
+        last = static_cast<std::size_t>(n);
+    }
+    const Character character = FindCharacter(parser);
+    const CharacterData data = LoadCharacterData(character.files);
+    out << (parser.isSet("json") ? DeathsJson(data.Recaps, last) : ForTerminalLines(DeathsText(data.Recaps, last)))
+        << std::flush;
+    return 0;
+}
+
 int UsageFailure(std::ostream& err, const std::string& message) {
     err << "tabrinth-cli: " << ForTerminal(message) << "\nsee tabrinth-cli --help\n";
     return 2;
@@ -839,6 +898,7 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
         {"force", ""},
         {"json", ""},
         {"class", "", "CLASS"},
+        {"last", "", "N"},
         {{"h", "help"}, ""},
         {"version", ""},
     });
@@ -880,6 +940,10 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
             return Export(parser, out);
         if (command == "skills")
             return Skills(parser, out, err);
+        if (command == "progress")
+            return Progress(parser, out);
+        if (command == "deaths")
+            return Deaths(parser, out);
         throw UsageError{"unknown command '" + command.toStdString() + "'"};
     } catch (const UsageError& e) {
         return UsageFailure(err, e.message);

@@ -40,6 +40,8 @@ CharacterData LoadCharacterData(const CharacterFiles& files) {
     LoadTimeTable(ReadIfPresent(files.zoneTimes), files.zoneTimes, data.ZoneTimeTable);
     LoadTimeTable(ReadIfPresent(files.levelTimes), files.levelTimes, data.LevelTimeTable);
     data.history = LoadHistory(ReadIfPresent(files.history), files.history);
+    data.Experience = ParseExperienceFile(ReadIfPresent(files.experience), files.experience);
+    data.Recaps = ParseRecapFile(ReadIfPresent(files.recaps), files.recaps);
     return data;
 }
 

@@ -22,6 +22,8 @@ struct CharacterData {
     TimeRows ZoneTimeTable;
     TimeRows LevelTimeTable;
     HistoryRecords history;
+    ExperienceData Experience;
+    DeathRecaps Recaps;
 };
 
 // Reads the character's data files; a missing file counts as empty. Throws

@@ -39,6 +39,8 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     files.levelTimes = inData(".lvl");
     files.options = inData(".cfg");
     files.characterClass = inData(".cls");
+    files.experience = inData(".exp");
+    files.recaps = inData(".rcp");
     files.place = inData(".plc");
     files.history = inData(".hst");
     files.historyPending = inData(".hst.new");
@@ -50,8 +52,8 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
 }
 
 std::vector<fs::path> RunOutputFiles(const CharacterFiles& files) {
-    return {files.sheetData, files.report,     files.kills, files.deaths, files.factions,
-            files.zoneTimes, files.levelTimes, files.place, files.history, files.characterClass};
+    return {files.sheetData,  files.report,  files.kills,      files.deaths, files.factions,      files.zoneTimes,
+            files.levelTimes, files.place,   files.history,    files.experience, files.recaps, files.characterClass};
 }
 
 bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileName) {
@@ -79,7 +81,8 @@ void CheckCharacterFiles(const CharacterFiles& files) {
     std::vector<fs::path> written = {files.logBackup, files.sheetData,    files.report,        files.sheetBackup,
                                      files.kills,     files.deaths,       files.factions,      files.zoneTimes,
                                      files.levelTimes, files.place,       files.history,       files.historyPending,
-                                     files.journal,   files.journalTail,  files.journalTail2};
+                                     files.journal,   files.journalTail,  files.journalTail2,  files.experience,
+                                     files.recaps};
     for (const fs::path& output : RunOutputFiles(files))
         written.push_back(TemporaryFor(output));
     written.push_back(TemporaryFor(files.journal));
@@ -114,7 +117,7 @@ std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
                                     files.deaths,      files.factions,     files.options,       files.levelTimes,
                                     files.zoneTimes,   files.place,        files.history,       files.journal,
                                     files.journalTail, files.journalTail2, files.historyPending,
-                                    files.characterClass};
+                                    files.characterClass, files.experience, files.recaps};
     for (const fs::path& output : RunOutputFiles(files))
         doomed.push_back(TemporaryFor(output));
     for (const fs::path& journal : {files.journal, files.journalTail, files.journalTail2})

@@ -93,6 +93,8 @@ void LoadCharacter(const CharacterFiles& files, const std::string& sheetBytes, R
     LoadTimeTable(ReadIfPresent(files.levelTimes), files.levelTimes, state.LevelTimeTable);
     if (!state.ZoneTimeTable.empty())
         state.TimedZone = state.ZoneTimeTable.back().name;
+    state.Experience = ParseExperienceFile(ReadIfPresent(files.experience), files.experience);
+    state.Recaps = ParseRecapFile(ReadIfPresent(files.recaps), files.recaps);
     ReadSheetData(sheetBytes, files.sheetData, state);
 }
 
@@ -144,6 +146,15 @@ std::vector<RunOutput> Outputs(const CharacterFiles& files, const RunInputs& inp
         outputs.push_back({files.zoneTimes, TimeFileBytes(state.ZoneTimeTable)});
     if (printed.levels || clear)
         outputs.push_back({files.levelTimes, TimeFileBytes(state.LevelTimeTable)});
+    // Not on the sheet: written by counting runs, once there is something to keep.
+    if (clear) {
+        for (auto [path, bytes] : {std::pair{files.experience, ExperienceFileBytes(state.Experience)},
+                                   std::pair{files.recaps, RecapFileBytes(state.Recaps)}}) {
+            std::error_code ec;
+            if (!bytes.empty() || fs::exists(path, ec))
+                outputs.push_back({path, std::move(bytes)});
+        }
+    }
     return outputs;
 }
 

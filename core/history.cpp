@@ -133,6 +133,7 @@ void HistoryRecorder::OnEvent(const RunEvent& event) {
     case RunEvent::Kind::Kill:
     case RunEvent::Kind::Faction:
     case RunEvent::Kind::Catch:
+    case RunEvent::Kind::Experience:
         break;
     }
     if (next_)

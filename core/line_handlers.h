@@ -30,6 +30,14 @@ inline constexpr std::string_view kEntered = "You have entered ";
 inline constexpr std::string_view kRaise = "You raise a level! Welcome to level ";
 inline constexpr std::string_view kGained = "You have gained a level! Welcome to level ";
 inline constexpr std::string_view kLost = "You LOST a level! You are now level ";
+// Experience: "You gain experience!", "You gain party experience!",
+// "You gained raid experience!" (and "You gained experience!"), the amounts
+// of emulated servers after "You have gained (", and ability points after
+// "You have gained " as well.
+inline constexpr std::string_view kGainSolo = "You gain experience!";
+inline constexpr std::string_view kGainedSolo = "You gained experience!";
+inline constexpr std::string_view kGainParty = "You gain party experience!";
+inline constexpr std::string_view kGainedRaid = "You gained raid experience!";
 // Several levels at once: "You have gained 2 levels! Welcome to level 12!"
 // and "You LOST 2 levels! You are now level 10!".
 inline constexpr std::string_view kGainedSeveral = "You have gained ";
@@ -57,6 +65,8 @@ void OnSlainBy(std::string_view line, RunState& state);
 void OnDied(std::string_view line, RunState& state);
 void OnFaction(std::string_view line, RunState& state);
 void OnFish(std::string_view line, RunState& state);
+// Experience and ability points, booked to the level the character is on.
+void OnExperience(std::string_view line, RunState& state);
 
 std::string NormalizeCreatureName(std::string_view text);
 void AddTally(TallyRows& table, TallyIndex& index, const std::string& name, std::int16_t level);

@@ -39,6 +39,7 @@ enum HandlerBit : unsigned {
     kLevelGainedBit = 1u << 7,
     kLevelLostBit = 1u << 8,
     kFishBit = 1u << 9,
+    kExperienceBit = 1u << 10,
 };
 
 // The bytes of a text from byte 8 on, at most eight of them, in a word (the
@@ -86,6 +87,11 @@ constexpr Phrase kPhrases[] = {
     MakePhrase(phrases::kLost, kLevelLostBit),
     MakePhrase(phrases::kLostSeveral, kLevelLostBit),
     MakePhrase(phrases::kCaught, kFishBit),
+    MakePhrase(phrases::kGainSolo, kExperienceBit),
+    MakePhrase(phrases::kGainedSolo, kExperienceBit),
+    MakePhrase(phrases::kGainParty, kExperienceBit),
+    MakePhrase(phrases::kGainedRaid, kExperienceBit),
+    MakePhrase(phrases::kGainedSeveral, kExperienceBit), // amounts and ability points
 };
 
 // A phrase counts only when it starts in columns 21 to 29.
@@ -250,6 +256,9 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         OnLogin(line, state); // sees the stamp of the stamped line before this one
     if (stamp)
         KeepStamp(state.LastStamp, *stamp);
+    // Any line may be one a later death's recap shows.
+    if (state.options.Counts())
+        state.Recaps.Notice(line);
     if (handlers == 0) {
         if (state.classTracker && MayBeWhoEntry(line)) [[unlikely]]
             state.classTracker->OnLine(line);
@@ -276,6 +285,8 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         OnLevelLost(line, state);
     if (handlers & kFishBit)
         OnFish(line, state);
+    if (handlers & kExperienceBit)
+        OnExperience(line, state);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/run_events.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace tabrinth {
@@ -51,6 +52,10 @@ std::string EventText(const RunEvent& e) {
     case RunEvent::Kind::Catch:
         what = "Caught " + name;
         break;
+    case RunEvent::Kind::Experience:
+        what = std::string(e.from == 0 ? "Experience" : e.from == 1 ? "Party experience" : "Raid experience") +
+               (e.to >= 0 ? " +" + ShareText(e.to) + "%" : "");
+        break;
     }
     return TimeOfDay(e.time) + "  " + what;
 }
@@ -60,7 +65,7 @@ void EventTally::Add(const RunEvent& event) { ++counts_[static_cast<std::size_t>
 std::size_t EventTally::Count() const { return std::accumulate(counts_.begin(), counts_.end(), std::size_t{0}); }
 
 std::string EventTally::Summary(std::uintmax_t lines) const {
-    static constexpr std::array<std::pair<const char*, const char*>, 8> kWords{{
+    static constexpr std::array<std::pair<const char*, const char*>, 9> kWords{{
         {"skill-up", "skill-ups"},
         {"level gained", "levels gained"},
         {"level lost", "levels lost"},
@@ -69,6 +74,7 @@ std::string EventTally::Summary(std::uintmax_t lines) const {
         {"death", "deaths"},
         {"faction change", "faction changes"},
         {"catch", "catches"},
+        {"experience gain", "experience gains"},
     }};
     std::string text = "Counted " + Grouped(lines) + " earlier line" + (lines == 1 ? "" : "s");
     const char* separator = ": ";
@@ -81,25 +87,59 @@ std::string EventTally::Summary(std::uintmax_t lines) const {
     return text;
 }
 
+std::string ExperienceWindow::Text() const {
+    std::string text = TimeOfDay(time) + "  ";
+    if (figured > 0) {
+        // To a tenth of a percent, rounded: the feed is for a glance.
+        const std::int64_t tenths = (std::max<std::int64_t>(thousandths, 0) + 50) / 100;
+        text += "+" + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "% ";
+    } else {
+        text += "Experience ";
+    }
+    return text + "in the last minute (" + std::to_string(gains) + (gains == 1 ? " gain)" : " gains)");
+}
+
+void RunFeed::Push(std::string line) {
+    ++linesAdded_;
+    events_.push_back(std::move(line));
+    if (events_.size() > keep_)
+        events_.pop_front();
+}
+
+void RunFeed::Note(const RunEvent& at, std::string_view text) { Push(TimeOfDay(at.time) + "  " + std::string(text)); }
+
 void RunFeed::Add(const RunEvent& event) {
     tally_.Add(event);
-    events_.push_back(EventText(event));
-    if (events_.size() > keep_)
-        events_.pop_front();
+    if (event.kind != RunEvent::Kind::Experience) {
+        Push(EventText(event));
+        return;
+    }
+    // Gains come by the dozen in a group or a raid: a minute of them is one line.
+    const std::string_view time = event.time;
+    const std::string minute =
+        time.size() >= 19 ? std::string(time.substr(0, 16)) + std::string(time.substr(19)) : std::string(time);
+    if (!window_.Empty() && window_.minute != minute) {
+        Push(window_.Text());
+        window_ = {};
+    }
+    window_.minute = minute;
+    window_.time = time;
+    ++window_.gains;
+    if (event.to >= 0) {
+        ++window_.figured;
+        window_.thousandths += event.to;
+    }
 }
 
-void RunFeed::Note(const RunEvent& at, std::string_view text) {
-    events_.push_back(TimeOfDay(at.time) + "  " + std::string(text));
-    if (events_.size() > keep_)
-        events_.pop_front();
-}
-
-std::vector<std::string> RunFeed::Lines(bool firstRun) const {
+std::vector<std::string> RunFeed::Lines(bool firstRun, bool withOpenWindow) const {
     // A first pass over an old log would bury the feed under events long
     // past: it is told in one line. After it, each event has its own.
     if (firstRun && tally_.Count() > kBacklogLimit)
         return {tally_.Summary(progressReports_ > 0 ? progressReports_ - 1 : 0)};
-    return {events_.begin(), events_.end()};
+    std::vector<std::string> lines(events_.begin(), events_.end());
+    if (withOpenWindow && !window_.Empty())
+        lines.push_back(window_.Text());
+    return lines;
 }
 
 } // namespace tabrinth

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <string>
@@ -28,7 +29,19 @@ public:
     std::string Summary(std::uintmax_t lines) const;
 
 private:
-    std::array<std::size_t, 8> counts_{};
+    std::array<std::size_t, 9> counts_{};
+};
+
+// The experience gained in one minute of game time, told as one line
+// ("20:14:59  +3.4% in the last minute (12 gains)"), never a line a gain.
+struct ExperienceWindow {
+    std::string minute; // the game time without its seconds
+    std::string time;   // of the last gain
+    std::int64_t thousandths = 0;
+    std::size_t gains = 0;
+    std::size_t figured = 0;
+    bool Empty() const { return gains == 0; }
+    std::string Text() const;
 };
 
 // What one run tells a feed: each event as a line, or, when the first run of
@@ -37,8 +50,10 @@ private:
 // event's texts point into the line being read.
 class RunFeed {
 public:
-    // keep: how many of the newest event lines are kept.
-    explicit RunFeed(std::size_t keep = std::numeric_limits<std::size_t>::max()) : keep_(keep) {}
+    // keep: how many of the newest event lines are kept. carried: the
+    // minute of experience the last run of a follow left open.
+    explicit RunFeed(std::size_t keep = std::numeric_limits<std::size_t>::max(), ExperienceWindow carried = {})
+        : keep_(keep), window_(std::move(carried)) {}
 
     void Add(const RunEvent& event);
     // A line of the feed about an event that is not an event itself
@@ -48,11 +63,21 @@ public:
     // one more at the end.
     void Progress() { ++progressReports_; }
 
-    // The feed lines, oldest first.
-    std::vector<std::string> Lines(bool firstRun) const;
+    // The feed lines, oldest first; the minute of experience still open
+    // last, unless a follow carries it to its next run (withOpenWindow
+    // false), which shows it once the minute is over.
+    std::vector<std::string> Lines(bool firstRun, bool withOpenWindow = true) const;
+    const ExperienceWindow& OpenWindow() const { return window_; }
+    // How many lines the events gave so far (an experience gain gives one
+    // only when its minute is over).
+    std::size_t LinesAdded() const { return linesAdded_; }
 
 private:
+    void Push(std::string line);
+
     std::size_t keep_;
+    std::size_t linesAdded_ = 0;
+    ExperienceWindow window_;
     std::deque<std::string> events_;
     EventTally tally_;
     std::uintmax_t progressReports_ = 0;

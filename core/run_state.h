@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/progress_data.h"
 #include "core/skill_table.h"
 #include "core/table_index.h"
 
@@ -32,7 +33,7 @@ struct RunOptions {
 
 // Something a run read in the log, as it happened.
 struct RunEvent {
-    enum class Kind { SkillUp, LevelGained, LevelLost, ZoneEntered, Kill, Death, Faction, Catch };
+    enum class Kind { SkillUp, LevelGained, LevelLost, ZoneEntered, Kill, Death, Faction, Catch, Experience };
     Kind kind;
     // The game's time stamp as written ("Wed Apr 24 20:14:03 2002"); empty
     // when the line has none.
@@ -40,7 +41,9 @@ struct RunEvent {
     // The skill, zone, creature, cause of death, faction group or catch.
     std::string_view name;
     // A skill's value or the level before and after; for faction, the step
-    // (-1, 1; -2 and 2 for the ends of the scale, 0 for none).
+    // (-1, 1; -2 and 2 for the ends of the scale, 0 for none); for
+    // experience, the GainKind and the share in thousandths of a percent
+    // (-1 when the game wrote none).
     long from = 0;
     long to = 0;
 };
@@ -104,6 +107,10 @@ struct RunState {
     TallyIndex killIndex;
     TallyIndex deathIndex;
     FactionIndex factionIndex;
+    // Experience per level and what came before each death, counted like the
+    // tallies.
+    ExperienceData Experience;
+    DeathRecaps Recaps;
 
     // Told of every event the handlers read; none when nobody listens.
     RunEventSink* events = nullptr;

@@ -26,7 +26,7 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 // The text after a kill or death phrase, turned into a table key; empty when
 // nothing usable follows the phrase.
 void CountCreature(std::string_view line, std::string_view phrase, TallyRows& table, TallyIndex& index,
-                   const RunState& state, RunEvent::Kind kind) {
+                   RunState& state, RunEvent::Kind kind) {
     if (!state.options.Counts())
         return;
     std::size_t p = MessageAt(line, phrase);
@@ -37,6 +37,8 @@ void CountCreature(std::string_view line, std::string_view phrase, TallyRows& ta
         return;
     QuotesToApostrophes(name);
     AddTally(table, index, name, state.Level);
+    if (kind == RunEvent::Kind::Death)
+        state.Recaps.Died(line, name, state.Level);
     state.Tell(kind, line, name);
 }
 
@@ -138,6 +140,7 @@ void OnDied(std::string_view line, RunState& state) {
     for (const auto& [phrase, row] : kCauses) {
         if (MessageAt(line, phrase) != 0) {
             AddTally(state.DeathTable, state.deathIndex, row, state.Level);
+            state.Recaps.Died(line, row, state.Level);
             state.Tell(RunEvent::Kind::Death, line, row);
             return;
         }

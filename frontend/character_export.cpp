@@ -113,6 +113,21 @@ private:
     std::string bytes_;
 };
 
+double SecondsOnLevel(const TimeRows& rows, int level) {
+    double seconds = 0;
+    for (const TimeRow& row : rows)
+        if (ValOf(row.name) == level)
+            seconds += ValOf(row.seconds);
+    return seconds;
+}
+
+// A whole number of seconds as such, as the level times are written.
+ordered_json Seconds(double seconds) {
+    if (seconds == std::floor(seconds) && std::fabs(seconds) < 9007199254740992.0)
+        return static_cast<long long>(seconds);
+    return seconds;
+}
+
 } // namespace
 
 std::string Latin1ToUtf8(std::string_view text) {
@@ -171,6 +186,26 @@ std::string ExportJson(const ExportHeader& header, const CharacterData& data, co
                            {"time", Latin1ToUtf8(record.time)},
                            {"name", Latin1ToUtf8(record.name)},
                            {"value", record.value}});
+    ordered_json experience = ordered_json::array();
+    for (const ExperienceRow& row : data.Experience.levels)
+        experience.push_back({{"level", row.level},
+                              {"soloGains", row.solo},
+                              {"groupGains", row.group},
+                              {"raidGains", row.raid},
+                              {"gainsWithShare", row.figured},
+                              {"percentGained", static_cast<double>(row.thousandths) / 1000.0},
+                              {"abilityPoints", row.abilityPoints},
+                              {"secondsOnLevel", Seconds(SecondsOnLevel(data.LevelTimeTable, row.level))}});
+    ordered_json recaps = ordered_json::array();
+    for (const DeathRecap& recap : data.Recaps.deaths) {
+        ordered_json lines = ordered_json::array();
+        for (const std::string& line : recap.lines)
+            lines.push_back(Latin1ToUtf8(line));
+        recaps.push_back({{"time", Latin1ToUtf8(recap.time)},
+                          {"killer", Latin1ToUtf8(recap.killer)},
+                          {"level", recap.level},
+                          {"lines", lines}});
+    }
     const ordered_json document = {
         {"formatVersion", kExportFormatVersion},
         {"character",
@@ -189,6 +224,8 @@ std::string ExportJson(const ExportHeader& header, const CharacterData& data, co
         {"zoneTimes", Times(data.ZoneTimeTable, "zone")},
         {"levelTimes", Times(data.LevelTimeTable, "level")},
         {"history", history},
+        {"experience", experience},
+        {"deathRecaps", recaps},
     };
     return document.dump(2) + "\n";
 }
@@ -242,6 +279,25 @@ std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHea
         for (const auto& record : data.history)
             table.Row({HistoryKindWord(record.kind), u(IsoTime(record.time)), u(record.name), std::to_string(record.value)});
         tables.emplace_back("history", std::move(table).bytes());
+    }
+    {
+        CsvTable table({"level", "solo gains", "group gains", "raid gains", "gains with share", "percent gained",
+                        "ability points", "seconds on level"});
+        for (const ExperienceRow& row : data.Experience.levels)
+            table.Row({std::to_string(row.level), std::to_string(row.solo), std::to_string(row.group),
+                       std::to_string(row.raid), std::to_string(row.figured), ShareText(row.thousandths),
+                       std::to_string(row.abilityPoints),
+                       PlainText(SecondsOnLevel(data.LevelTimeTable, row.level))});
+        tables.emplace_back("experience", std::move(table).bytes());
+    }
+    {
+        // One row a line, the death's time and killer on each, so that a
+        // spreadsheet can filter by death.
+        CsvTable table({"death time", "killer", "level", "line"});
+        for (const DeathRecap& recap : data.Recaps.deaths)
+            for (const std::string& line : recap.lines)
+                table.Row({u(IsoTime(recap.time)), u(recap.killer), std::to_string(recap.level), u(line)});
+        tables.emplace_back("recaps", std::move(table).bytes());
     }
     return tables;
 }

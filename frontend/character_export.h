@@ -11,9 +11,10 @@
 
 namespace tabrinth {
 
-// The version of the export layout; docs/export-schema-v1.json describes it.
-// Raised when a field changes meaning or goes away, not when one is added.
-inline constexpr int kExportFormatVersion = 1;
+// The version of the export layout; docs/export-schema-v2.json describes it
+// (version 1 lacked the experience and the death recaps, its fields are
+// unchanged). Raised when the layout changes.
+inline constexpr int kExportFormatVersion = 2;
 
 struct ExportHeader {
     std::string CharName;
@@ -30,7 +31,8 @@ std::string Latin1ToUtf8(std::string_view text);
 std::string ExportJson(const ExportHeader& header, const CharacterData& data, const SkillsReport* caps = nullptr);
 
 // The same as CSV tables (file stem, bytes), UTF-8, CR LF, a header row each:
-// character, skills, kills, deaths, faction, zones, levels, history. A text
+// character, skills, kills, deaths, faction, zones, levels, history,
+// experience (one row a level), recaps (one row a line before a death). A text
 // a spreadsheet would take for a formula starts with an apostrophe. Times are
 // IsoTime's; a server the server name file does not name is given as its
 // number.

@@ -347,6 +347,8 @@ void frmMain::Connect() {
         SelectCharacter(row);
     });
     connect(lstChar, &QListWidget::itemDoubleClicked, this, [this] { Generate(); });
+    connect(lstFeed, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { OpenDeathRecap(item->text()); });
     connect(cmdGenerate, &QPushButton::clicked, this, [this] { Generate(); });
     for (OptionBox* box : optionBoxes_) {
         connect(box, &QCheckBox::stateChanged, this, [this, box] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/run_events.h"
 #include "frontend/skills_report.h"
 #include "settings/catalogue.h"
 #include "settings/character_options.h"
@@ -123,6 +124,8 @@ private:
     void OnFollowRunFailed(const QString& message);
     void EndFollowRun();
     void AddFeedLine(const QString& line);
+    // A death's line in the feed opens what led to it.
+    void OpenDeathRecap(const QString& line);
     void ShowSheetInPlace(const QByteArray& sheet);
     // Stops following, then does the action at once or, while a run is
     // going, after it.
@@ -238,6 +241,7 @@ private:
     // The first run since Follow was switched on may read a long backlog.
     bool firstPassPending_ = false;
     bool followRunIsFirst_ = false;
+    ExperienceWindow openExperience_; // carried from one follow run to the next
     // The game wrote while a run was going: another run follows it.
     bool changedDuringRun_ = false;
     // The log's size when the last run while following started.

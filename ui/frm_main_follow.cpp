@@ -7,6 +7,7 @@
 #include "core/run_events.h"
 #include "frontend/log_follower.h"
 #include "frontend/program_folder.h"
+#include "frontend/progress_summary.h"
 #include "frontend/user_text.h"
 #include "ui/controls.h"
 #include "ui/filled_rect.h"
@@ -76,6 +77,7 @@ void frmMain::StartFollowing() {
     }
     const fs::path log = SelectedFiles().log;
     firstPassPending_ = true;
+    openExperience_ = {};
     changedDuringRun_ = false;
     followedSize_ = 0;
     logMissingTold_ = false;
@@ -147,7 +149,7 @@ void frmMain::StartFollowRun() {
 
     const double twipsPerPixel = kProgressFull / std::max(1, TwipsToPixelsX(this, kProgressFull));
     job_ = new GenerateJob(std::move(*inputs), twipsPerPixel, this);
-    job_->GatherEvents(kFeedLength, capNotes_);
+    job_->GatherEvents(kFeedLength, openExperience_, capNotes_);
     followRun_ = true;
     followRunIsFirst_ = firstPassPending_;
     firstPassPending_ = false;
@@ -175,8 +177,10 @@ void frmMain::ShowSheetInPlace(const QByteArray& sheet) {
 void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
     busyTold_ = false;
     ShowSheetInPlace(sheet);
-    for (const std::string& line : job_->feed().Lines(followRunIsFirst_))
+    // A minute of experience still open is told once the game is past it.
+    for (const std::string& line : job_->feed().Lines(followRunIsFirst_, false))
         AddFeedLine(QString::fromStdString(line));
+    openExperience_ = job_->feed().OpenWindow();
     for (const QString& notice : job_->notices())
         AddFeedLine(notice);
     EndFollowRun();
@@ -235,6 +239,18 @@ void frmMain::AddFeedLine(const QString& line) {
         delete lstFeed->takeItem(lstFeed->count() - 1);
     if (atTop)
         lstFeed->scrollToTop();
+}
+
+void frmMain::OpenDeathRecap(const QString& line) {
+    // The feed keeps its lines as text: the recap comes from the character's
+    // files, which the run that told of the death has written.
+    try {
+        const CharacterData data = LoadCharacterData(SelectedFiles());
+        if (const DeathRecap* recap = RecapOfFeedLine(data.Recaps, line.toStdString()))
+            ModalBoxes::Inform(this, "What Killed You", FromFileText(DeathRecapText(*recap)));
+    } catch (const std::exception& e) {
+        ModalBoxes::Warn(this, "What Killed You", QString::fromUtf8(e.what()));
+    }
 }
 
 void frmMain::AfterFollowing(std::function<void()> action) {

@@ -61,9 +61,9 @@ void GenerateJob::OnThreadFinished() {
         emit failed(error_);
 }
 
-void GenerateJob::GatherEvents(std::size_t keep, CapNotes capNotes) {
+void GenerateJob::GatherEvents(std::size_t keep, ExperienceWindow carried, CapNotes capNotes) {
     gathersEvents_ = keep > 0;
-    feed_ = RunFeed(keep);
+    feed_ = RunFeed(keep, std::move(carried));
     capNotes_ = std::move(capNotes);
 }
 

@@ -45,9 +45,10 @@ public:
     bool busy() const { return busy_; }
 
     // Before Start: keep the run's events, the last `keep` of them as feed
-    // lines and all of them in a tally; capNotes adds a line when a
+    // lines and all of them in a tally. carried: the minute of experience
+    // the last run of a follow left open; capNotes adds a line when a
     // skill-up reaches its cap.
-    void GatherEvents(std::size_t keep, CapNotes capNotes = {});
+    void GatherEvents(std::size_t keep, ExperienceWindow carried = {}, CapNotes capNotes = {});
     // Read once finished or failed has come: what the run tells the feed.
     const RunFeed& feed() const { return feed_; }
 

@@ -117,9 +117,12 @@ FOLLOW
 	selected character's log and, half a second after the game
 	writes, runs Generate on the new lines: the sheet changes in
 	place, where you were reading it, and the list on the right,
-	What Changed, shows each skill-up, level, zone, kill, death,
-	faction change and catch with the game's time, newest first.
-	It keeps the last 300 lines.
+	What Changed, shows each skill-up, level, zone, kill, death
+	(with its killer), faction change and catch with the game's
+	time, newest first, and the experience of each minute in one
+	line once the minute is over. It keeps the last 300 lines.
+	Double-click a death to see what led to it: the lines of the
+	30 seconds before it that bear on it.
 
 	Following never empties the log: it ticks Keep Log (in place of
 	Clear Log, if that was ticked) and says so in the list. While
@@ -225,6 +228,32 @@ DEATHS
 	time, say) count as "General Death". It needs Clear Log or Keep
 	Log too.
 
+	For every death, Tabrinth also keeps what led to it: the lines
+	of the 30 seconds before it that bear on it (damage taken and
+	dealt, attacks that missed, spells), at most 40, with the
+	game's time. The last 50 are kept in Skills_##_CharName.RCP;
+	tabrinth-cli deaths shows them. What Changed names the killer.
+
+EXPERIENCE AND THE NEXT LEVEL
+
+	With Clear Log or Keep Log, every experience message counts for
+	the level the character is on: the gains alone, in a group or a
+	raid, the share of the level the game wrote (today's game
+	writes it, older ones do not), and ability points. They are
+	kept in Skills_##_CharName.EXP; the sheet does not show them.
+	What Changed sums the experience of each minute of game time in
+	one line, "+3.4% in the last minute (12 gains)".
+
+	tabrinth-cli progress shows the share of the level gained, the
+	rate per hour played, the share to go and an estimate of the
+	play time to the next level. The estimate assumes you go on at
+	the pace of this level: the share still to go divided by the
+	share gained per hour played on it. It is given once the level
+	has 5 gains with a share and 10 minutes played; before that it
+	says "not enough data yet". Where the game writes no shares, it
+	is the average play time of the last 3 levels, less the time
+	already played on this one.
+
 FACTION
 
 	With Faction and Clear Log (or Keep Log) ticked, each faction
@@ -290,6 +319,19 @@ THE GAME'S MESSAGES THAT ARE READ
 		You caught something...
 		You caught, something...
 
+	Experience and ability points:
+		You gain experience! (1.239%)
+		You gain party experience! (8.995%)
+		You gained raid experience! (0.076%)
+		You gain experience!!
+		You gain party experience!!
+		You gained raid experience!
+		You have gained (40838) raid experience! (0.076%)
+		You have gained an ability point!  You now have 5 ability points.
+		You have gained 2 ability points!
+	  (Older games write no share of the level; servers that show
+	  the amount write it in brackets.)
+
 	A double quote in a name from the log (a creature, a zone, a
 	skill, a faction) is stored as an apostrophe, because the data
 	files cannot hold it.
@@ -315,7 +357,8 @@ CHARTS AND EXPORT
 	Until a run with Clear Log has kept some history, the charts show
 	what the tables hold. Export in the menu writes everything known
 	of the character for spreadsheets and other tools, as one JSON
-	file or as a folder of CSV tables.
+	file or as a folder of CSV tables, the experience per level and
+	the death recaps included.
 
 THE DATA FOLDER
 

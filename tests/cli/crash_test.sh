@@ -68,6 +68,10 @@ gen || { echo "the reference run failed"; exit 1; }
 snapshot "$work/reference"
 # The history is compared with the rest: a record kept twice is a mismatch.
 [ -s "$work/reference/Skills_48_Thornwick.hst" ] || { echo "the reference run kept no history"; exit 1; }
+# So are the experience and the death recaps, which the log's gains and deaths fill.
+for kept in exp rcp; do
+    [ -s "$work/reference/Skills_48_Thornwick.$kept" ] || { echo "the reference run kept no .$kept file"; exit 1; }
+done
 
 points=0
 mismatches=0

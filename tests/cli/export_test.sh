@@ -8,7 +8,7 @@ cli=$1
 data=$2
 docs=$3
 source "$(dirname "$0")/lib.sh"
-schema="$docs/export-schema-v1.json"
+schema="$docs/export-schema-v2.json"
 
 fresh
 cli generate --server 48 --name Thornwick --options clear-log,fishes,kills,faction,time --comment $'Caf\u00e9 crew' \
@@ -35,6 +35,11 @@ h = doc["history"]
 assert h[0] == {"kind": "Zone", "time": "Wed Apr 24 20:00:01 2002", "name": "Highpass Hold", "value": 0}, h[0]
 assert {"kind": "Level Lost", "time": "Wed Apr 24 21:00:02 2002", "name": "", "value": 11} in h, h
 assert {"kind": "Death", "time": "Wed Apr 24 20:25:18 2002", "name": "Sand Giant", "value": 0} in h, h
+assert doc["formatVersion"] == 2 and doc["experience"] == [], doc["experience"]
+r = doc["deathRecaps"]
+assert [d["killer"] for d in r] == ["Sand Giant", "General Death"], r
+assert r[0]["lines"] == ["[Wed Apr 24 20:25:17 2002] a sand giant hits YOU for 112 points of damage.",
+                         "[Wed Apr 24 20:25:18 2002] You have been slain by a sand giant!"], r[0]
 # The validator is no rubber stamp: a document without its version fails.
 del doc["formatVersion"]
 try:
@@ -63,7 +68,7 @@ cmp -s "$scratch/out.json" "$scratch/file.json" || fail "the file differs from s
 cli export --server 48 --name Thornwick --format csv --out "$scratch/tables" > "$scratch/said" || fail "export csv"
 t="$scratch/tables/Thornwick_48"
 expect_eq "$(cd "$scratch/tables" && ls | tr '\n' ' ')" \
-    "Thornwick_48_character.csv Thornwick_48_deaths.csv Thornwick_48_faction.csv Thornwick_48_history.csv Thornwick_48_kills.csv Thornwick_48_levels.csv Thornwick_48_skills.csv Thornwick_48_zones.csv " \
+    "Thornwick_48_character.csv Thornwick_48_deaths.csv Thornwick_48_experience.csv Thornwick_48_faction.csv Thornwick_48_history.csv Thornwick_48_kills.csv Thornwick_48_levels.csv Thornwick_48_recaps.csv Thornwick_48_skills.csv Thornwick_48_zones.csv " \
     "csv files"
 grep -q 'Thornwick_48_skills.csv' "$scratch/said" || fail "the files written are named: $(cat "$scratch/said")"
 expect_eq "$(head -c 3 "${t}_skills.csv" | od -An -tx1 | tr -d ' ')" "efbbbf" "byte order mark"
@@ -71,6 +76,9 @@ grep -q $'^1H Slashing,25,Very Bad,65,250\r$' "${t}_skills.csv" || fail "skills.
 grep -q $'Caf\xc3\xa9 crew' "${t}_character.csv" || fail "comment not in UTF-8"
 expect_eq "$(sed -n 1p "${t}_history.csv" | tr -d '\r\357\273\277')" "kind,time,name,value" "history header"
 expect_eq "$(sed -n 2p "${t}_history.csv" | tr -d '\r')" "Zone,2002-04-24 20:00:01,Highpass Hold,0" "ISO time"
+expect_eq "$(sed -n 2p "${t}_recaps.csv" | tr -d '\r')" \
+    "2002-04-24 20:25:18,Sand Giant,12,[Wed Apr 24 20:25:17 2002] a sand giant hits YOU for 112 points of damage." \
+    "a recap line"
 grep -q $'^Thornwick,48,Tarren Vale,' "${t}_character.csv" || fail "server name: $(cat "${t}_character.csv")"
 cli generate --server 05 --name Mira --quiet || fail "generate Mira"
 cli export --name Mira --format csv --out "$scratch/tables" > /dev/null || fail "a second character beside the first"

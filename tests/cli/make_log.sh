@@ -27,6 +27,8 @@ awk -v target=$((kib * 1024)) 'BEGIN {
         else if (k == 19 && n % 1200 == 19) { level++; line("You have gained a level! Welcome to level " level "!") }
         else if (k == 23 && n % 2400 == 23) { level--; line("You LOST a level! You are now level " level ".") }
         else if (k == 29 && n % 2400 == 29) { level++; line("You raise a level! Welcome to level " level "!") }
+        else if (k == 31) line("You gain party experience! (" (n % 7) "." sprintf("%03d", n % 1000) "%)")
+        else if (k == 37 && n % 200 == 37) line("You have gained an ability point!  You now have " (1 + int(n / 200)) " ability points.")
         else if (k % 3 == 1) line("Kelda tells you, '\''You have slain a dragon! No, really.'\''")
         else line("You slash a large rat for " (n % 40) " points of damage.")
         n++

@@ -43,9 +43,12 @@ std::vector<std::string> RunWith(const GameFolder& game, RunOptions options) {
 // What a character's files say, the backups and the place aside.
 std::string Results(const GameFolder& game) {
     std::string all;
-    for (const char* extension : {".dat", ".txt", ".kll", ".dth", ".fct", ".zon", ".lvl", ".hst", ".cls"})
-        if (fs::exists(game.data(extension)))
+    for (const char* extension :
+         {".dat", ".txt", ".kll", ".dth", ".fct", ".zon", ".lvl", ".hst", ".exp", ".rcp", ".cls"}) {
+        std::error_code ec;
+        if (fs::exists(game.data(extension), ec))
             all += std::string(extension) + ":" + ReadBytes(game.data(extension)) + "\n";
+    }
     return all;
 }
 
@@ -126,7 +129,7 @@ TEST(KeepLog, PiecesEqualTheWhole) {
             const std::string stamp =
                 two(day) + " " + two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
             std::string message;
-            switch (i == 0 ? 0 : pick(15)) {
+            switch (i == 0 ? 0 : pick(19)) {
             case 0: message = "Welcome to EverQuest!"; break;
             case 1: message = std::string("You have entered ") + zones[pick(4)] + "."; break;
             case 2: message = "You have gained a level! Welcome to level " + std::to_string(++level) + "."; break;
@@ -139,10 +142,20 @@ TEST(KeepLog, PiecesEqualTheWhole) {
             case 6: message = "You caught a fish!"; break;
             case 7: message = "You have become better at Baking! (" + std::to_string(++skill) + ")"; break;
             case 8: message = "Your faction standing with Guards of Qeynos got worse."; break;
+            case 9:
+                message = "You gain party experience! (" + std::to_string(pick(20)) + "." +
+                          std::to_string(100 + pick(900)) + "%)";
+                break;
+            case 10:
+                message = chance(50) ? "You gain experience!!"
+                                     : "You have gained an ability point!  You now have 3 ability points.";
+                break;
+            case 11: message = "a gnoll hits YOU for " + std::to_string(pick(90)) + " points of damage."; break;
+            case 12: message = chance(50) ? "You died." : "You slash a gnoll for 7 points of damage."; break;
             // The class: the latest /who wins, a deciding skill only fills a gap.
-            case 9: message = "[" + std::to_string(level) + " Warrior] Thornwick (Barbarian)"; break;
-            case 10: message = "[" + std::to_string(level) + " Monk] Thornwick (Human) <Wardens>"; break;
-            case 11: message = "You have become better at Mend! (" + std::to_string(++skill) + ")"; break;
+            case 13: message = "[" + std::to_string(level) + " Warrior] Thornwick (Barbarian)"; break;
+            case 14: message = "[" + std::to_string(level) + " Monk] Thornwick (Human) <Wardens>"; break;
+            case 15: message = "You have become better at Mend! (" + std::to_string(++skill) + ")"; break;
             default: break;
             }
             const bool chat = message.empty();

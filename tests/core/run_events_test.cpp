@@ -16,7 +16,8 @@ using testing::WriteBytes;
 struct EventRecorder final : RunObserver {
     bool WantsEvents() const override { return true; }
     void Event(const RunEvent& e) override {
-        static const char* const kKinds[] = {"skill", "gained", "lost", "zone", "kill", "death", "faction", "catch"};
+        static const char* const kKinds[] = {"skill", "gained", "lost",    "zone",      "kill",
+                                             "death", "faction", "catch", "experience"};
         events.push_back(std::string(kKinds[static_cast<int>(e.kind)]) + "|" + std::string(e.time) + "|" +
                          std::string(e.name) + "|" + std::to_string(e.from) + "|" + std::to_string(e.to));
     }
@@ -115,6 +116,34 @@ TEST(RunFeed, AFirstRunOverABacklogIsOneSummaryAndLaterRunsListEveryEvent) {
         feed.Progress(); // the full bar at the end counts no line
         EXPECT_EQ(feed.Lines(c.firstRun), c.lines);
     }
+}
+
+// A group or a raid gains every few seconds: the feed tells a minute of game
+// time in one line, never a line a gain, and a follow that runs every few
+// seconds carries the open minute from run to run.
+TEST(RunFeed, ExperienceIsOneLineAMinuteOfGameTime) {
+    using Kind = RunEvent::Kind;
+    auto gain = [](std::string_view time, long thousandths) {
+        return RunEvent{Kind::Experience, time, "", static_cast<long>(GainKind::Group), thousandths};
+    };
+    RunFeed feed;
+    feed.Add(gain("Wed Apr 24 20:14:03 2002", 1239));
+    feed.Add(gain("Wed Apr 24 20:14:31 2002", 2150));
+    feed.Add({Kind::Kill, "Wed Apr 24 20:14:40 2002", "Gnoll"});
+    feed.Add(gain("Wed Apr 24 20:14:59 2002", 61));
+    feed.Add(gain("Wed Apr 24 20:15:00 2002", -1)); // no share written: counted, adds nothing
+    EXPECT_EQ(feed.Lines(false), (std::vector<std::string>{"20:14:40  Killed Gnoll",
+                                                           "20:14:59  +3.5% in the last minute (3 gains)",
+                                                           "20:15:00  Experience in the last minute (1 gain)"}));
+
+    // The next run of a follow goes on with the minute left open, and tells
+    // it only once the game is past it.
+    RunFeed next(100, feed.OpenWindow());
+    next.Add(gain("Wed Apr 24 20:15:40 2002", 500));
+    EXPECT_EQ(next.Lines(false, false), std::vector<std::string>{});
+    next.Add(gain("Wed Apr 25 20:15:02 2002", 500)); // the same minute of another day is another minute
+    EXPECT_EQ(next.Lines(false, false), std::vector<std::string>{"20:15:40  +0.5% in the last minute (2 gains)"});
+    EXPECT_EQ(next.LinesAdded(), 1u);
 }
 
 } // namespace

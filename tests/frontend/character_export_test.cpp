@@ -50,6 +50,7 @@ std::map<std::string, std::vector<std::vector<std::string>>> TablesNaming(const 
     data.ZoneTimeTable.push_back({name, number});
     data.LevelTimeTable.push_back({name, "60"});
     data.history.push_back({HistoryRecord::Kind::ZoneEntered, name, name, 0});
+    data.Recaps.deaths.push_back({name, name, 1, {name}});
     std::map<std::string, std::vector<std::vector<std::string>>> tables;
     for (const auto& [stem, bytes] : ExportCsvTables({name, "48", name}, data))
         tables[stem] = Cells(bytes);
@@ -89,6 +90,8 @@ TEST(ExportCsvTables, NamesThatASpreadsheetWouldRunAreWrittenAsText) {
             EXPECT_EQ(tables.at(stem)[1][0], c.cell) << stem;
         EXPECT_EQ(tables.at("history")[1][1], c.cell);
         EXPECT_EQ(tables.at("history")[1][2], c.cell);
+        for (std::size_t column : {0, 1, 3})
+            EXPECT_EQ(tables.at("recaps")[1][column], c.cell) << "recaps " << column;
     }
 }
 

@@ -294,7 +294,7 @@ void ChartsTest::exportMenuWritesJsonAndCsvTables() {
     const std::string bytes = ReadBytes(json);
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(bytes));
     QCOMPARE(document["character"]["name"].toString(), QString("Thornwick"));
-    QCOMPARE(document["formatVersion"].toInt(), 1);
+    QCOMPARE(document["formatVersion"].toInt(), 2);
     QVERIFY(document["history"].toArray().size() > 10);
 
     const fs::path folder = folders.root.path() / "tables";

@@ -17,6 +17,7 @@
 
 using namespace tabrinth;
 using namespace tabrinth::uitest;
+using testing::CrLf;
 using testing::LogLine;
 using testing::ReadBytes;
 using testing::WriteBytes;
@@ -76,6 +77,7 @@ private slots:
     void logArchivedByTheGameIsWaitedFor();
     void failedRunStopsFollowingWithOneMessage();
     void anotherRunOnTheCharacterIsWaitedFor();
+    void experienceIsAMinuteALineAndADeathOpensItsRecap();
 };
 
 void FollowTest::followCountsWhatTheGameWritesOnceAndLeavesTheLog() {
@@ -362,4 +364,44 @@ void FollowTest::anotherRunOnTheCharacterIsWaitedFor() {
 }
 
 QTEST_MAIN(FollowTest)
+// A group's gains come every few seconds: What Changed tells each minute of
+// them in one line once the game is past it. A death names its killer, and a
+// double click on it shows what led to it.
+void FollowTest::experienceIsAMinuteALineAndADeathOpensItsRecap() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    const fs::path log = folders.game() / "eqlog_48_Thornwick.txt";
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogOptions);
+    auto window = StartWindow(folders);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+    QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("Died: Sand Giant") && !window->IsRunning());
+
+    Append(log, CrLf({LogLine("25 09:40:01", "You gain party experience! (1.500%)"),
+                      LogLine("25 09:40:30", "You gain party experience! (2.000%)")}));
+    // A run counted them, and the minute is still open.
+    const fs::path experience = folders.data("48", "Thornwick", ".exp");
+    QTRY_VERIFY(fs::exists(experience) && ReadBytes(experience).find("\"3500\"") != std::string::npos);
+    QTRY_VERIFY(!window->IsRunning());
+    QVERIFY2(!FeedLines(window.get()).join("\n").contains("experience"), qPrintable(FeedLines(window.get()).join("\n")));
+    Append(log, CrLf({LogLine("25 09:41:10", "You gain party experience! (1.000%)"),
+                      LogLine("25 09:41:12", "a gnoll hits YOU for 50 points of damage."),
+                      LogLine("25 09:41:13", "You have been slain by a gnoll!")}));
+    QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("09:41:13  Died: Gnoll"));
+    const QStringList feed = FeedLines(window.get());
+    QCOMPARE(feed.filter("in the last minute").size(), 1);
+    QVERIFY2(feed.contains("09:40:30  +3.5% in the last minute (2 gains)"), qPrintable(feed.join("\n")));
+
+    auto* list = Find<QListWidget>(window.get(), "lstFeed");
+    const QList<QListWidgetItem*> death = list->findItems("09:41:13  Died: Gnoll", Qt::MatchExactly);
+    QCOMPARE(death.size(), 1);
+    const QPoint at = list->visualItemRect(death.front()).center();
+    // A double click as a person makes one: a click, then the second press.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE(ModalBoxes::Count(), 1);
+    QVERIFY2(ModalBoxes::LastText().contains("09:41:12  a gnoll hits YOU for 50 points of damage."),
+             qPrintable(ModalBoxes::LastText()));
+    QVERIFY(!ModalBoxes::LastText().contains("sand giant"));
+}
+
 #include "follow_test.moc"

@@ -1,0 +1,181 @@
+#include "core/line_handlers.h"
+#include "core/progress_data.h"
+#include "text/error.h"
+#include "text/records.h"
+#include "text/stamps.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace tabrinth {
+namespace {
+
+constexpr std::string_view kTag = "tabrinth-recaps";
+
+// The message of a line: what follows its bracketed time stamp.
+std::string_view MessageOf(std::string_view line) {
+    constexpr std::size_t kUsual = 27; // "[Wed Apr 24 20:00:00 2002] "
+    if (line.size() >= kUsual && line[kUsual - 2] == ']' && line[kUsual - 1] == ' ')
+        return line.substr(kUsual);
+    if (line.starts_with('[')) {
+        const std::size_t close = line.find("] ");
+        if (close != std::string_view::npos && close < 40)
+            return line.substr(close + 2);
+    }
+    return line;
+}
+
+std::string Storable(std::string_view line) {
+    std::string text(line);
+    QuotesToApostrophes(text);
+    return text;
+}
+
+} // namespace
+
+bool Contains(std::string_view text, std::string_view words) { return text.find(words) != std::string_view::npos; }
+
+// " you " in a message, looked for by its rarer first letter.
+bool YouAsAWord(std::string_view m) {
+    for (std::size_t at = m.find("you "); at != std::string_view::npos; at = m.find("you ", at + 4))
+        if (at > 0 && m[at - 1] == ' ')
+            return true;
+    return false;
+}
+
+// Every line a counting run reads passes here: what the character does is
+// told by a message that starts with "You", what others do to it names it
+// ("YOU", today's "you"), and each test looks for a letter that is rare in a
+// log before it compares words.
+bool BearsOnDeath(std::string_view line) {
+    const std::string_view m = MessageOf(line);
+    bool bears = false;
+    if (m.starts_with("You")) {
+        // Damage dealt and taken ("You slash a gnoll for 8 points of
+        // damage.", "You have taken 20 points of damage."), the character's
+        // spells and those that land on it.
+        static constexpr std::array<std::string_view, 6> kStarts{
+            "You begin casting", "Your spell", "Your target resisted", "You feel", "You resist", "You are stunned"};
+        bears = Contains(m, "damage") ||
+                std::any_of(kStarts.begin(), kStarts.end(), [&](std::string_view s) { return m.starts_with(s); });
+    } else {
+        // Attacks on the character, those that missed too: "a gnoll hits
+        // YOU for 12 points of damage.", "a gnoll tries to hit YOU, but
+        // misses!", today's "A gnoll hits you for 12 points of damage."; and
+        // a spell begun nearby, the killer's perhaps: "a gnoll shaman begins
+        // to cast a spell.", today's "... begins casting Lightning Bolt."
+        bears = Contains(m, "YOU") || YouAsAWord(m);
+        if (!bears) {
+            const std::size_t begins = m.find("begins ");
+            bears = begins != std::string_view::npos &&
+                    (m.substr(begins + 7).starts_with("to cast") || m.substr(begins + 7).starts_with("casting"));
+        }
+    }
+    // Anything said by somebody is talk, whatever words it quotes.
+    return bears && !Contains(m, ", '");
+}
+
+void DeathRecaps::Notice(std::string_view line) {
+    // No message of the game is this long; a line that is would only bloat
+    // the file the recent lines are carried in.
+    constexpr std::size_t kLongestLine = 1024;
+    if (line.size() > kLongestLine || !BearsOnDeath(line) || !Stamp(line))
+        return;
+    // The oldest string's storage is taken over, so that a long fight does
+    // not allocate a line each time.
+    // A quote becomes an apostrophe only when a line goes into a recap or
+    // the file: few lines ever do.
+    if (recent.size() >= kRecapLines) {
+        std::string reused = std::move(recent.front());
+        recent.pop_front();
+        reused.assign(line);
+        recent.push_back(std::move(reused));
+    } else {
+        recent.emplace_back(line);
+    }
+}
+
+void DeathRecaps::Died(std::string_view line, std::string_view killer, int level) {
+    DeathRecap recap;
+    recap.time = Storable(RunState::GameTime(line));
+    recap.killer = killer;
+    recap.level = std::max(level, 0);
+    if (const auto stamp = Stamp(line)) {
+        for (const std::string& earlier : recent) {
+            const auto when = Stamp(earlier);
+            if (!when)
+                continue;
+            const double before = SecondsBetween(*when, *stamp);
+            if (before >= 0 && before <= kRecapSeconds)
+                recap.lines.push_back(Storable(earlier));
+        }
+    }
+    recap.lines.push_back(Storable(line));
+    // The lines of this death bear on no later one.
+    recent.clear();
+    deaths.push_back(std::move(recap));
+    if (deaths.size() > kRecapsKept)
+        deaths.erase(deaths.begin());
+}
+
+DeathRecaps ParseRecapFile(std::string_view bytes, const std::filesystem::path& file) {
+    DeathRecaps recaps;
+    FieldReader reader(bytes, file);
+    if (reader.AtEnd())
+        return recaps;
+    const bool tagged = reader.Text() == kTag;
+    const long headerLine = reader.line();
+    if (!tagged || reader.Text() != "1" || reader.line() != headerLine)
+        throw Error(file, headerLine, "is not a death recap file of a version this program reads");
+    while (!reader.AtEnd()) {
+        const std::string kind = reader.Text();
+        const long line = reader.line();
+        // A record short of fields would have the next one read into it:
+        // the error names the short record.
+        try {
+        if (kind == "death") {
+            DeathRecap recap;
+            recap.time = reader.Text();
+            recap.killer = reader.Text();
+            const std::uintmax_t level = reader.WholeNumber();
+            if (level > static_cast<std::uintmax_t>(std::numeric_limits<std::int16_t>::max()))
+                throw Error(file, line, "holds a level too large to be one");
+            recap.level = static_cast<int>(level);
+            recaps.deaths.push_back(std::move(recap));
+        } else if (kind == "line") {
+            if (recaps.deaths.empty())
+                throw Error(file, line, "holds a line that belongs to no death");
+            recaps.deaths.back().lines.push_back(reader.Text());
+        } else if (kind == "recent") {
+            recaps.recent.push_back(reader.Text());
+        } else {
+            throw Error(file, line, "holds an unknown record \"" + kind + "\"");
+        }
+        } catch (const Error&) {
+            if (reader.line() != line)
+                throw Error(file, line, "holds a record of too few fields");
+            throw;
+        }
+        if (reader.line() != line)
+            throw Error(file, line, "holds a record of too few fields");
+    }
+    return recaps;
+}
+
+std::string RecapFileBytes(const DeathRecaps& recaps) {
+    if (recaps.deaths.empty() && recaps.recent.empty())
+        return {};
+    RecordWriter records;
+    records.Text(kTag).Text("1").EndRecord();
+    for (const DeathRecap& recap : recaps.deaths) {
+        records.Text("death").Text(recap.time).Text(recap.killer).Text(std::to_string(recap.level)).EndRecord();
+        for (const std::string& line : recap.lines)
+            records.Text("line").Text(line).EndRecord();
+    }
+    for (const std::string& line : recaps.recent)
+        records.Text("recent").Text(Storable(line)).EndRecord();
+    return records.bytes();
+}
+
+} // namespace tabrinth

@@ -1,0 +1,127 @@
+#include "core/generate_run.h"
+#include "core/progress_data.h"
+#include "test_support.h"
+#include "text/error.h"
+
+#include <gtest/gtest.h>
+
+namespace tabrinth {
+namespace {
+using testing::CrLf;
+using testing::GameFolder;
+using testing::LogLine;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+constexpr RunOptions kClear{.ClearLog = true, .Kills = true};
+
+DeathRecaps ReadRecaps(const GameFolder& game) { return ParseRecapFile(ReadBytes(game.data(".rcp")), game.data(".rcp")); }
+
+TEST(DeathRecaps, WhatBearsOnADeath) {
+    const struct {
+        const char* message;
+        bool bears;
+    } cases[] = {
+        {"a gnoll hits YOU for 12 points of damage.", true},
+        {"a gnoll tries to hit YOU, but misses!", true},
+        {"A gnoll hits you for 12 points of damage.", true},
+        {"You slash a gnoll for 8 points of damage.", true},
+        {"You have taken 20 points of damage.", true},
+        {"a gnoll shaman begins to cast a spell.", true},
+        {"a gnoll shaman begins casting Lightning Bolt.", true},
+        {"You begin casting Minor Healing.", true},
+        {"Your spell is interrupted.", true},
+        {"Your target resisted the Root spell.", true},
+        {"You feel a sudden chill.", true},
+        {"You are stunned!", true},
+        {"Thornwick says, 'it hits YOU for damage'", false},
+        {"Bregan tells the group, 'damage incoming'", false},
+        {"You have entered Highpass Hold.", false},
+        {"Bregan hits a gnoll for 20 points of damage.", false}, // others' fights
+        {"You have been slain by a gnoll!", false}, // the death itself ends the recap, once
+        {"You have become better at Defense! (40)", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BearsOnDeath(LogLine("24 20:00:00", c.message)), c.bears) << c.message;
+}
+
+// The recap holds the lines of the 30 seconds before the death that bear on
+// it, at most 40, then the death's own line; talk and older lines are left
+// out, and a death's lines belong to no later one.
+TEST(DeathRecaps, TheLinesBeforeEachDeath) {
+    GameFolder game;
+    std::vector<std::string> log;
+    for (int i = 0; i < 45; ++i)
+        log.push_back(LogLine("24 19:59:50", "You slash a gnoll for " + std::to_string(i) + " points of damage."));
+    log.push_back(LogLine("24 19:59:55", "Thornwick says, 'help'"));
+    log.push_back(LogLine("24 20:00:00", "You have been slain by a gnoll!"));
+    log.push_back(LogLine("24 20:00:10", "a gnoll hits YOU for 1 points of damage.")); // 31 s before the fall
+    log.push_back(LogLine("24 20:00:11", "You feel a sudden chill."));                 // 30 s before
+    log.push_back(LogLine("24 20:00:41", "You have fallen to your death!"));
+    WriteBytes(game.log(), CrLf(log));
+    game.Run(kClear);
+
+    const DeathRecaps recaps = ReadRecaps(game);
+    ASSERT_EQ(recaps.deaths.size(), 2u);
+    const DeathRecap& slain = recaps.deaths[0];
+    EXPECT_EQ(slain.time, "Wed Apr 24 20:00:00 2002");
+    EXPECT_EQ(slain.killer, "Gnoll");
+    EXPECT_EQ(slain.level, 1);
+    ASSERT_EQ(slain.lines.size(), kRecapLines + 1);
+    EXPECT_EQ(slain.lines.front(), LogLine("24 19:59:50", "You slash a gnoll for 5 points of damage."));
+    EXPECT_EQ(slain.lines.back(), LogLine("24 20:00:00", "You have been slain by a gnoll!"));
+    const DeathRecap& fell = recaps.deaths[1];
+    EXPECT_EQ(fell.killer, "Falling");
+    EXPECT_EQ(fell.lines, (std::vector<std::string>{LogLine("24 20:00:11", "You feel a sudden chill."),
+                                                    LogLine("24 20:00:41", "You have fallen to your death!")}));
+    EXPECT_TRUE(recaps.recent.empty());
+}
+
+// The lines before a death may have been counted by the run before: the
+// file keeps the last of them for the next run.
+TEST(DeathRecaps, LinesOfTheRunBeforeCount) {
+    GameFolder game;
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:00", "a gnoll hits YOU for 40 points of damage.")}));
+    game.Run(kClear);
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:02", "You died.")}));
+    game.Run(kClear);
+    const DeathRecaps recaps = ReadRecaps(game);
+    ASSERT_EQ(recaps.deaths.size(), 1u);
+    EXPECT_EQ(recaps.deaths[0].killer, "General Death");
+    EXPECT_EQ(recaps.deaths[0].lines.size(), 2u);
+}
+
+TEST(DeathRecaps, TheLastFiftyAreKept) {
+    DeathRecaps recaps;
+    for (int i = 0; i < 52; ++i)
+        recaps.Died(LogLine("24 20:00:00", "You died."), "General Death", i);
+    ASSERT_EQ(recaps.deaths.size(), kRecapsKept);
+    EXPECT_EQ(recaps.deaths.front().level, 2);
+    EXPECT_EQ(ParseRecapFile(RecapFileBytes(recaps), "x.rcp"), recaps);
+}
+
+TEST(DeathRecaps, AMalformedFileIsRefusedWithItsLine) {
+    const std::string header = "\"tabrinth-recaps\",\"1\"\r\n";
+    const struct {
+        std::string bytes;
+        long line;
+    } bad[] = {
+        {"\"death\",\"t\",\"Gnoll\",\"1\"\r\n", 1},
+        {header + "\"line\",\"a line without its death\"\r\n", 2},
+        {header + "\"death\",\"t\",\"Gnoll\"\r\n\"recent\",\"x\"\r\n", 2},
+        {header + "\"death\",\"t\",\"Gnoll\",\"-1\"\r\n", 2},
+        {header + "\"wound\",\"x\"\r\n", 2},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.bytes);
+        try {
+            ParseRecapFile(c.bytes, "x.rcp");
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.line(), c.line) << e.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace tabrinth
