@@ -3,10 +3,11 @@
 # standard output, every event exactly once while the game writes to two logs
 # at the same time, --all-playing picks the logs written lately, text lines
 # name their character.
-# Usage: follow_json_test.sh path/to/tabrinth-cli path/to/tests/data
+# Usage: follow_json_test.sh path/to/tabrinth-cli path/to/tests/data path/to/docs
 set -u
 cli=$1
 data=$2
+docs=$3
 source "$(dirname "$0")/lib.sh"
 game=$scratch/game
 # Waits up to 30 s for a file to have at least $2 lines.
@@ -17,19 +18,19 @@ wait_lines() {
     done
     return 1
 }
-# Every line a JSON object with the fields every event has; prints
-# "character kind name" per line, or fails with the line that is not.
+# Every line a JSON object the published schema allows; prints
+# "character server time kind name" per line, or fails with the line that
+# is not.
 events() {
-    python3 - "$1" << 'PY'
-import json, sys
+    python3 - "$1" "$docs/follow-event-schema-v1.json" << 'PY'
+import json, sys, jsonschema
+schema = json.load(open(sys.argv[2], encoding="utf-8"))
 for number, text in enumerate(open(sys.argv[1], encoding="utf-8"), 1):
     try:
         event = json.loads(text)
-    except ValueError:
-        sys.exit(f"line {number} is not JSON: {text!r}")
-    for field in ("character", "server", "time", "kind"):
-        if field not in event:
-            sys.exit(f"line {number} has no {field}: {text!r}")
+        jsonschema.validate(event, schema)
+    except (ValueError, jsonschema.ValidationError) as e:
+        sys.exit(f"line {number} is not an event: {text!r}: {e}")
     name = {"skill": "skill", "zone": "zone", "kill": "creature", "death": "killer",
             "faction": "group", "fish": "catch"}.get(event["kind"])
     print(event["character"], event["server"], event["time"], event["kind"],
@@ -45,6 +46,8 @@ events "$scratch/once" > "$scratch/parsed" || fail "not JSON Lines: $(cat "$scra
 grep -q '^Thornwick 48 2002-04-24T20:00:01 zone Highpass Hold$' "$scratch/parsed" ||
     fail "Thornwick's zone entry: $(head -n 3 "$scratch/parsed")"
 grep -q '^Mira 05 2002-05-03T18:02:00 skill Alchemy$' "$scratch/parsed" || fail "Mira's skill-up"
+expect_eq "$(cut -d' ' -f4 "$scratch/parsed" | sort -u | tr '\n' ' ')" "death faction fish kill level skill zone " \
+    "every kind the sample logs hold"
 expect_eq "$(cat "$scratch/err")" "" "standard error of --json --once"
 cli follow --name Thornwick --name Mira --json --once > "$scratch/again" || fail "--once again"
 expect_eq "$(cat "$scratch/again")" "" "nothing new"
