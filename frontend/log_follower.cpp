@@ -45,7 +45,8 @@ void LogFollower::Stop() {
 void LogFollower::Touched() {
     if (!following_)
         return;
-    quiet_.start();
+    // With its interval named: the first telling at Follow starts it at 0.
+    quiet_.start(kQuietMilliseconds);
     if (!longest_.isActive())
         longest_.start();
 }
@@ -66,9 +67,16 @@ void LogFollower::Look() {
     if (info.exists() && !watcher_.files().contains(path_))
         watcher_.addPath(path_);
     if (size != size_ || modified != modified_) {
+        const bool gone = size < 0 && size_ >= 0;
         size_ = size;
         modified_ = modified;
-        Touched();
+        // A log moved away (the game archives it) will not be written to
+        // until a new one is made: nothing to wait for, and the front end
+        // should say so before it drops the character from its list.
+        if (gone)
+            Due();
+        else
+            Touched();
     }
 }
 
