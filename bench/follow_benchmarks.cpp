@@ -102,9 +102,8 @@ struct CountedCharacter {
     CountedCharacter(LogKind kind, std::size_t counted) {
         log = scratch.path() / "eqlog_48_Bench.txt";
         const PlayedLog& played = Played(kind);
-        const std::size_t bytes =
-            static_cast<std::size_t>(played.lines[counted - 1].data() + played.lines[counted - 1].size() -
-                                     played.text.data());
+        const std::size_t bytes = static_cast<std::size_t>(played.lines[counted - 1].data() +
+                                                           played.lines[counted - 1].size() - played.text.data());
         Append(log, std::string_view(played.text).substr(0, bytes));
         RunObserver quiet;
         GenerateRun(Character(scratch.path()), quiet);
@@ -196,8 +195,8 @@ void BM_Overview50Characters(benchmark::State& state) {
     const QDateTime now = QDateTime::currentDateTime();
     std::mt19937 random(7);
     for (int c = 0; c < 50; ++c) {
-        const std::string name = "Bench" + std::string(1, static_cast<char>('a' + c / 26)) +
-                                 std::string(1, static_cast<char>('a' + c % 26));
+        const std::string name =
+            "Bench" + std::string(1, static_cast<char>('a' + c / 26)) + std::string(1, static_cast<char>('a' + c % 26));
         const fs::path log = scratch.path() / ("eqlog_48_" + name + ".txt");
         Append(log, "");
         catalogue.Append({name, "48", "Xegony", log});
@@ -221,7 +220,8 @@ void BM_Overview50Characters(benchmark::State& state) {
         for (int day = 365; day >= 0; --day)
             for (int minute = 0; minute < 120; minute += 1 + static_cast<int>(random() % 6))
                 history.push_back({HistoryRecord::Kind::SkillUp,
-                                   now.addDays(-day).addSecs(minute * 60 - 3 * 3600)
+                                   now.addDays(-day)
+                                       .addSecs(minute * 60 - 3 * 3600)
                                        .toString("ddd MMM dd HH:mm:ss yyyy")
                                        .toStdString(),
                                    "Skill " + std::to_string(random() % 60), 1});

@@ -44,8 +44,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -411,7 +411,8 @@ std::vector<Character> FindCharacters(const QCommandLineParser& parser) {
     const CharacterCatalogue catalogue = ListCharacters(eqDirectory, programDir);
     std::vector<Character> found;
     for (const std::string& name : names) {
-        Character character = CharacterOfRow(PickCharacter(catalogue, eqDirectory, name, server), programDir, eqDirectory);
+        Character character =
+            CharacterOfRow(PickCharacter(catalogue, eqDirectory, name, server), programDir, eqDirectory);
         const bool twice = std::any_of(found.begin(), found.end(), [&](const Character& c) {
             return c.name == character.name && c.server == character.server;
         });
@@ -624,7 +625,8 @@ std::vector<Character> PlayingCharacters(const QCommandLineParser& parser) {
     const CharacterCatalogue catalogue = ListCharacters(eqDirectory, programDir);
     for (const CatalogueRow& row : catalogue.rows()) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(row.LogPath, ec) && platform::SinceLastWrite(row.LogPath) <= kPlayingWithin)
+        if (std::filesystem::is_regular_file(row.LogPath, ec) &&
+            platform::SinceLastWrite(row.LogPath) <= kPlayingWithin)
             playing.push_back(CharacterOfRow(row, programDir, eqDirectory));
     }
     if (playing.empty())
@@ -675,7 +677,9 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
     // Standard output carries the events alone, for a pipe or a file.
     std::string names;
     for (std::size_t i = 0; i < followed.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == followed.size() ? " and " : ", ") +
+        names += (i == 0                     ? ""
+                  : i + 1 == followed.size() ? " and "
+                                             : ", ") +
                  ForTerminal(followed[i]->character.name) + " (server " + ForTerminal(followed[i]->character.server) +
                  ")";
     err << "Following " << names << "; Ctrl+C stops\n" << std::flush;

@@ -94,14 +94,11 @@ const std::string& Kept(FilesAsRead& asRead, const fs::path& path, std::string b
     return asRead.back().bytes;
 }
 
-void LoadCharacter(const CharacterFiles& files, const std::string& sheetBytes, RunState& state,
-                   FilesAsRead& asRead) {
+void LoadCharacter(const CharacterFiles& files, const std::string& sheetBytes, RunState& state, FilesAsRead& asRead) {
     LoadTallyTable(Kept(asRead, files.kills, ReadIfPresent(files.kills)), files.kills, state.KillTable);
     LoadTallyTable(Kept(asRead, files.deaths, ReadIfPresent(files.deaths)), files.deaths, state.DeathTable);
-    LoadFactionTable(Kept(asRead, files.factions, ReadIfPresent(files.factions)), files.factions,
-                     state.FactionTable);
-    LoadTimeTable(Kept(asRead, files.zoneTimes, ReadIfPresent(files.zoneTimes)), files.zoneTimes,
-                  state.ZoneTimeTable);
+    LoadFactionTable(Kept(asRead, files.factions, ReadIfPresent(files.factions)), files.factions, state.FactionTable);
+    LoadTimeTable(Kept(asRead, files.zoneTimes, ReadIfPresent(files.zoneTimes)), files.zoneTimes, state.ZoneTimeTable);
     LoadTimeTable(Kept(asRead, files.levelTimes, ReadIfPresent(files.levelTimes)), files.levelTimes,
                   state.LevelTimeTable);
     if (!state.ZoneTimeTable.empty())
@@ -164,8 +161,8 @@ std::vector<RunOutput> Outputs(const CharacterFiles& files, const RunInputs& inp
 // output a run does not read: it is read only when its size says it may be
 // the same.
 bool Unchanged(const RunOutput& output, const FilesAsRead& asRead) {
-    const auto read = std::find_if(asRead.begin(), asRead.end(),
-                                   [&](const RunOutput& file) { return file.target == output.target; });
+    const auto read =
+        std::find_if(asRead.begin(), asRead.end(), [&](const RunOutput& file) { return file.target == output.target; });
     if (read != asRead.end())
         return read->bytes == output.bytes;
     std::error_code ec;

@@ -199,8 +199,7 @@ std::string Options(const OverviewRow& row) {
 
 std::vector<OverviewRow> BuildOverview(const CharacterCatalogue& catalogue, const fs::path& eqDirectory,
                                        const QDateTime& now) {
-    const long long nowSeconds =
-        CivilSeconds(now.toString("yyyy-MM-dd HH:mm:ss").toStdString()).value_or(0);
+    const long long nowSeconds = CivilSeconds(now.toString("yyyy-MM-dd HH:mm:ss").toStdString()).value_or(0);
     std::vector<OverviewRow> rows;
     rows.reserve(catalogue.Count());
     for (const CatalogueRow& listed : catalogue.rows())
@@ -209,17 +208,16 @@ std::vector<OverviewRow> BuildOverview(const CharacterCatalogue& catalogue, cons
 }
 
 std::string OverviewText(const std::vector<OverviewRow>& rows) {
-    std::vector<std::vector<std::string>> cells = {{"Name", "Server", "Class", "Level", "Zone", "Last played",
-                                                    "Played", "Week", "Kills", "Deaths", "Most raised this week",
-                                                    "Options"}};
+    std::vector<std::vector<std::string>> cells = {{"Name", "Server", "Class", "Level", "Zone", "Last played", "Played",
+                                                    "Week", "Kills", "Deaths", "Most raised this week", "Options"}};
     for (const OverviewRow& row : rows) {
-        std::string lastPlayed = row.lastPlayed.empty() ? "-" : row.lastPlayed + (row.lastPlayedFromLog ? " (log)" : "");
+        std::string lastPlayed =
+            row.lastPlayed.empty() ? "-" : row.lastPlayed + (row.lastPlayedFromLog ? " (log)" : "");
         cells.push_back({row.CharName, row.ServerNumber + " " + row.ServerName,
                          row.className.empty() ? "-" : row.className, row.level ? std::to_string(*row.level) : "-",
                          row.zone.empty() ? "-" : row.zone, lastPlayed, Duration(row.playSeconds),
                          Duration(row.weekPlaySeconds), std::to_string(row.kills), std::to_string(row.deaths),
-                         row.weekTopSkill.empty() ? "-"
-                                                  : row.weekTopSkill + " +" + std::to_string(row.weekTopSkillUps),
+                         row.weekTopSkill.empty() ? "-" : row.weekTopSkill + " +" + std::to_string(row.weekTopSkillUps),
                          Options(row)});
     }
     std::vector<std::size_t> widths(cells.front().size(), 0);
@@ -258,7 +256,8 @@ std::string OverviewJson(const std::vector<OverviewRow>& rows) {
         item["level"] = row.level ? nlohmann::json(*row.level) : nlohmann::json();
         item["zone"] = orNull(row.zone);
         item["lastPlayed"] = orNull(row.lastPlayed);
-        item["lastPlayedFrom"] = row.lastPlayed.empty() ? nlohmann::json() : nlohmann::json(row.lastPlayedFromLog ? "log" : "history");
+        item["lastPlayedFrom"] =
+            row.lastPlayed.empty() ? nlohmann::json() : nlohmann::json(row.lastPlayedFromLog ? "log" : "history");
         item["playSeconds"] = static_cast<long long>(row.playSeconds);
         item["weekPlaySeconds"] = static_cast<long long>(row.weekPlaySeconds);
         item["kills"] = row.kills;

@@ -1,7 +1,6 @@
 #include "text/platform.h"
 
 #include <atomic>
-
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>

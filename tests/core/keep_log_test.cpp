@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <optional>
-#include <functional>
 #include <random>
-#include <gtest/gtest.h>
 
 namespace tabrinth {
 namespace {

@@ -1,5 +1,4 @@
 #include "frontend/log_follower.h"
-
 #include "test_support.h"
 #include "text/files.h"
 

@@ -1,7 +1,6 @@
-#include "frontend/overview.h"
-
 #include "core/character_class.h"
 #include "core/history.h"
+#include "frontend/overview.h"
 #include "test_support.h"
 
 #include <QDateTime>
@@ -57,9 +56,9 @@ TEST(Overview, ARowFromTheCharacterFilesAlone) {
     const HistoryRecords history = {
         Skill(9 * 24 * 3600, "Archery", 5), // before the week: not in it
         Skill(8 * 3600, "Baking", 10),
-        Skill(8 * 3600 - 300, "Archery", 6),   // 5 minutes of play
-        Skill(8 * 3600 - 600, "Archery", 7),   // 5 more
-        Skill(2 * 3600, "Baking", 11),         // away for hours: not counted
+        Skill(8 * 3600 - 300, "Archery", 6), // 5 minutes of play
+        Skill(8 * 3600 - 600, "Archery", 7), // 5 more
+        Skill(2 * 3600, "Baking", 11),       // away for hours: not counted
         {HistoryRecord::Kind::ZoneEntered, StampBefore(2 * 3600 - 1200), "Highpass Hold", 0}, // 20 minutes: counted
     };
     game.File("Thornwick", ".hst", HistoryFileBytes(history));
