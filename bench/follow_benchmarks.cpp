@@ -17,7 +17,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -255,6 +258,56 @@ void BM_IdleFollowCpuPerMinute(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IdleFollowCpuPerMinute)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// How long a followed character's new line takes to be told while another
+// followed character's log takes a burst of about 30 MB, against the same
+// without the burst: `tabrinth-cli follow --json` over two logs (the program
+// beside this one, or TABRINTH_CLI), timed from the line's writing to its
+// event on standard output.
+void BM_FollowOtherLogDuringABurst(benchmark::State& state) {
+    const bool burst = state.range(0) != 0;
+    const char* given = std::getenv("TABRINTH_CLI");
+    const QString cli =
+        given ? QString::fromLocal8Bit(given) : QCoreApplication::applicationDirPath() + "/../cli/tabrinth-cli";
+    const std::string burstText =
+        burst ? GenerateLogText(kDefaultSeed, LogKind::Realistic, std::uint64_t{30} << 20) : std::string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scratch scratch;
+        const fs::path busy = scratch.path() / "eqlog_48_Busy.txt";
+        const fs::path quiet = scratch.path() / "eqlog_48_Quiet.txt";
+        Append(busy, "");
+        Append(quiet, "");
+        fs::create_directories(scratch.path() / "program");
+        QProcess follow;
+        follow.start(cli, {"follow", "--name", "Busy", "--name", "Quiet", "--json", "--eq-dir",
+                           QString::fromStdString(scratch.path().string()), "--program-dir",
+                           QString::fromStdString((scratch.path() / "program").string())});
+        if (!follow.waitForStarted()) {
+            state.SkipWithError("tabrinth-cli does not start; set TABRINTH_CLI");
+            return;
+        }
+        // Both first runs (of the empty logs) are over before the timing.
+        QThread::msleep(1500);
+        if (burst) {
+            Append(busy, burstText);
+            QThread::msleep(700); // past the quiet wait: the busy log's run is under way
+        }
+        QElapsedTimer clock;
+        clock.start();
+        Append(quiet, "[Sat May 04 10:00:00 2002] You have become better at Baking! (5)\r\n");
+        std::string seen;
+        while (seen.find("\"Quiet\"") == std::string::npos && clock.elapsed() < 60000) {
+            follow.waitForReadyRead(50);
+            seen += follow.readAllStandardOutput().toStdString();
+        }
+        state.counters["seconds_until_told"] = static_cast<double>(clock.elapsed()) / 1000.0;
+        follow.terminate();
+        follow.waitForFinished(120000);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FollowOtherLogDuringABurst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace tabrinth::bench
