@@ -2,7 +2,7 @@
 # A smoke check of the benchmark tools, for CI: the log generator writes small
 # logs, a Generate run goes through them, and each micro-benchmark runs once
 # briefly. Timings are not looked at; the targets live in run-benchmarks.sh.
-# Usage: bench_smoke.sh tabrinth-loggen tabrinth-cli tabrinth_benchmarks
+# Usage: bench_smoke.sh tabrinth-loggen tabrinth-cli tabrinth_benchmarks [tabrinth_follow_benchmarks]
 set -euo pipefail
 loggen=$1
 cli=$2
@@ -44,4 +44,10 @@ TABRINTH_BENCH_LOG_MIB=1 "$benchmarks" --benchmark_min_time=0.01 > "$scratch/ben
 for name in BM_StreamLog BM_HandleLine BM_MessageAtAllPhrases BM_FieldReader BM_WriteSheetSkills; do
     grep -q "^$name" "$scratch/benchmarks" || fail "$name did not run"
 done
+if [ $# -ge 4 ]; then
+    # A small character, and the runs that count bytes and flushes.
+    TABRINTH_BENCH_COUNTED_LINES=2000 "$4" --benchmark_filter='OneChatLine|OneKill' > "$scratch/follow" 2>&1 ||
+        { cat "$scratch/follow"; fail "follow benchmarks"; }
+    grep -q 'BM_KeepLogOneKill/1.*flushes_per_run' "$scratch/follow" || fail "the follow benchmarks did not count"
+fi
 echo "bench smoke: ok"

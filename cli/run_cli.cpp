@@ -25,25 +25,32 @@
 #include "ui/chart_views.h"
 #endif
 #include "core/run_events.h"
+#include "frontend/event_json.h"
 #include "frontend/log_follower.h"
+#include "frontend/overview.h"
 #include "text/path_text.h"
 #include "ui/sheet_printer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPrinter>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <tuple>
 
@@ -54,7 +61,9 @@ constexpr const char* kUsage = R"(Usage:
   tabrinth-cli generate [--server SS] --name NAME [--eq-dir DIR] [--program-dir DIR]
                         [--options LIST] [--comment TEXT] [--server-name TEXT] [--quiet]
   tabrinth-cli list [--eq-dir DIR] [--program-dir DIR]
-  tabrinth-cli follow [--server SS] --name NAME [--options LIST] [--once] [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli overview [--json] [--eq-dir DIR] [--program-dir DIR]
+  tabrinth-cli follow [--server SS] (--name NAME [--name NAME ...] | --all-playing) [--json]
+                      [--options LIST] [--once] [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli display [--server SS] --name NAME [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli print [--server SS] --name NAME --pdf FILE [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli delete [--server SS] --name NAME --yes [--eq-dir DIR] [--program-dir DIR]
@@ -71,8 +80,13 @@ constexpr const char* kUsage = R"(Usage:
 Commands:
   generate   Bring a character's files up to date from its log and print its sheet.
   list       List the characters that have logs: name, server number, server name.
+  overview   Every character at a glance, from its files alone: class, level, zone, when
+             it last played, play time in all and in the last 7 days, kills, deaths, the
+             skill raised most in the last 7 days and its options.
   follow     Count what the game writes as it writes it (with keep-log), printing one
              event per line, until Ctrl+C; --once handles what is new and ends.
+             Several --name (one --server for all) or --all-playing (every character
+             whose log was written in the last 10 minutes) follow several at once.
   display    Print the character's stored sheet.
   print      Write the stored sheet as the window prints it, to a PDF file.
   delete     Erase the character's files in the data folder (never its log).
@@ -114,8 +128,10 @@ Options:
                       NAME_SS_TABLE.csv (default: standard output; CSV tables
                       one after another).
   --force             export: replace files that are there already.
-  --json              skills, progress, deaths: write JSON.
+  --json              skills, progress, deaths, overview: write JSON; follow: one JSON
+                      object per event and line (JSON Lines; docs/follow-events-v1.md).
   --last N            deaths: only the last N deaths (default: all kept, up to 50).
+  --all-playing       follow: every character whose log was written in the last 10 minutes.
   --class CLASS       skills: set the character's class (as /who writes it below level
                       51, e.g. Warrior); the class the log's own /who shows still wins.
 )";
@@ -167,6 +183,13 @@ std::string Stored(const QCommandLineParser& parser, const char* option, bool li
 
 // A character name or server as the file system writes it; one that could
 // name a file elsewhere is refused.
+std::string NameText(const QString& value, const char* option) {
+    std::string name = ToName(value);
+    if (const std::string problem = NameProblem(name); !problem.empty())
+        throw Error(std::string("--") + option + " " + problem);
+    return name;
+}
+
 std::string NameArgument(const QCommandLineParser& parser, const char* option) {
     std::string name = ToName(parser.value(option));
     if (const std::string problem = NameProblem(name); !problem.empty())
@@ -237,6 +260,26 @@ int List(const QCommandLineParser& parser, std::ostream& out, std::ostream& err)
         out << ForTerminal(row.CharName) << '\t' << ForTerminal(row.ServerNumber) << '\t' << ForTerminal(row.ServerName)
             << '\n';
     // Told, not fatal: the other characters are listed all the same.
+    for (const auto& log : catalogue.passedOver())
+        err << "tabrinth-cli: passed over " << ForTerminal(FromPath(log.log).toStdString()) << ": " << log.reason
+            << "\n";
+    return 0;
+}
+
+int Overview(const QCommandLineParser& parser, std::ostream& out, std::ostream& err) {
+    const std::filesystem::path programDir = ProgramFolder(parser.value("program-dir"));
+    const std::filesystem::path eqDirectory = GameFolder(parser, programDir);
+    const CharacterCatalogue catalogue = ListCharacters(eqDirectory, programDir);
+    const std::vector<OverviewRow> rows = BuildOverview(catalogue, eqDirectory, QDateTime::currentDateTime());
+    if (parser.isSet("json")) {
+        out << OverviewJson(rows);
+    } else {
+        // Names and zones from the files, line by line as a terminal gets them.
+        const std::string text = OverviewText(rows);
+        for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+            out << ForTerminal(std::string_view(text).substr(from, end - from)) << '\n';
+    }
+    out << std::flush;
     for (const auto& log : catalogue.passedOver())
         err << "tabrinth-cli: passed over " << ForTerminal(FromPath(log.log).toStdString()) << ": " << log.reason
             << "\n";
@@ -360,19 +403,11 @@ const CatalogueRow& PickCharacter(const CharacterCatalogue& catalogue, const std
 
 // Only a character the list shows: its name and server come from a log file
 // name, so they can never lead outside the game folder and the data folder.
-Character FindCharacter(const QCommandLineParser& parser) {
-    Require(parser, "name");
+Character CharacterOfRow(const CatalogueRow& row, const std::filesystem::path& programDir,
+                         const std::filesystem::path& eqDirectory) {
     Character character;
-    std::optional<std::string> server;
-    if (parser.isSet("server")) {
-        Require(parser, "server");
-        server = NameArgument(parser, "server");
-    }
-    character.name = NameArgument(parser, "name");
-    character.programDir = ProgramFolder(parser.value("program-dir"));
-    character.eqDirectory = GameFolder(parser, character.programDir);
-    const CharacterCatalogue catalogue = ListCharacters(character.eqDirectory, character.programDir);
-    const CatalogueRow& row = PickCharacter(catalogue, character.eqDirectory, character.name, server);
+    character.programDir = programDir;
+    character.eqDirectory = eqDirectory;
     character.name = row.CharName;
     character.server = row.ServerNumber;
     character.listedServerName = row.ServerName;
@@ -380,9 +415,48 @@ Character FindCharacter(const QCommandLineParser& parser) {
     return character;
 }
 
+std::optional<std::string> ServerArgument(const QCommandLineParser& parser) {
+    if (!parser.isSet("server"))
+        return std::nullopt;
+    Require(parser, "server");
+    return NameArgument(parser, "server");
+}
+
+// Every --name given, with the one --server for all of them.
+std::vector<Character> FindCharacters(const QCommandLineParser& parser) {
+    Require(parser, "name");
+    const std::optional<std::string> server = ServerArgument(parser);
+    std::vector<std::string> names;
+    for (const QString& name : parser.values("name")) {
+        if (name.isEmpty())
+            throw UsageError{"--name is required"};
+        names.push_back(NameText(name, "name"));
+    }
+    const std::filesystem::path programDir = ProgramFolder(parser.value("program-dir"));
+    const std::filesystem::path eqDirectory = GameFolder(parser, programDir);
+    const CharacterCatalogue catalogue = ListCharacters(eqDirectory, programDir);
+    std::vector<Character> found;
+    for (const std::string& name : names) {
+        Character character =
+            CharacterOfRow(PickCharacter(catalogue, eqDirectory, name, server), programDir, eqDirectory);
+        const bool twice = std::any_of(found.begin(), found.end(), [&](const Character& c) {
+            return c.name == character.name && c.server == character.server;
+        });
+        if (!twice)
+            found.push_back(std::move(character));
+    }
+    return found;
+}
+
+Character FindCharacter(const QCommandLineParser& parser) {
+    if (parser.values("name").size() > 1)
+        throw UsageError{"one --name at a time; only follow takes several"};
+    return FindCharacters(parser).front();
+}
+
 // What a run of this character takes: the options, the comment and the
 // server name from the command line, or else from the character's files.
-RunInputs InputsFor(const QCommandLineParser& parser, Character& found) {
+RunInputs InputsOf(const QCommandLineParser& parser, const Character& character) {
     std::optional<RunOptions> options;
     if (parser.isSet("options"))
         options = ParseOptionList(parser.value("options"));
@@ -392,8 +466,6 @@ RunInputs InputsFor(const QCommandLineParser& parser, Character& found) {
         comment = Stored(parser, "comment", true);
     if (parser.isSet("server-name"))
         serverName = Stored(parser, "server-name", false);
-    found = FindCharacter(parser);
-    const Character& character = found;
     const CharacterFiles& files = character.files;
 
     RunInputs inputs;
@@ -415,6 +487,18 @@ RunInputs InputsFor(const QCommandLineParser& parser, Character& found) {
         inputs.ServerName =
             character.listedServerName.value_or(ResolveServerName(character.programDir, inputs.ServerNumber));
     return inputs;
+}
+
+RunInputs InputsFor(const QCommandLineParser& parser, Character& found) {
+    // What the command line gives is checked before the character is looked for.
+    if (parser.isSet("options"))
+        ParseOptionList(parser.value("options"));
+    if (parser.isSet("comment"))
+        Stored(parser, "comment", true);
+    if (parser.isSet("server-name"))
+        Stored(parser, "server-name", false);
+    found = FindCharacter(parser);
+    return InputsOf(parser, found);
 }
 
 int Generate(const QCommandLineParser& parser, std::ostream& out, std::ostream& err, bool progressToTerminal) {
@@ -461,29 +545,64 @@ std::string EventDate(std::string_view stamp) {
 }
 
 // Runs of a follow: each run's events are printed once it has committed them.
+// Several followed characters share the output streams, whose lines must
+// not mix: each run prints under the lock.
 class FollowRuns final : public RunObserver {
 public:
-    FollowRuns(RunInputs inputs, CapNotes capNotes, std::ostream& out, std::ostream& err)
-        : inputs_(std::move(inputs)), capNotes_(std::move(capNotes)), out_(out), err_(err) {}
+    struct Style {
+        bool json = false;    // JSON Lines, every event
+        bool several = false; // text lines and notes start with the character's name
+    };
+    FollowRuns(RunInputs inputs, CapNotes capNotes, std::ostream& out, std::ostream& err, std::mutex& printing,
+               Style style)
+        : inputs_(std::move(inputs)), capNotes_(std::move(capNotes)), out_(out), err_(err), printing_(printing),
+          style_(style) {}
+
+    const RunInputs& inputs() const { return inputs_; }
 
     // everyEvent: list every event even of a first run over a long backlog.
-    void Run(bool everyEvent) {
+    // last: no run follows, so the minute of experience still open is told.
+    void Run(bool everyEvent, bool last = false) {
         // A minute of experience still open goes on in the next run, and is
         // told once the game is past it: one line a minute, however often
         // the runs come.
         feed_ = RunFeed(std::numeric_limits<std::size_t>::max(), feed_.OpenWindow());
         dates_.clear();
-        GenerateRun(inputs_, *this);
-        const std::vector<std::string> lines = feed_.Lines(firstRun_ && !everyEvent, false);
+        json_.clear();
+        notes_.clear();
+        try {
+            GenerateRun(inputs_, *this);
+        } catch (...) {
+            TellNotes();
+            throw;
+        }
+        const std::lock_guard lock(printing_);
+        for (const auto& note : notes_)
+            err_ << note << '\n';
+        err_ << std::flush;
+        notes_.clear();
+        if (style_.json) {
+            for (const auto& line : json_)
+                out_ << line << '\n';
+            out_ << std::flush;
+            firstRun_ = false;
+            return;
+        }
+        std::vector<std::string> lines = feed_.Lines(firstRun_ && !everyEvent, false);
+        if (last && !feed_.OpenWindow().Empty() && lines.size() == dates_.size()) {
+            lines.push_back(feed_.OpenWindow().Text());
+            dates_.push_back(EventDate(feed_.OpenWindow().time));
+        }
+        const std::string tag = style_.several ? ForTerminal(inputs_.CharName) + "  " : std::string();
         // An event line shows the time of day only: the date goes on a line
         // of its own before the first event of each day.
         const bool oneLineEachEvent = lines.size() == dates_.size();
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (oneLineEachEvent && !dates_[i].empty() && dates_[i] != shownDate_) {
                 shownDate_ = dates_[i];
-                out_ << ForTerminal(shownDate_) << '\n';
+                out_ << tag << ForTerminal(shownDate_) << '\n';
             }
-            out_ << ForTerminal(lines[i]) << '\n';
+            out_ << tag << ForTerminal(lines[i]) << '\n';
         }
         // After a summary, the next event's day is told again.
         if (!oneLineEachEvent)
@@ -492,9 +611,31 @@ public:
         firstRun_ = false;
     }
 
+    // Following ends: the minute of experience still open is told.
+    void Finish() {
+        if (style_.json || feed_.OpenWindow().Empty())
+            return;
+        const std::lock_guard lock(printing_);
+        out_ << (style_.several ? ForTerminal(inputs_.CharName) + "  " : std::string())
+             << ForTerminal(feed_.OpenWindow().Text()) << '\n'
+             << std::flush;
+        feed_ = RunFeed();
+    }
+
+    // A note of the follow itself, as one line on standard error.
+    void Note(const std::string& text) {
+        const std::lock_guard lock(printing_);
+        err_ << "tabrinth-cli: note: " << (style_.several ? ForTerminal(inputs_.CharName) + ": " : "")
+             << ForTerminal(text) << std::endl;
+    }
+
 private:
     bool WantsEvents() const override { return true; }
     void Event(const RunEvent& event) override {
+        if (style_.json) {
+            json_.push_back(EventJson(event, inputs_.CharName, inputs_.ServerNumber));
+            return;
+        }
         // An experience gain shows in the line of its minute, which comes
         // when the minute is over; the dates follow the lines.
         const std::size_t before = feed_.LinesAdded();
@@ -509,15 +650,26 @@ private:
         }
     }
     void Progress(double, int) override { feed_.Progress(); }
-    void Notice(const std::string& text) override { err_ << "tabrinth-cli: note: " << ForTerminal(text) << '\n'; }
+    void Notice(const std::string& text) override { notes_.push_back("tabrinth-cli: note: " + ForTerminal(text)); }
+    void TellNotes() {
+        const std::lock_guard lock(printing_);
+        for (const auto& note : notes_)
+            err_ << note << '\n';
+        err_ << std::flush;
+        notes_.clear();
+    }
 
     RunInputs inputs_;
     CapNotes capNotes_;
     std::ostream& out_;
     std::ostream& err_;
+    std::mutex& printing_;
+    Style style_;
     RunFeed feed_;
     std::vector<std::string> dates_; // the day of each event of the run
     std::string lastWindowTime_;     // of the last experience gain
+    std::vector<std::string> json_;  // the run's events, with --json
+    std::vector<std::string> notes_;
     std::string shownDate_;
     bool firstRun_ = true;
 };
@@ -538,78 +690,169 @@ CapNotes FollowCapNotes(const Character& character, std::ostream& err) {
     }
 }
 
-int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& err) {
+// A character whose log was written in the last ten minutes is playing.
+constexpr std::chrono::minutes kPlayingWithin{10};
+
+std::vector<Character> PlayingCharacters(const QCommandLineParser& parser) {
+    const std::filesystem::path programDir = ProgramFolder(parser.value("program-dir"));
+    const std::filesystem::path eqDirectory = GameFolder(parser, programDir);
+    std::vector<Character> playing;
+    const CharacterCatalogue catalogue = ListCharacters(eqDirectory, programDir);
+    for (const CatalogueRow& row : catalogue.rows()) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(row.LogPath, ec) &&
+            platform::SinceLastWrite(row.LogPath) <= kPlayingWithin)
+            playing.push_back(CharacterOfRow(row, programDir, eqDirectory));
+    }
+    if (playing.empty())
+        throw Error(eqDirectory, 0, "no character's log was written in the last 10 minutes");
+    return playing;
+}
+
+// One followed character: its log, its runs, and what the follow told of it.
+struct Followed {
     Character character;
-    RunInputs inputs = InputsFor(parser, character);
-    // Following counts without emptying the log the game writes.
-    if (inputs.Options.ClearLog)
-        err << "tabrinth-cli: note: following counts with keep-log, never clear-log\n";
-    inputs.Options.ClearLog = false;
-    inputs.Options.KeepLog = true;
-    FollowRuns runs(std::move(inputs), FollowCapNotes(character, err), out, err);
+    std::unique_ptr<FollowRuns> runs;
+    std::unique_ptr<LogFollower> follower;
+    QTimer retry;
+    bool running = false; // a run is under way on a worker thread
+    bool again = false;   // the log changed while it ran
+    bool busyTold = false;
+    bool goneTold = false;
+};
+
+int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& err) {
+    const bool allPlaying = parser.isSet("all-playing");
+    if (allPlaying && parser.isSet("name"))
+        throw UsageError{"--all-playing and --name exclude each other"};
+    if (parser.isSet("options"))
+        ParseOptionList(parser.value("options"));
+    const std::vector<Character> characters = allPlaying ? PlayingCharacters(parser) : FindCharacters(parser);
+    const bool several = characters.size() > 1;
+    const FollowRuns::Style style{parser.isSet("json"), several};
+    std::mutex printing;
+    std::vector<std::unique_ptr<Followed>> followed;
+    for (const Character& character : characters) {
+        RunInputs inputs = InputsOf(parser, character);
+        // Following counts without emptying the log the game writes.
+        if (inputs.Options.ClearLog && followed.empty())
+            err << "tabrinth-cli: note: following counts with keep-log, never clear-log\n";
+        inputs.Options.ClearLog = false;
+        inputs.Options.KeepLog = true;
+        auto one = std::make_unique<Followed>();
+        one->character = character;
+        one->runs = std::make_unique<FollowRuns>(std::move(inputs), FollowCapNotes(character, err), out, err,
+                                                 printing, style);
+        followed.push_back(std::move(one));
+    }
     if (parser.isSet("once")) {
-        runs.Run(true);
+        for (const auto& one : followed)
+            one->runs->Run(true, true);
         return 0;
     }
     // Standard output carries the events alone, for a pipe or a file.
-    err << "Following " << ForTerminal(character.name) << " (server " << ForTerminal(character.server)
-        << "); Ctrl+C stops\n"
-        << std::flush;
+    std::string names;
+    for (std::size_t i = 0; i < followed.size(); ++i)
+        names += (i == 0                     ? ""
+                  : i + 1 == followed.size() ? " and "
+                                             : ", ") +
+                 ForTerminal(followed[i]->character.name) + " (server " + ForTerminal(followed[i]->character.server) +
+                 ")";
+    err << "Following " << names << "; Ctrl+C stops\n" << std::flush;
     stopFollowing = false;
     std::signal(SIGINT, AskToStopFollowing);
     std::signal(SIGTERM, AskToStopFollowing);
     QEventLoop loop;
-    LogFollower follower;
     std::optional<Error> failure;
-    const std::filesystem::path log = character.files.log;
+    // Each character's runs go to a worker of their own, so that a long run
+    // of one never holds up the others; one character never has two runs.
+    QThreadPool workers;
+    workers.setMaxThreadCount(static_cast<int>(followed.size()));
+
     // The game archives a log by moving it away and starting a new one
     // later: in between there is no log, which is no reason to stop. (Only
     // nothing at all is waited for: a folder in its place fails the run.)
-    bool goneTold = false;
-    auto logIsGone = [&] {
+    auto logIsGone = [&](Followed& one) {
         std::error_code ec;
-        const bool gone = !std::filesystem::exists(log, ec) && !ec;
-        if (gone && !goneTold)
-            err << "tabrinth-cli: note: the log is gone; waiting for the game to write it again\n" << std::flush;
-        goneTold = gone;
+        const bool gone = !std::filesystem::exists(one.character.files.log, ec) && !ec;
+        if (gone && !one.goneTold)
+            one.runs->Note("the log is gone; waiting for the game to write it again");
+        one.goneTold = gone;
         return gone;
     };
-    // Another run on the character (the window, a generate) ends soon:
-    // following tries again after it, and says so once.
-    QTimer retry;
-    retry.setSingleShot(true);
-    retry.setInterval(1000);
-    bool busyTold = false;
-    auto runOnce = [&] {
-        if (logIsGone())
+    std::function<void(Followed&)> runOnce = [&](Followed& one) {
+        if (one.running) {
+            one.again = true;
             return;
-        try {
-            runs.Run(false);
-            busyTold = false;
-        } catch (const CharacterBusy& e) {
-            if (!busyTold)
-                err << "tabrinth-cli: note: " << e.message() << "; trying again when it has ended" << std::endl;
-            busyTold = true;
-            retry.start();
-        } catch (const Error& e) {
-            // Moved away while the run began: the same wait.
-            if (logIsGone())
-                return;
-            failure = e;
-            loop.quit();
         }
+        if (failure || logIsGone(one))
+            return;
+        one.running = true;
+        workers.start([&, target = &one] {
+            enum class Outcome { Done, Busy, Failed } outcome = Outcome::Done;
+            std::optional<Error> error;
+            try {
+                target->runs->Run(false);
+            } catch (const CharacterBusy& e) {
+                outcome = Outcome::Busy;
+                if (!target->busyTold)
+                    target->runs->Note(e.message() + "; trying again when it has ended");
+            } catch (const Error& e) {
+                outcome = Outcome::Failed;
+                error = e;
+            } catch (const std::exception& e) {
+                outcome = Outcome::Failed;
+                error = Error(e.what());
+            }
+            QMetaObject::invokeMethod(
+                &loop,
+                [&, target, outcome, error] {
+                    Followed& one = *target;
+                    one.running = false;
+                    one.busyTold = outcome == Outcome::Busy;
+                    if (outcome == Outcome::Busy) {
+                        one.retry.start();
+                    } else if (outcome == Outcome::Failed) {
+                        // Moved away while the run began: the same wait.
+                        if (!logIsGone(one)) {
+                            failure = error;
+                            loop.quit();
+                            return;
+                        }
+                    }
+                    if (one.again) {
+                        one.again = false;
+                        runOnce(one);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
     };
-    QObject::connect(&follower, &LogFollower::changed, &loop, runOnce);
-    QObject::connect(&retry, &QTimer::timeout, &loop, runOnce);
+    for (const auto& one : followed) {
+        one->follower = std::make_unique<LogFollower>();
+        // Another run on the character (the window, a generate) ends soon:
+        // following tries again after it, and says so once.
+        one->retry.setSingleShot(true);
+        one->retry.setInterval(1000);
+        Followed* target = one.get();
+        QObject::connect(one->follower.get(), &LogFollower::changed, &loop, [&, target] { runOnce(*target); });
+        QObject::connect(&one->retry, &QTimer::timeout, &loop, [&, target] { runOnce(*target); });
+    }
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, &loop, [&] {
         if (stopFollowing)
             loop.quit();
     });
     stopper.start(100);
-    follower.Follow(character.files.log);
+    for (const auto& one : followed)
+        one->follower->Follow(one->character.files.log);
     loop.exec();
-    follower.Stop();
+    for (const auto& one : followed)
+        one->follower->Stop();
+    // A follow ends between runs, never inside one.
+    workers.waitForDone();
+    for (const auto& one : followed)
+        one->runs->Finish();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     if (failure)
@@ -889,6 +1132,7 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
         {"pdf", "", "FILE"},
         {"yes", ""},
         {"once", ""},
+        {"all-playing", ""},
         {"kind", "", "KIND"},
         {"png", "", "FILE"},
         {"svg", "", "FILE"},
@@ -922,6 +1166,8 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
     try {
         if (command == "list")
             return List(parser, out, err);
+        if (command == "overview")
+            return Overview(parser, out, err);
         if (command == "generate")
             return Generate(parser, out, err, progressToTerminal);
         if (command == "follow")

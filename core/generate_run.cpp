@@ -85,16 +85,28 @@ private:
     bool done_ = false;
 };
 
-void LoadCharacter(const CharacterFiles& files, const std::string& sheetBytes, RunState& state) {
-    LoadTallyTable(ReadIfPresent(files.kills), files.kills, state.KillTable);
-    LoadTallyTable(ReadIfPresent(files.deaths), files.deaths, state.DeathTable);
-    LoadFactionTable(ReadIfPresent(files.factions), files.factions, state.FactionTable);
-    LoadTimeTable(ReadIfPresent(files.zoneTimes), files.zoneTimes, state.ZoneTimeTable);
-    LoadTimeTable(ReadIfPresent(files.levelTimes), files.levelTimes, state.LevelTimeTable);
+// The bytes of the character's files as the run read them, kept so that the
+// commit leaves alone every file the run would write unchanged: a follow runs
+// every few seconds, and most of its runs change one table or none.
+using FilesAsRead = std::vector<RunOutput>;
+
+const std::string& Kept(FilesAsRead& asRead, const fs::path& path, std::string bytes) {
+    asRead.push_back({path, std::move(bytes)});
+    return asRead.back().bytes;
+}
+
+void LoadCharacter(const CharacterFiles& files, const std::string& sheetBytes, RunState& state, FilesAsRead& asRead) {
+    LoadTallyTable(Kept(asRead, files.kills, ReadIfPresent(files.kills)), files.kills, state.KillTable);
+    LoadTallyTable(Kept(asRead, files.deaths, ReadIfPresent(files.deaths)), files.deaths, state.DeathTable);
+    LoadFactionTable(Kept(asRead, files.factions, ReadIfPresent(files.factions)), files.factions, state.FactionTable);
+    LoadTimeTable(Kept(asRead, files.zoneTimes, ReadIfPresent(files.zoneTimes)), files.zoneTimes, state.ZoneTimeTable);
+    LoadTimeTable(Kept(asRead, files.levelTimes, ReadIfPresent(files.levelTimes)), files.levelTimes,
+                  state.LevelTimeTable);
     if (!state.ZoneTimeTable.empty())
         state.TimedZone = state.ZoneTimeTable.back().name;
-    state.Experience = ParseExperienceFile(ReadIfPresent(files.experience), files.experience);
-    state.Recaps = ParseRecapFile(ReadIfPresent(files.recaps), files.recaps);
+    state.Experience =
+        ParseExperienceFile(Kept(asRead, files.experience, ReadIfPresent(files.experience)), files.experience);
+    state.Recaps = ParseRecapFile(Kept(asRead, files.recaps, ReadIfPresent(files.recaps)), files.recaps);
     ReadSheetData(sheetBytes, files.sheetData, state);
 }
 
@@ -156,6 +168,19 @@ std::vector<RunOutput> Outputs(const CharacterFiles& files, const RunInputs& inp
         }
     }
     return outputs;
+}
+
+// Whether a file holds these bytes already. The sheet report is the one
+// output a run does not read: it is read only when its size says it may be
+// the same.
+bool Unchanged(const RunOutput& output, const FilesAsRead& asRead) {
+    const auto read =
+        std::find_if(asRead.begin(), asRead.end(), [&](const RunOutput& file) { return file.target == output.target; });
+    if (read != asRead.end())
+        return read->bytes == output.bytes;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(output.target, ec);
+    return !ec && size == output.bytes.size() && ReadWholeFile(output.target) == output.bytes;
 }
 
 } // namespace
@@ -223,9 +248,11 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         RequireWholeHistory(files.history);
         state.events = &recorder;
     }
+    FilesAsRead asRead;
     const std::string sheetBytes = ReadIfPresent(files.sheetData);
-    LoadCharacter(files, sheetBytes, state);
-    std::vector<LogPlace> places = ParseLogPlaces(ReadIfPresent(files.place), files.place);
+    LoadCharacter(files, sheetBytes, state, asRead);
+    asRead.push_back({files.sheetData, sheetBytes});
+    std::vector<LogPlace> places = ParseLogPlaces(Kept(asRead, files.place, ReadIfPresent(files.place)), files.place);
     // The class is a fact, not a tally: every run looks for it, and reading
     // a line twice tells nothing new, so it needs no place of its own.
     const std::optional<CharacterClass> storedClass = ReadClassFile(files.characterClass);
@@ -238,8 +265,13 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
          {files.deaths, files.kills, files.factions, files.zoneTimes, files.levelTimes, files.sheetData})
         rollback.EnsureExists(path);
     rollback.WillCreate(files.historyPending);
+    // The sheet backup keeps each sheet data file a run replaces. A Keep Log
+    // run, which a follow makes every few seconds, adds its block only when
+    // it does replace it; any other run adds it first, as it always has.
+    const std::string sheetBackupBlock = BackupHeader(clock) + sheetBytes + "\r\n";
     rollback.WillAppendTo(files.sheetBackup);
-    AppendToFile(files.sheetBackup, BackupHeader(clock) + sheetBytes + "\r\n");
+    if (!keep)
+        AppendToFile(files.sheetBackup, sheetBackupBlock);
 
     state.LogSize = log.Size(ec);
     if (ec)
@@ -347,6 +379,10 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         outputs.push_back({files.place, LogPlacesBytes(places)});
     if (classTracker.current() && classTracker.current() != storedClass)
         outputs.push_back({files.characterClass, ClassFileBytes(*classTracker.current())});
+    std::erase_if(outputs, [&](const RunOutput& output) { return Unchanged(output, asRead); });
+    if (keep && std::any_of(outputs.begin(), outputs.end(),
+                            [&](const RunOutput& output) { return output.target == files.sheetData; }))
+        AppendToFile(files.sheetBackup, sheetBackupBlock);
     std::optional<HistoryAppend> history;
     if (state.options.Counts() && recorder.Finish() > 0) {
         // The journal says where the run's records go; a size it could not
@@ -359,8 +395,14 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         }
         history = HistoryAppend{size};
     }
-    PrepareCommit(files, outputs, trim, history, [&] { rollback.Dismiss(); });
-    FinishInterruptedRun(files, &notes);
+    if (outputs.empty() && !trim && !history) {
+        // Nothing changed: no journal, no flush. The files the run made sure
+        // of stay, as a committing run leaves them.
+        rollback.Dismiss();
+    } else {
+        PrepareCommit(files, outputs, trim, history, [&] { rollback.Dismiss(); });
+        FinishInterruptedRun(files, &notes);
+    }
     tellNotes();
     observer.RunFinished(sheet);
 }

@@ -120,6 +120,14 @@ std::chrono::milliseconds SinceLastWrite(const std::filesystem::path& path);
 // Windows a rename is flushed with the file system's own log).
 void FlushFolder(const std::filesystem::path& folder, std::error_code& ec);
 
+// What this process has written to files and how often it flushed a file
+// or a folder to the disk, for the benchmarks of what a run costs the disk.
+struct WriteCounts {
+    std::uint64_t bytes = 0;
+    std::uint64_t flushes = 0;
+};
+WriteCounts WritesSoFar();
+
 // Renames a file over another one, in one step.
 void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
 

@@ -1,5 +1,6 @@
 #include "text/platform.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -11,6 +12,9 @@ namespace tabrinth::platform {
 namespace fs = std::filesystem;
 
 namespace {
+
+std::atomic<std::uint64_t> bytesWritten{0};
+std::atomic<std::uint64_t> flushesMade{0};
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
@@ -121,6 +125,7 @@ void NativeFile::Write(std::string_view bytes, std::error_code& ec) {
             ec = std::make_error_code(std::errc::no_space_on_device);
             return;
         }
+        bytesWritten.fetch_add(static_cast<std::uint64_t>(put), std::memory_order_relaxed);
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
 }
@@ -133,6 +138,7 @@ void NativeFile::Truncate(std::uint64_t size, std::error_code& ec) {
 
 void NativeFile::Flush(std::error_code& ec) {
     ec.clear();
+    flushesMade.fetch_add(1, std::memory_order_relaxed);
 #ifdef __APPLE__
     if (::fcntl(handle_, F_FULLFSYNC) == 0)
         return;
@@ -197,6 +203,7 @@ void FlushFolder(const fs::path& folder, std::error_code& ec) {
         ec = LastError();
         return;
     }
+    flushesMade.fetch_add(1, std::memory_order_relaxed);
     // Some file systems cannot flush a folder; the renames are then as safe
     // as they can be made there.
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
@@ -275,6 +282,10 @@ bool PathFits(const fs::path& path) {
     const fs::path whole = fs::absolute(path, ec);
     return path.filename().native().size() <= static_cast<std::size_t>(nameMax) &&
            (ec ? path : whole).native().size() < PATH_MAX;
+}
+
+WriteCounts WritesSoFar() {
+    return {bytesWritten.load(std::memory_order_relaxed), flushesMade.load(std::memory_order_relaxed)};
 }
 
 } // namespace tabrinth::platform

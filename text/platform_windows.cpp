@@ -1,5 +1,6 @@
 #include "text/platform.h"
 
+#include <atomic>
 #include <thread>
 
 #ifndef NOMINMAX
@@ -11,6 +12,9 @@ namespace tabrinth::platform {
 namespace fs = std::filesystem;
 
 namespace {
+
+std::atomic<std::uint64_t> bytesWritten{0};
+std::atomic<std::uint64_t> flushesMade{0};
 
 std::error_code LastError() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
 
@@ -145,6 +149,7 @@ void NativeFile::Write(std::string_view bytes, std::error_code& ec) {
             ec = std::make_error_code(std::errc::no_space_on_device);
             return;
         }
+        bytesWritten.fetch_add(put, std::memory_order_relaxed);
         bytes.remove_prefix(put);
     }
 }
@@ -159,6 +164,7 @@ void NativeFile::Truncate(std::uint64_t size, std::error_code& ec) {
 
 void NativeFile::Flush(std::error_code& ec) {
     ec.clear();
+    flushesMade.fetch_add(1, std::memory_order_relaxed);
     if (!::FlushFileBuffers(handle_))
         ec = LastError();
 }
@@ -328,6 +334,10 @@ bool PathFits(const fs::path& path) {
         return false;
     static const bool longPaths = LongPathsOn();
     return length < MAX_PATH || longPaths;
+}
+
+WriteCounts WritesSoFar() {
+    return {bytesWritten.load(std::memory_order_relaxed), flushesMade.load(std::memory_order_relaxed)};
 }
 
 } // namespace tabrinth::platform

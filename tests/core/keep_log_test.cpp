@@ -5,10 +5,13 @@
 #include "text/error.h"
 #include "text/files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <random>
 
 namespace tabrinth {
 namespace {
@@ -356,6 +359,55 @@ TEST(KeepLog, AnEmptyingThatWaitsHoldsThePlace) {
     RunWith(game, kKeep);
     EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n");
     EXPECT_FALSE(PendingTrimOf(files, game.log()));
+}
+
+// A follow runs every few seconds: a run rewrites only the files whose
+// bytes change, and a run that finds nothing new writes nothing at all.
+TEST(KeepLog, ARunReplacesOnlyTheFilesItChanges) {
+    GameFolder game;
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:00", "Welcome to EverQuest!"),
+                                 LogLine("24 20:00:01", "You have entered Highpass Hold."),
+                                 LogLine("24 20:00:05", "You have slain a large rat!"),
+                                 LogLine("24 20:00:06", "You have been slain by a gnoll!"),
+                                 LogLine("24 20:00:07", "Your faction standing with Guards of Qeynos got worse.")}));
+    RunWith(game, kKeep);
+    // (The history is appended to, never replaced.)
+    const char* kFiles[] = {".dat", ".txt", ".kll", ".dth", ".fct", ".zon", ".lvl", ".plc"};
+    struct Step {
+        const char* what;
+        std::string lines;
+        std::vector<std::string> replaced;
+    };
+    const Step steps[] = {
+        {"nothing new", "", {}},
+        // Time goes on in the open intervals; the tallies stay as they were.
+        {"a chat line", CrLf({LogLine("24 20:01:00", "Thornwick says, 'hail'")}), {".txt", ".zon", ".lvl", ".plc"}},
+        {"a kill", CrLf({LogLine("24 20:01:00", "You have slain a large rat!")}), {".txt", ".kll", ".plc"}},
+        {"a skill-up",
+         CrLf({LogLine("24 20:02:00", "You have become better at Baking! (2)")}),
+         {".dat", ".txt", ".zon", ".lvl", ".plc"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        std::map<std::string, std::optional<platform::FileIdentity>> before;
+        for (const char* extension : kFiles)
+            before[extension] = platform::IdentityOf(game.data(extension));
+        const auto sheetBackup = fs::file_size(game.data(".bak"));
+        const platform::WriteCounts writes = platform::WritesSoFar();
+        Append(game.log(), step.lines);
+        RunWith(game, kKeep);
+        std::vector<std::string> replaced;
+        for (const char* extension : kFiles)
+            if (platform::IdentityOf(game.data(extension)) != before[extension])
+                replaced.push_back(extension);
+        EXPECT_EQ(replaced, step.replaced);
+        // The sheet backup keeps the sheet data file only when it is replaced.
+        const bool sheetReplaced = std::find(replaced.begin(), replaced.end(), ".dat") != replaced.end();
+        EXPECT_EQ(fs::file_size(game.data(".bak")) > sheetBackup, sheetReplaced);
+        if (step.replaced.empty()) {
+            EXPECT_EQ(platform::WritesSoFar().flushes, writes.flushes);
+        }
+    }
 }
 
 TEST(KeepLog, AMalformedPlaceFileIsRefusedWithItsLine) {

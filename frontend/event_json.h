@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/run_state.h"
+
+#include <string>
+
+namespace tabrinth {
+
+// One event of a run as one line of JSON (no line end), for follow --json:
+// {"character":"Thornwick","server":"48","time":"2002-04-24T20:14:03",
+//  "kind":"skill","skill":"Baking","from":122,"to":123}. The fields of each
+// kind are listed in docs/follow-events-v1.md; they only ever grow.
+std::string EventJson(const RunEvent& event, const std::string& character, const std::string& server);
+
+// The game's stamp "Wed Apr 24 20:14:03 2002" as "2002-04-24T20:14:03" (the
+// game's local time, no zone); empty for anything else.
+std::string IsoStamp(std::string_view stamp);
+
+} // namespace tabrinth

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# follow --json and following several characters: JSON Lines alone on
+# standard output, every event exactly once while the game writes to two logs
+# at the same time, --all-playing picks the logs written lately, text lines
+# name their character.
+# Usage: follow_json_test.sh path/to/tabrinth-cli path/to/tests/data path/to/docs
+set -u
+cli=$1
+data=$2
+docs=$3
+source "$(dirname "$0")/lib.sh"
+game=$scratch/game
+# Waits up to 30 s for a file to have at least $2 lines.
+wait_lines() {
+    for ((i = 0; i < 300; i++)); do
+        [ "$(wc -l < "$1" 2> /dev/null || echo 0)" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Every line a JSON object the published schema allows; prints
+# "character server time kind name" per line, or fails with the line that
+# is not.
+events() {
+    python3 - "$1" "$docs/follow-event-schema-v1.json" << 'PY'
+import json, sys, jsonschema
+schema = json.load(open(sys.argv[2], encoding="utf-8"))
+for number, text in enumerate(open(sys.argv[1], encoding="utf-8"), 1):
+    try:
+        event = json.loads(text)
+        jsonschema.validate(event, schema)
+    except (ValueError, jsonschema.ValidationError) as e:
+        sys.exit(f"line {number} is not an event: {text!r}: {e}")
+    name = {"skill": "skill", "zone": "zone", "kill": "creature", "death": "killer",
+            "faction": "group", "fish": "catch", "experience": "share"}.get(event["kind"])
+    print(event["character"], event["server"], event["time"], event["kind"],
+          event[name] if name else event["to"])
+PY
+}
+
+# --once over two characters on two servers: the events of both logs, as JSON.
+fresh
+printf '[Thu Apr 25 09:00:00 2002] You gain party experience! (8.995%%)\r\n' >> "$scratch/game/eqlog_48_Thornwick.txt"
+cli follow --name Thornwick --name Mira --json --once > "$scratch/once" 2> "$scratch/err" ||
+    fail "--json --once: $(cat "$scratch/err")"
+events "$scratch/once" > "$scratch/parsed" || fail "not JSON Lines: $(cat "$scratch/parsed")"
+grep -q '^Thornwick 48 2002-04-24T20:00:01 zone Highpass Hold$' "$scratch/parsed" ||
+    fail "Thornwick's zone entry: $(head -n 3 "$scratch/parsed")"
+grep -q '^Mira 05 2002-05-03T18:02:00 skill Alchemy$' "$scratch/parsed" || fail "Mira's skill-up"
+grep -q '^Thornwick 48 2002-04-25T09:00:00 experience 8.995$' "$scratch/parsed" || fail "the experience gain"
+expect_eq "$(cut -d' ' -f4 "$scratch/parsed" | sort -u | tr '\n' ' ')" \
+    "death experience faction fish kill level skill zone " "every kind the logs hold"
+expect_eq "$(cat "$scratch/err")" "" "standard error of --json --once"
+cli follow --name Thornwick --name Mira --json --once > "$scratch/again" || fail "--once again"
+expect_eq "$(cat "$scratch/again")" "" "nothing new"
+
+# Two writers append to the two logs at once; every event comes once.
+"$cli" follow --name Thornwick --name Mira --json --eq-dir "$game" --program-dir "$scratch/program" \
+    > "$scratch/events" 2> "$scratch/err" &
+follower=$!
+sleep 1
+writer() { # log creature-prefix
+    for ((n = 0; n < 120; n++)); do
+        printf '[Sat May 04 10:%02d:%02d 2002] You have slain %s %d!\r\n' $((n / 60)) $((n % 60)) "$2" "$n" >> "$1"
+        ((n % 9 == 0)) && printf '[Sat May 04 10:%02d:%02d 2002] You have slain a ' $((n / 60)) $((n % 60)) >> "$1"
+        ((n % 9 == 0)) && { sleep 0.004; printf 'rat %d!\r\n' "$n" >> "$1"; }
+        sleep 0.01
+    done
+}
+writer "$game/eqlog_48_Thornwick.txt" gnoll &
+one=$!
+writer "$game/eqlog_5_Mira.txt" orc &
+two=$!
+wait "$one" "$two"
+wait_lines "$scratch/events" 268 || fail "not every event came: $(wc -l < "$scratch/events") lines"
+sleep 1 # time for a line too many
+kill -INT "$follower"
+wait "$follower"
+expect_eq "$?" "0" "follow of two ends on Ctrl+C: $(cat "$scratch/err")"
+expect_eq "$(head -n 1 "$scratch/err")" "Following Thornwick (server 48) and Mira (server 05); Ctrl+C stops" \
+    "the first line, on standard error"
+events "$scratch/events" > "$scratch/parsed" || fail "not JSON Lines: $(cat "$scratch/parsed")"
+for who in "Thornwick 48 gnoll" "Mira 05 orc"; do
+    set -- $who
+    expected=$( (for ((n = 0; n < 120; n++)); do
+        echo "$1 $2 kill ${3^} $n"
+        ((n % 9 == 0)) && echo "$1 $2 kill Rat $n"
+    done) | sort)
+    got=$(awk -v c="$1" '$1 == c { $3 = ""; print }' "$scratch/parsed" | sed 's/  / /' | sort)
+    [ "$got" == "$expected" ] || fail "the kills of $1, each once: $(diff <(echo "$expected") <(echo "$got") | head)"
+done
+
+# --all-playing: only logs written in the last ten minutes; text lines are
+# tagged with the name when several are followed.
+fresh
+touch -d '1 hour ago' "$game/eqlog_5_Mira.txt"
+cli follow --all-playing --once > "$scratch/playing" 2> "$scratch/err" || fail "--all-playing: $(cat "$scratch/err")"
+grep -q "Alchemy" "$scratch/playing" && fail "a log not written lately was followed"
+grep -q "Entered Highpass Hold" "$scratch/playing" || fail "the log written lately was followed"
+touch "$game/eqlog_5_Mira.txt"
+cli follow --name Thornwick --name Mira --once > "$scratch/tagged" || fail "text of two"
+grep -q "^Mira  18:02:00  Alchemy" "$scratch/tagged" || fail "a tagged event line: $(cat "$scratch/tagged")"
+grep -qv '^\(Mira\|Thornwick\)  ' "$scratch/tagged" && fail "an untagged line: $(grep -v '^\(Mira\|Thornwick\)  ' "$scratch/tagged")"
+touch -d '1 hour ago' "$game"/eqlog_*.txt "$game"/Logs/*.txt
+cli follow --all-playing --once > /dev/null 2> "$scratch/err" && fail "--all-playing with nobody playing"
+grep -q "no character's log was written in the last 10 minutes" "$scratch/err" || fail "why: $(cat "$scratch/err")"
+
+[ "$failures" -eq 0 ] && echo "follow --json: ok"
+exit $((failures > 0))

@@ -1,0 +1,131 @@
+#include "core/character_class.h"
+#include "core/history.h"
+#include "frontend/overview.h"
+#include "test_support.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace tabrinth {
+namespace {
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+const QDateTime kNow = QDateTime::fromString("2026-12-13 12:00:00", "yyyy-MM-dd HH:mm:ss");
+
+// "Sun Dec 13 11:00:00 2026" for a time that many seconds before kNow.
+std::string StampBefore(long long seconds) {
+    return kNow.addSecs(-seconds).toString("ddd MMM dd HH:mm:ss yyyy").toStdString();
+}
+
+HistoryRecord Skill(long long before, const std::string& name, long value) {
+    return {HistoryRecord::Kind::SkillUp, StampBefore(before), name, value};
+}
+
+struct Game {
+    TempDir dir;
+    fs::path data() const { return dir.path() / "Tabrinth"; }
+    void Log(const std::string& name) const { WriteBytes(dir.path() / ("eqlog_48_" + name + ".txt"), ""); }
+    void File(const std::string& name, const char* extension, const std::string& bytes) const {
+        fs::create_directories(data());
+        WriteBytes(data() / ("Skills_48_" + name + extension), bytes);
+    }
+    std::vector<OverviewRow> Overview() const {
+        CharacterCatalogue catalogue;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string file = entry.path().filename().string();
+            if (file.starts_with("eqlog_48_"))
+                catalogue.Append({file.substr(9, file.size() - 13), "48", "Xegony", entry.path()});
+        }
+        return BuildOverview(catalogue, dir.path(), kNow);
+    }
+};
+
+TEST(Overview, ARowFromTheCharacterFilesAlone) {
+    Game game;
+    game.Log("Thornwick");
+    game.File("Thornwick", ".dat", "12,\"Highpass Hold\"\r\n\"\",0\r\n\"Baking\",11\r\n");
+    game.File("Thornwick", ".cls", ClassFileBytes({"Ranger", 12, ClassSource::Who}));
+    game.File("Thornwick", ".lvl", "\"10\",\"3600\"\r\n\"11\",\"1800\"\r\n\"12\",\"60\"\r\n");
+    game.File("Thornwick", ".kll", "\"Large Rat\",\"12\",\"1\"\r\n\"Gnoll\",\"3\",\"4\"\r\n");
+    game.File("Thornwick", ".dth", "\"General Death\",\"2\",\"3\"\r\n");
+    game.File("Thornwick", ".cfg", "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n");
+    const HistoryRecords history = {
+        Skill(9 * 24 * 3600, "Archery", 5), // before the week: not in it
+        Skill(8 * 3600, "Baking", 10),
+        Skill(8 * 3600 - 300, "Archery", 6), // 5 minutes of play
+        Skill(8 * 3600 - 600, "Archery", 7), // 5 more
+        Skill(2 * 3600, "Baking", 11),       // away for hours: not counted
+        {HistoryRecord::Kind::ZoneEntered, StampBefore(2 * 3600 - 1200), "Highpass Hold", 0}, // 20 minutes: counted
+    };
+    game.File("Thornwick", ".hst", HistoryFileBytes(history));
+
+    const std::vector<OverviewRow> rows = game.Overview();
+    ASSERT_EQ(rows.size(), 1u);
+    const OverviewRow& row = rows[0];
+    EXPECT_EQ(row.problem, "");
+    EXPECT_EQ(row.className, "Ranger");
+    EXPECT_EQ(row.level, 12);
+    EXPECT_EQ(row.zone, "Highpass Hold");
+    EXPECT_EQ(row.playSeconds, 5460);
+    EXPECT_EQ(row.kills, 15);
+    EXPECT_EQ(row.deaths, 2);
+    EXPECT_TRUE(row.keepLog);
+    EXPECT_FALSE(row.clearLog);
+    EXPECT_EQ(row.lastPlayed, kNow.addSecs(-(2 * 3600 - 1200)).toString("yyyy-MM-dd HH:mm:ss").toStdString());
+    EXPECT_FALSE(row.lastPlayedFromLog);
+    EXPECT_EQ(row.weekPlaySeconds, 600 + 1200);
+    EXPECT_EQ(row.weekTopSkill, "Archery");
+    EXPECT_EQ(row.weekTopSkillUps, 2);
+}
+
+// A character with a log and nothing counted yet, one with a damaged file and
+// one with a history too long to be read whole: each row stands on its own.
+TEST(Overview, RowsWithoutDataWithDamageAndWithALongHistory) {
+    Game game;
+    game.Log("Fresh");
+    game.Log("Broken");
+    game.File("Broken", ".dat", "7,\"Qeynos\"\r\n\"\",0\r\n");
+    game.File("Broken", ".hst", "\"Skill\",\"Sun Dec 13 10:00:00 2026\",\"Baking\",\"x\"\r\n");
+    game.Log("Veteran");
+    // A year of moments a minute apart before the week, then this week's,
+    // many more than one block of the file's end holds.
+    HistoryRecords history;
+    for (long long minute = 365LL * 24 * 60; minute > 8LL * 24 * 60; minute -= 60)
+        history.push_back(Skill(minute * 60, "Fishing", 1));
+    for (long long minute = 3000; minute > 0; --minute)
+        history.push_back(Skill(minute * 60, minute % 3 ? "Tailoring" : "Baking", 1));
+    game.File("Veteran", ".hst", HistoryFileBytes(history));
+    ASSERT_GT(HistoryFileBytes(history).size(), 3u << 16);
+
+    std::map<std::string, OverviewRow> rows;
+    for (OverviewRow& row : game.Overview())
+        rows[row.CharName] = std::move(row);
+    ASSERT_EQ(rows.size(), 3u);
+
+    const OverviewRow& fresh = rows["Fresh"];
+    EXPECT_FALSE(fresh.level);
+    EXPECT_TRUE(fresh.lastPlayedFromLog);
+    EXPECT_FALSE(fresh.lastPlayed.empty());
+    EXPECT_EQ(fresh.weekTopSkill, "");
+    EXPECT_EQ(fresh.problem, "");
+
+    const OverviewRow& broken = rows["Broken"];
+    EXPECT_EQ(broken.level, 7);
+    EXPECT_NE(broken.problem.find("Skills_48_Broken.hst"), std::string::npos) << broken.problem;
+
+    const OverviewRow& veteran = rows["Veteran"];
+    EXPECT_EQ(veteran.weekTopSkill, "Tailoring");
+    EXPECT_EQ(veteran.weekTopSkillUps, 2000);
+    EXPECT_EQ(veteran.weekPlaySeconds, 2999 * 60);
+
+    const std::string text = OverviewText(game.Overview());
+    EXPECT_NE(text.find("Tailoring +2000"), std::string::npos) << text;
+    EXPECT_NE(text.find("(log)"), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace tabrinth
