@@ -134,24 +134,24 @@ DeathRecaps ParseRecapFile(std::string_view bytes, const std::filesystem::path& 
         // A record short of fields would have the next one read into it:
         // the error names the short record.
         try {
-        if (kind == "death") {
-            DeathRecap recap;
-            recap.time = reader.Text();
-            recap.killer = reader.Text();
-            const std::uintmax_t level = reader.WholeNumber();
-            if (level > static_cast<std::uintmax_t>(std::numeric_limits<std::int16_t>::max()))
-                throw Error(file, line, "holds a level too large to be one");
-            recap.level = static_cast<int>(level);
-            recaps.deaths.push_back(std::move(recap));
-        } else if (kind == "line") {
-            if (recaps.deaths.empty())
-                throw Error(file, line, "holds a line that belongs to no death");
-            recaps.deaths.back().lines.push_back(reader.Text());
-        } else if (kind == "recent") {
-            recaps.recent.push_back(reader.Text());
-        } else {
-            throw Error(file, line, "holds an unknown record \"" + kind + "\"");
-        }
+            if (kind == "death") {
+                DeathRecap recap;
+                recap.time = reader.Text();
+                recap.killer = reader.Text();
+                const std::uintmax_t level = reader.WholeNumber();
+                if (level > static_cast<std::uintmax_t>(std::numeric_limits<std::int16_t>::max()))
+                    throw Error(file, line, "holds a level too large to be one");
+                recap.level = static_cast<int>(level);
+                recaps.deaths.push_back(std::move(recap));
+            } else if (kind == "line") {
+                if (recaps.deaths.empty())
+                    throw Error(file, line, "holds a line that belongs to no death");
+                recaps.deaths.back().lines.push_back(reader.Text());
+            } else if (kind == "recent") {
+                recaps.recent.push_back(reader.Text());
+            } else {
+                throw Error(file, line, "holds an unknown record \"" + kind + "\"");
+            }
         } catch (const Error&) {
             if (reader.line() != line)
                 throw Error(file, line, "holds a record of too few fields");
