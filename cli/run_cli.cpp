@@ -467,14 +467,19 @@ public:
         : inputs_(std::move(inputs)), out_(out), err_(err) {}
 
     // everyEvent: list every event even of a first run over a long backlog.
-    void Run(bool everyEvent) {
+    // last: no run follows, so the minute of experience still open is told.
+    void Run(bool everyEvent, bool last = false) {
         // A minute of experience still open goes on in the next run, and is
         // told once the game is past it: one line a minute, however often
         // the runs come.
         feed_ = RunFeed(std::numeric_limits<std::size_t>::max(), feed_.OpenWindow());
         dates_.clear();
         GenerateRun(inputs_, *this);
-        const std::vector<std::string> lines = feed_.Lines(firstRun_ && !everyEvent, false);
+        std::vector<std::string> lines = feed_.Lines(firstRun_ && !everyEvent, false);
+        if (last && !feed_.OpenWindow().Empty() && lines.size() == dates_.size()) {
+            lines.push_back(feed_.OpenWindow().Text());
+            dates_.push_back(EventDate(feed_.OpenWindow().time));
+        }
         // An event line shows the time of day only: the date goes on a line
         // of its own before the first event of each day.
         const bool oneLineEachEvent = lines.size() == dates_.size();
@@ -490,6 +495,14 @@ public:
             shownDate_.clear();
         out_ << std::flush;
         firstRun_ = false;
+    }
+
+    // Following ends: the minute of experience still open is told.
+    void Finish() {
+        if (feed_.OpenWindow().Empty())
+            return;
+        out_ << ForTerminal(feed_.OpenWindow().Text()) << '\n' << std::flush;
+        feed_ = RunFeed();
     }
 
 private:
@@ -527,7 +540,7 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
     inputs.Options.KeepLog = true;
     FollowRuns runs(std::move(inputs), out, err);
     if (parser.isSet("once")) {
-        runs.Run(true);
+        runs.Run(true, true);
         return 0;
     }
     // Standard output carries the events alone, for a pipe or a file.
@@ -593,6 +606,7 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
     std::signal(SIGTERM, SIG_DFL);
     if (failure)
         throw *failure;
+    runs.Finish();
     return 0;
 }
 
