@@ -32,8 +32,6 @@ std::string Storable(std::string_view line) {
     return text;
 }
 
-} // namespace
-
 bool Contains(std::string_view text, std::string_view words) { return text.find(words) != std::string_view::npos; }
 
 // " you " in a message, looked for by its rarer first letter.
@@ -43,6 +41,8 @@ bool YouAsAWord(std::string_view m) {
             return true;
     return false;
 }
+
+} // namespace
 
 // Every line a counting run reads passes here: what the character does is
 // told by a message that starts with "You", what others do to it names it
@@ -83,9 +83,8 @@ void DeathRecaps::Notice(std::string_view line) {
     if (line.size() > kLongestLine || !BearsOnDeath(line) || !Stamp(line))
         return;
     // The oldest string's storage is taken over, so that a long fight does
-    // not allocate a line each time.
-    // A quote becomes an apostrophe only when a line goes into a recap or
-    // the file: few lines ever do.
+    // not allocate a line each time. A quote becomes an apostrophe only when
+    // a line goes into a recap or the file: few lines ever do.
     if (recent.size() >= kRecapLines) {
         std::string reused = std::move(recent.front());
         recent.pop_front();
