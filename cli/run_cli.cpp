@@ -857,6 +857,7 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
     std::signal(SIGTERM, SIG_DFL);
     if (failure)
         throw *failure;
+    runs.Finish();
     return 0;
 }
 

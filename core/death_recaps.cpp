@@ -32,8 +32,6 @@ std::string Storable(std::string_view line) {
     return text;
 }
 
-} // namespace
-
 bool Contains(std::string_view text, std::string_view words) { return text.find(words) != std::string_view::npos; }
 
 // " you " in a message, looked for by its rarer first letter.
@@ -43,6 +41,8 @@ bool YouAsAWord(std::string_view m) {
             return true;
     return false;
 }
+
+} // namespace
 
 // Every line a counting run reads passes here: what the character does is
 // told by a message that starts with "You", what others do to it names it
@@ -83,9 +83,8 @@ void DeathRecaps::Notice(std::string_view line) {
     if (line.size() > kLongestLine || !BearsOnDeath(line) || !Stamp(line))
         return;
     // The oldest string's storage is taken over, so that a long fight does
-    // not allocate a line each time.
-    // A quote becomes an apostrophe only when a line goes into a recap or
-    // the file: few lines ever do.
+    // not allocate a line each time. A quote becomes an apostrophe only when
+    // a line goes into a recap or the file: few lines ever do.
     if (recent.size() >= kRecapLines) {
         std::string reused = std::move(recent.front());
         recent.pop_front();
@@ -134,24 +133,24 @@ DeathRecaps ParseRecapFile(std::string_view bytes, const std::filesystem::path& 
         // A record short of fields would have the next one read into it:
         // the error names the short record.
         try {
-        if (kind == "death") {
-            DeathRecap recap;
-            recap.time = reader.Text();
-            recap.killer = reader.Text();
-            const std::uintmax_t level = reader.WholeNumber();
-            if (level > static_cast<std::uintmax_t>(std::numeric_limits<std::int16_t>::max()))
-                throw Error(file, line, "holds a level too large to be one");
-            recap.level = static_cast<int>(level);
-            recaps.deaths.push_back(std::move(recap));
-        } else if (kind == "line") {
-            if (recaps.deaths.empty())
-                throw Error(file, line, "holds a line that belongs to no death");
-            recaps.deaths.back().lines.push_back(reader.Text());
-        } else if (kind == "recent") {
-            recaps.recent.push_back(reader.Text());
-        } else {
-            throw Error(file, line, "holds an unknown record \"" + kind + "\"");
-        }
+            if (kind == "death") {
+                DeathRecap recap;
+                recap.time = reader.Text();
+                recap.killer = reader.Text();
+                const std::uintmax_t level = reader.WholeNumber();
+                if (level > static_cast<std::uintmax_t>(std::numeric_limits<std::int16_t>::max()))
+                    throw Error(file, line, "holds a level too large to be one");
+                recap.level = static_cast<int>(level);
+                recaps.deaths.push_back(std::move(recap));
+            } else if (kind == "line") {
+                if (recaps.deaths.empty())
+                    throw Error(file, line, "holds a line that belongs to no death");
+                recaps.deaths.back().lines.push_back(reader.Text());
+            } else if (kind == "recent") {
+                recaps.recent.push_back(reader.Text());
+            } else {
+                throw Error(file, line, "holds an unknown record \"" + kind + "\"");
+            }
         } catch (const Error&) {
             if (reader.line() != line)
                 throw Error(file, line, "holds a record of too few fields");

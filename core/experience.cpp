@@ -152,9 +152,7 @@ ExperienceRow* ExperienceData::Find(int level) {
     return nullptr;
 }
 
-const ExperienceRow* ExperienceData::Find(int level) const {
-    return const_cast<ExperienceData*>(this)->Find(level);
-}
+const ExperienceRow* ExperienceData::Find(int level) const { return const_cast<ExperienceData*>(this)->Find(level); }
 
 void ExperienceData::Add(int level, const ExperienceGain& gain, std::string_view gameTime) {
     level = std::max(level, 0); // a hand-edited sheet may say 0 or less; the file holds no sign
@@ -180,8 +178,7 @@ void ExperienceData::Add(int level, const ExperienceGain& gain, std::string_view
     // One point a minute of game time and level: the last gain of the minute
     // stands for it.
     auto minute = [](std::string_view time) {
-        return time.size() >= 19 ? std::string(time.substr(0, 16)) + std::string(time.substr(19))
-                                 : std::string(time);
+        return time.size() >= 19 ? std::string(time.substr(0, 16)) + std::string(time.substr(19)) : std::string(time);
     };
     if (!points.empty() && points.back().level == level && minute(points.back().time) == minute(gameTime)) {
         points.back().time = gameTime;
@@ -190,7 +187,8 @@ void ExperienceData::Add(int level, const ExperienceGain& gain, std::string_view
     }
     points.push_back({level, std::string(gameTime), row->thousandths});
     if (points.size() > kExperiencePointsKept)
-        points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(points.size() - kExperiencePointsKept));
+        points.erase(points.begin(),
+                     points.begin() + static_cast<std::ptrdiff_t>(points.size() - kExperiencePointsKept));
 }
 
 std::string ShareText(std::int64_t thousandths) {
@@ -229,27 +227,27 @@ ExperienceData ParseExperienceFile(std::string_view bytes, const std::filesystem
         // A record short of fields would have the next one read into it:
         // the error names the short record.
         try {
-        if (kind == "level") {
-            ExperienceRow row;
-            row.level = level();
-            row.solo = number();
-            row.group = number();
-            row.raid = number();
-            row.figured = number();
-            row.thousandths = number();
-            row.abilityPoints = number();
-            if (data.Find(row.level))
-                throw Error(file, line, "holds level " + std::to_string(row.level) + " twice");
-            data.levels.push_back(row);
-        } else if (kind == "point") {
-            ExperiencePoint point;
-            point.level = level();
-            point.time = reader.Text();
-            point.thousandths = number();
-            data.points.push_back(std::move(point));
-        } else {
-            throw Error(file, line, "holds an unknown record \"" + kind + "\"");
-        }
+            if (kind == "level") {
+                ExperienceRow row;
+                row.level = level();
+                row.solo = number();
+                row.group = number();
+                row.raid = number();
+                row.figured = number();
+                row.thousandths = number();
+                row.abilityPoints = number();
+                if (data.Find(row.level))
+                    throw Error(file, line, "holds level " + std::to_string(row.level) + " twice");
+                data.levels.push_back(row);
+            } else if (kind == "point") {
+                ExperiencePoint point;
+                point.level = level();
+                point.time = reader.Text();
+                point.thousandths = number();
+                data.points.push_back(std::move(point));
+            } else {
+                throw Error(file, line, "holds an unknown record \"" + kind + "\"");
+            }
         } catch (const Error&) {
             if (reader.line() != line)
                 throw Error(file, line, "holds a record of too few fields");
@@ -268,8 +266,8 @@ std::string ExperienceFileBytes(const ExperienceData& data) {
     records.Text(kTag).Text("1").EndRecord();
     for (const ExperienceRow& row : data.levels) {
         records.Text("level");
-        for (std::int64_t value : {std::int64_t{row.level}, row.solo, row.group, row.raid, row.figured,
-                                   row.thousandths, row.abilityPoints})
+        for (std::int64_t value :
+             {std::int64_t{row.level}, row.solo, row.group, row.raid, row.figured, row.thousandths, row.abilityPoints})
             records.Text(std::to_string(value));
         records.EndRecord();
     }

@@ -15,7 +15,7 @@ enum class GainKind { Solo, Group, Raid };
 
 // One experience message read from a line.
 struct ExperienceGain {
-    std::optional<GainKind> kind;           // none for ability points alone
+    std::optional<GainKind> kind;            // none for ability points alone
     std::optional<std::int64_t> thousandths; // the share of the level, in thousandths of a percent
     std::int64_t abilityPoints = 0;
 };

@@ -113,6 +113,14 @@ ProgressSummary SummarizeProgress(const CharacterData& data) {
             summary.secondsToNextLevel = std::max(total / summary.levelsAveraged - summary.secondsOnLevel, 0.0);
         }
     }
+    std::vector<const ExperienceRow*> rows;
+    for (const ExperienceRow& row : data.Experience.levels)
+        rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return a->level < b->level; });
+    for (std::size_t i = rows.size() > kSummaryLevels ? rows.size() - kSummaryLevels : 0; i < rows.size(); ++i)
+        summary.levels.push_back({rows[i]->level, rows[i]->Gains(),
+                                  rows[i]->figured > 0 ? std::optional(rows[i]->thousandths) : std::nullopt,
+                                  SecondsOn(data.LevelTimeTable, rows[i]->level)});
     const auto deaths = LastDeaths(data.Recaps, kSummaryDeaths);
     for (auto it = deaths.rbegin(); it != deaths.rend(); ++it)
         summary.recentDeaths.push_back({(*it)->time, (*it)->killer, (*it)->level, (*it)->lines.size()});
@@ -127,7 +135,8 @@ std::string EstimateBasisText(const ProgressSummary& summary) {
                " played on it, at the same pace";
     case EstimateBasis::LevelTimes:
         return "the game writes no experience shares: based on the average play time of the last " +
-               (summary.levelsAveraged == 1 ? std::string("level") : std::to_string(summary.levelsAveraged) + " levels");
+               (summary.levelsAveraged == 1 ? std::string("level")
+                                            : std::to_string(summary.levelsAveraged) + " levels");
     case EstimateBasis::NotEnoughData:
         break;
     }
@@ -148,11 +157,20 @@ std::string ProgressText(const ProgressSummary& s) {
     if (s.shareToGo)
         out << "To go: " << PercentText(Percent(*s.shareToGo)) << '\n';
     out << "Next level: "
-        << (s.secondsToNextLevel ? "in about " + DurationText(*s.secondsToNextLevel) + " of play (" +
-                                       EstimateBasisText(s) + ")"
-                                 : EstimateBasisText(s))
+        << (s.secondsToNextLevel
+                ? "in about " + DurationText(*s.secondsToNextLevel) + " of play (" + EstimateBasisText(s) + ")"
+                : EstimateBasisText(s))
         << '\n';
     out << "Ability points gained: " << s.abilityPoints << '\n';
+    if (!s.levels.empty()) {
+        out << "Gains and time per level:\n";
+        for (const LevelSummary& level : s.levels) {
+            out << "  " << level.level << ": " << level.gains << (level.gains == 1 ? " gain" : " gains");
+            if (level.shareGained)
+                out << ", " << PercentText(Percent(*level.shareGained));
+            out << ", " << DurationText(level.seconds) << " played\n";
+        }
+    }
     if (s.recentDeaths.empty()) {
         out << "Recent deaths: none\n";
     } else {
@@ -171,6 +189,13 @@ std::string ProgressJson(const ProgressSummary& s) {
                           {"killer", Latin1ToUtf8(death.killer)},
                           {"level", death.level},
                           {"recapLines", death.lines}});
+    ordered_json levels = ordered_json::array();
+    for (const LevelSummary& level : s.levels)
+        levels.push_back(
+            {{"level", level.level},
+             {"gains", level.gains},
+             {"percentGained", Optional(level.shareGained ? std::optional(Percent(*level.shareGained)) : std::nullopt)},
+             {"seconds", level.seconds}});
     const ordered_json doc = {
         {"level", s.level},
         {"gains", {{"solo", on.solo}, {"group", on.group}, {"raid", on.raid}, {"withShare", on.figured}}},
@@ -184,6 +209,7 @@ std::string ProgressJson(const ProgressSummary& s) {
                                                                  : "notEnoughData"},
         {"estimateText", EstimateBasisText(s)},
         {"abilityPoints", s.abilityPoints},
+        {"levels", levels},
         {"recentDeaths", deaths},
     };
     return doc.dump(2) + "\n";

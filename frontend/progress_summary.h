@@ -16,14 +16,24 @@ inline constexpr double kEstimateSeconds = 600;
 // Without figures, the estimate is the average time of at most this many of
 // the levels below the current one.
 inline constexpr int kEstimateLevels = 3;
-// Recent deaths a summary lists.
+// Recent deaths a summary lists, and levels it shows the gains and time of.
 inline constexpr std::size_t kSummaryDeaths = 5;
+inline constexpr std::size_t kSummaryLevels = 5;
 
 // What an estimate to the next level rests on.
 enum class EstimateBasis {
     Figures,      // the shares the game wrote on the current level, over the time played on it
     LevelTimes,   // the time the last levels took (a game that writes no shares)
     NotEnoughData // neither is there yet
+};
+
+// The gains and the time on one level, for a game that writes no shares as
+// much as for one that does.
+struct LevelSummary {
+    int level = 0;
+    std::int64_t gains = 0;
+    std::optional<std::int64_t> shareGained; // when the game wrote shares on it
+    double seconds = 0;
 };
 
 struct DeathSummary {
@@ -36,16 +46,17 @@ struct DeathSummary {
 // The character's progress on its current level, as both front ends show it.
 struct ProgressSummary {
     int level = 1;
-    ExperienceRow onLevel;      // gains and shares booked to the current level
-    double secondsOnLevel = 0;  // time played on it, from the level times
-    bool figuresWritten = false; // the game writes shares for this character
+    ExperienceRow onLevel;                   // gains and shares booked to the current level
+    double secondsOnLevel = 0;               // time played on it, from the level times
+    bool figuresWritten = false;             // the game writes shares for this character
     std::optional<std::int64_t> shareGained; // thousandths of a percent, when figures were written on this level
     std::optional<double> percentPerHour;
     std::optional<std::int64_t> shareToGo;
     EstimateBasis basis = EstimateBasis::NotEnoughData;
     std::optional<double> secondsToNextLevel;
-    int levelsAveraged = 0; // with LevelTimes: how many levels the average took in
-    std::int64_t abilityPoints = 0; // on every level
+    int levelsAveraged = 0;                 // with LevelTimes: how many levels the average took in
+    std::int64_t abilityPoints = 0;         // on every level
+    std::vector<LevelSummary> levels;       // the last levels with gains, in level order, the current one included
     std::vector<DeathSummary> recentDeaths; // newest first
 };
 

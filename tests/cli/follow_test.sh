@@ -38,6 +38,18 @@ expect_eq "$(grep '2002$' "$scratch/once1")" $'Wed Apr 24 2002\nThu Apr 25 2002'
 cli follow --server 48 --name Thornwick --once > "$scratch/once3" || fail "--once over midnight"
 expect_eq "$(cat "$scratch/once3")" \
     $'Wed Apr 24 2002\n23:59:59  Killed Gnoll\nThu Apr 25 2002\n00:00:05  Killed Gnoll' "a new day told"
+# Experience is one line a minute of game time, never a line a gain; the
+# last minute is told when --once ends.
+{
+    printf '[Thu Apr 25 00:01:01 2002] You gain party experience! (1.000%%)\r\n'
+    printf '[Thu Apr 25 00:01:30 2002] You gain party experience! (1.000%%)\r\n'
+    printf '[Thu Apr 25 00:01:59 2002] You gain party experience! (1.500%%)\r\n'
+    printf '[Thu Apr 25 00:02:10 2002] You gain experience!!\r\n'
+} >> "$log"
+cli follow --server 48 --name Thornwick --once > "$scratch/once4" || fail "--once over experience"
+expect_eq "$(cat "$scratch/once4")" \
+    $'Thu Apr 25 2002\n00:01:59  +3.5% in the last minute (3 gains)\n00:02:10  Experience in the last minute (1 gain)' \
+    "experience a minute a line"
 
 # Following while the game writes: a writer appends whole lines, some in
 # two pieces, every few milliseconds; every one is counted once.

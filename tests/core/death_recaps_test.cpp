@@ -15,7 +15,9 @@ using testing::WriteBytes;
 
 constexpr RunOptions kClear{.ClearLog = true, .Kills = true};
 
-DeathRecaps ReadRecaps(const GameFolder& game) { return ParseRecapFile(ReadBytes(game.data(".rcp")), game.data(".rcp")); }
+DeathRecaps ReadRecaps(const GameFolder& game) {
+    return ParseRecapFile(ReadBytes(game.data(".rcp")), game.data(".rcp"));
+}
 
 TEST(DeathRecaps, WhatBearsOnADeath) {
     const struct {
@@ -38,7 +40,7 @@ TEST(DeathRecaps, WhatBearsOnADeath) {
         {"Bregan tells the group, 'damage incoming'", false},
         {"You have entered Highpass Hold.", false},
         {"Bregan hits a gnoll for 20 points of damage.", false}, // others' fights
-        {"You have been slain by a gnoll!", false}, // the death itself ends the recap, once
+        {"You have been slain by a gnoll!", false},              // the death itself ends the recap, once
         {"You have become better at Defense! (40)", false},
     };
     for (const auto& c : cases)

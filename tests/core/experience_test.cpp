@@ -94,19 +94,20 @@ ExperienceData ReadExperience(const GameFolder& game) {
 TEST(Experience, FiguresPerLevelAcrossGainsAndLosses) {
     GameFolder game;
     WriteBytes(game.data(".dat"), "11,\"Amber Flats\"\r\n\"\",0\r\n");
-    WriteBytes(game.log(), CrLf({
-                               LogLine("24 20:00:00", "Welcome to EverQuest!"),
-                               LogLine("24 20:01:00", "You gain experience! (40.000%)"),
-                               LogLine("24 20:02:00", "You gain party experience! (60.000%)"),
-                               LogLine("24 20:02:00", "You have gained a level! Welcome to level 12!"),
-                               LogLine("24 20:03:00", "You gained raid experience! (0.500%)"),
-                               LogLine("24 20:03:30", "You have gained an ability point!  You now have 1 ability point."),
-                               LogLine("24 20:04:00", "You LOST a level! You are now level 11."),
-                               LogLine("24 20:05:00", "You gain experience!!"),
-                               LogLine("24 20:06:00", "You raise a level! Welcome to level 12."),
-                               LogLine("24 20:07:00", "You gain experience! (1.250%)"),
-                               LogLine("24 20:07:10", "You gain experience! (1.250%)"),
-                           }));
+    WriteBytes(game.log(),
+               CrLf({
+                   LogLine("24 20:00:00", "Welcome to EverQuest!"),
+                   LogLine("24 20:01:00", "You gain experience! (40.000%)"),
+                   LogLine("24 20:02:00", "You gain party experience! (60.000%)"),
+                   LogLine("24 20:02:00", "You have gained a level! Welcome to level 12!"),
+                   LogLine("24 20:03:00", "You gained raid experience! (0.500%)"),
+                   LogLine("24 20:03:30", "You have gained an ability point!  You now have 1 ability point."),
+                   LogLine("24 20:04:00", "You LOST a level! You are now level 11."),
+                   LogLine("24 20:05:00", "You gain experience!!"),
+                   LogLine("24 20:06:00", "You raise a level! Welcome to level 12."),
+                   LogLine("24 20:07:00", "You gain experience! (1.250%)"),
+                   LogLine("24 20:07:10", "You gain experience! (1.250%)"),
+               }));
     game.Run(kClear);
     const ExperienceData data = ReadExperience(game);
     ASSERT_EQ(data.levels.size(), 2u);
@@ -152,7 +153,8 @@ TEST(Experience, TheFileRoundTripsAndAMalformedOneIsRefusedWithItsLine) {
         {header + "\"level\",\"1\",\"0\",\"0\"\r\n\"point\",\"1\",\"t\",\"0\"\r\n", 2},
         {header + "\"level\",\"1\",\"x\",\"0\",\"0\",\"0\",\"0\",\"0\"\r\n", 2},
         {header + "\"level\",\"99999\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\"\r\n", 2},
-        {header + "\"level\",\"3\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\"\r\n\"level\",\"3\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\"\r\n",
+        {header + "\"level\",\"3\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\"\r\n\"level\",\"3\",\"0\",\"0\",\"0\",\"0\","
+                  "\"0\",\"0\"\r\n",
          3},
         {header + "\"gain\",\"1\"\r\n", 2},
     };

@@ -51,6 +51,10 @@ TEST(ProgressSummary, EstimateFromTheSharesOfTheCurrentLevel) {
     const std::string text = ProgressText(s);
     EXPECT_NE(text.find("Rate: 30.0% an hour played"), std::string::npos) << text;
     EXPECT_NE(text.find("Next level: in about 2 h 50 min of play"), std::string::npos) << text;
+    EXPECT_NE(text.find("Gains and time per level:\n  10: 1 gain, 100.0%, 30 min played\n  11: 1 gain, 100.0%, 30 min "
+                        "played\n  12: 6 gains, 15.0%, 30 min played\n"),
+              std::string::npos)
+        << text;
 
     // The bars: 100% in half an hour on 10 and on 11, 15% in half an hour on 12.
     const std::vector<LevelRate> bars = ExperienceRateByLevel(data);
@@ -80,23 +84,26 @@ TEST(ProgressSummary, WhenThereIsNoFigureEstimate) {
     } cases[] = {
         {"four gains",
          {LogLine("24 20:00:00", "Welcome to EverQuest!"), LogLine("24 20:01:00", "You gain experience! (1.000%)"),
-          LogLine("24 20:02:00", "You gain experience! (1.000%)"), LogLine("24 20:03:00", "You gain experience! (1.000%)"),
+          LogLine("24 20:02:00", "You gain experience! (1.000%)"),
+          LogLine("24 20:03:00", "You gain experience! (1.000%)"),
           LogLine("24 20:04:00", "You gain experience! (1.000%)"), LogLine("24 20:20:00", "Thornwick says, 'hi'")},
          EstimateBasis::NotEnoughData,
          std::nullopt},
         {"five gains in under ten minutes",
          {LogLine("24 20:00:00", "Welcome to EverQuest!"), LogLine("24 20:01:00", "You gain experience! (1.000%)"),
-          LogLine("24 20:02:00", "You gain experience! (1.000%)"), LogLine("24 20:03:00", "You gain experience! (1.000%)"),
-          LogLine("24 20:04:00", "You gain experience! (1.000%)"), LogLine("24 20:05:00", "You gain experience! (1.000%)"),
-          LogLine("24 20:09:59", "Thornwick says, 'hi'")},
+          LogLine("24 20:02:00", "You gain experience! (1.000%)"),
+          LogLine("24 20:03:00", "You gain experience! (1.000%)"),
+          LogLine("24 20:04:00", "You gain experience! (1.000%)"),
+          LogLine("24 20:05:00", "You gain experience! (1.000%)"), LogLine("24 20:09:59", "Thornwick says, 'hi'")},
          EstimateBasis::NotEnoughData,
          std::nullopt},
         // Just enough: 5% in 10 minutes is 30% an hour, 95% to go.
         {"five gains in ten minutes",
          {LogLine("24 20:00:00", "Welcome to EverQuest!"), LogLine("24 20:01:00", "You gain experience! (1.000%)"),
-          LogLine("24 20:02:00", "You gain experience! (1.000%)"), LogLine("24 20:03:00", "You gain experience! (1.000%)"),
-          LogLine("24 20:04:00", "You gain experience! (1.000%)"), LogLine("24 20:05:00", "You gain experience! (1.000%)"),
-          LogLine("24 20:10:00", "Thornwick says, 'hi'")},
+          LogLine("24 20:02:00", "You gain experience! (1.000%)"),
+          LogLine("24 20:03:00", "You gain experience! (1.000%)"),
+          LogLine("24 20:04:00", "You gain experience! (1.000%)"),
+          LogLine("24 20:05:00", "You gain experience! (1.000%)"), LogLine("24 20:10:00", "Thornwick says, 'hi'")},
          EstimateBasis::Figures,
          std::optional<double>(11400)},
         {"no shares, no whole level",
@@ -129,16 +136,19 @@ TEST(ProgressSummary, WhenThereIsNoFigureEstimate) {
         }
         if (c.basis == EstimateBasis::LevelTimes) {
             EXPECT_NE(EstimateBasisText(s).find("average play time of the last 3 levels"), std::string::npos);
+            // Without shares, the gains and the time of each level are what there is to show.
+            EXPECT_NE(ProgressText(s).find("  3: 1 gain, 40 min played\n  4: 1 gain, 10 min played\n"),
+                      std::string::npos)
+                << ProgressText(s);
         }
     }
 }
 
 TEST(ProgressSummary, RecentDeathsNewestFirstAndTheirRecaps) {
     GameFolder game;
-    const CharacterData data =
-        Counted(game, {LogLine("24 20:00:00", "a gnoll hits YOU for 40 points of damage."),
-                       LogLine("24 20:00:01", "You have been slain by a gnoll!"),
-                       LogLine("24 20:10:00", "You have fallen to your death!")});
+    const CharacterData data = Counted(game, {LogLine("24 20:00:00", "a gnoll hits YOU for 40 points of damage."),
+                                              LogLine("24 20:00:01", "You have been slain by a gnoll!"),
+                                              LogLine("24 20:10:00", "You have fallen to your death!")});
     const ProgressSummary s = SummarizeProgress(data);
     ASSERT_EQ(s.recentDeaths.size(), 2u);
     EXPECT_EQ(s.recentDeaths[0].killer, "Falling");

@@ -2,6 +2,7 @@
 // hang, and whatever a reader accepts is written back in a form it reads the
 // same way again.
 #include "core/history.h"
+#include "core/progress_data.h"
 #include "core/run_state.h"
 #include "core/sheet_data.h"
 #include "core/statistics_files.h"
@@ -44,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RoundTrip<HistoryRecords>(
         bytes, [](std::string_view b, const char* file, HistoryRecords& rows) { rows = LoadHistory(b, file); },
         HistoryFileBytes);
+    RoundTrip<ExperienceData>(
+        bytes, [](std::string_view b, const char* file, ExperienceData& data) { data = ParseExperienceFile(b, file); },
+        ExperienceFileBytes);
+    RoundTrip<DeathRecaps>(
+        bytes, [](std::string_view b, const char* file, DeathRecaps& recaps) { recaps = ParseRecapFile(b, file); },
+        RecapFileBytes);
 
     try {
         RunState state;

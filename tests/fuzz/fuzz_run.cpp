@@ -82,7 +82,7 @@ bool Run(const fs::path& game, bool keep) {
 
 std::string Counted(const fs::path& game) {
     std::string all;
-    for (const char* extension : {".kll", ".dth", ".fct", ".zon", ".lvl", ".hst"})
+    for (const char* extension : {".kll", ".dth", ".fct", ".zon", ".lvl", ".hst", ".exp", ".rcp"})
         all += Read(game / "Tabrinth" / (std::string("Skills_48_Fuzz") + extension)) + "|";
     return all;
 }
