@@ -851,13 +851,12 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
         one->follower->Stop();
     // A follow ends between runs, never inside one.
     workers.waitForDone();
-    for (const auto& one : followed)
-        one->runs->Finish();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     if (failure)
         throw *failure;
-    runs.Finish();
+    for (const auto& one : followed)
+        one->runs->Finish();
     return 0;
 }
 
