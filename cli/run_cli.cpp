@@ -68,7 +68,7 @@ constexpr const char* kUsage = R"(Usage:
   tabrinth-cli print [--server SS] --name NAME --pdf FILE [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli delete [--server SS] --name NAME --yes [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli set-server --server SS --server-name TEXT [--program-dir DIR]
-  tabrinth-cli chart [--server SS] --name NAME --kind skills|levels|zones|kills
+  tabrinth-cli chart [--server SS] --name NAME --kind skills|levels|zones|kills|experience
                      (--png FILE | --svg FILE) [--skills LIST] [--eq-dir DIR] [--program-dir DIR]
   tabrinth-cli export [--server SS] --name NAME --format json|csv [--out FILE] [--force]
                       [--eq-dir DIR] [--program-dir DIR]
@@ -118,7 +118,7 @@ Options:
   --pdf FILE          The PDF file print writes.
   --yes               Confirms delete.
   --once              follow: handle what is new, print its events and end.
-  --kind KIND         The chart: skills, levels, zones or kills.
+  --kind KIND         The chart: skills, levels, zones, kills or experience.
   --png FILE          The PNG file chart writes.
   --svg FILE          The SVG file chart writes.
   --skills LIST       Comma-separated skills the skills chart draws (default: the
@@ -1029,7 +1029,7 @@ int Chart(const QCommandLineParser& parser, std::ostream& out) {
     Require(parser, "kind");
     const std::optional<ChartKind> kind = ChartKindFromWord(parser.value("kind"));
     if (!kind)
-        throw UsageError{"--kind is skills, levels, zones or kills"};
+        throw UsageError{"--kind is skills, levels, zones, kills or experience"};
     const bool png = parser.isSet("png") && !parser.value("png").isEmpty();
     const bool svg = parser.isSet("svg") && !parser.value("svg").isEmpty();
     if (!png && !svg)

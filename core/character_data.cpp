@@ -29,6 +29,14 @@ CharacterData LoadSheetData(const CharacterFiles& files) {
     return data;
 }
 
+CharacterData LoadProgressData(const CharacterFiles& files) {
+    CharacterData data = LoadSheetData(files);
+    LoadTimeTable(ReadIfPresent(files.levelTimes), files.levelTimes, data.LevelTimeTable);
+    data.Experience = ParseExperienceFile(ReadIfPresent(files.experience), files.experience);
+    data.Recaps = ParseRecapFile(ReadIfPresent(files.recaps), files.recaps);
+    return data;
+}
+
 CharacterData LoadCharacterData(const CharacterFiles& files) {
     CharacterData data = LoadSheetData(files);
     std::error_code ec;

@@ -32,5 +32,8 @@ CharacterData LoadCharacterData(const CharacterFiles& files);
 // The sheet data file alone: level, zone, fish and skills, for a view that
 // needs no tallies, times or history.
 CharacterData LoadSheetData(const CharacterFiles& files);
+// What a progress summary needs: the sheet data, the level times, the
+// experience and the death recaps, without the history.
+CharacterData LoadProgressData(const CharacterFiles& files);
 
 } // namespace tabrinth

@@ -143,25 +143,31 @@ std::string EstimateBasisText(const ProgressSummary& summary) {
     return "not enough data yet";
 }
 
+std::vector<ProgressFact> ProgressFacts(const ProgressSummary& s) {
+    const ExperienceRow& on = s.onLevel;
+    std::vector<ProgressFact> facts;
+    facts.push_back({"Level", std::to_string(s.level)});
+    facts.push_back({"Gained on this level",
+                     (s.shareGained ? PercentText(Percent(*s.shareGained)) : std::string("not written by the game")) +
+                         " (" + std::to_string(on.Gains()) + (on.Gains() == 1 ? " gain" : " gains") + ": " +
+                         std::to_string(on.solo) + " solo, " + std::to_string(on.group) + " group, " +
+                         std::to_string(on.raid) + " raid)"});
+    facts.push_back({"Played on this level", DurationText(s.secondsOnLevel)});
+    if (s.percentPerHour)
+        facts.push_back({"Rate", PercentText(*s.percentPerHour) + " an hour played"});
+    if (s.shareToGo)
+        facts.push_back({"To go", PercentText(Percent(*s.shareToGo))});
+    facts.push_back({"Next level", s.secondsToNextLevel ? "in about " + DurationText(*s.secondsToNextLevel) +
+                                                              " of play (" + EstimateBasisText(s) + ")"
+                                                        : EstimateBasisText(s)});
+    facts.push_back({"Ability points gained", std::to_string(s.abilityPoints)});
+    return facts;
+}
+
 std::string ProgressText(const ProgressSummary& s) {
     std::ostringstream out;
-    const ExperienceRow& on = s.onLevel;
-    out << "Level " << s.level << '\n';
-    out << "Gained on this level: "
-        << (s.shareGained ? PercentText(Percent(*s.shareGained)) : std::string("not written by the game")) << " ("
-        << on.Gains() << (on.Gains() == 1 ? " gain" : " gains") << ": " << on.solo << " solo, " << on.group
-        << " group, " << on.raid << " raid)\n";
-    out << "Played on this level: " << DurationText(s.secondsOnLevel) << '\n';
-    if (s.percentPerHour)
-        out << "Rate: " << PercentText(*s.percentPerHour) << " an hour played\n";
-    if (s.shareToGo)
-        out << "To go: " << PercentText(Percent(*s.shareToGo)) << '\n';
-    out << "Next level: "
-        << (s.secondsToNextLevel
-                ? "in about " + DurationText(*s.secondsToNextLevel) + " of play (" + EstimateBasisText(s) + ")"
-                : EstimateBasisText(s))
-        << '\n';
-    out << "Ability points gained: " << s.abilityPoints << '\n';
+    for (const ProgressFact& fact : ProgressFacts(s))
+        out << (fact.label == "Level" ? "Level " : fact.label + ": ") << fact.value << '\n';
     if (!s.levels.empty()) {
         out << "Gains and time per level:\n";
         for (const LevelSummary& level : s.levels) {

@@ -65,6 +65,14 @@ ProgressSummary SummarizeProgress(const CharacterData& data);
 // One sentence on what the estimate rests on, or "not enough data yet".
 std::string EstimateBasisText(const ProgressSummary& summary);
 
+// The summary's figures as label and value ("Rate", "3.4% an hour played"),
+// in the order both front ends show them.
+struct ProgressFact {
+    std::string label;
+    std::string value;
+};
+std::vector<ProgressFact> ProgressFacts(const ProgressSummary& summary);
+
 // For a terminal, and as JSON (shares in percent, times in seconds, null
 // where unknown).
 std::string ProgressText(const ProgressSummary& summary);

@@ -1,5 +1,7 @@
 #include "ui/chart_views.h"
 
+#include "frontend/progress_summary.h"
+
 #include "settings/server_names.h"
 #include "text/numbers.h"
 
@@ -365,14 +367,47 @@ void BuildKills(QVBoxLayout* layout, const CharacterData& data, QWidget* view) {
     layout->addLayout(row);
 }
 
+// Experience per hour played on each level (the last 20 with shares), and
+// the share of each of the last levels gained over game time.
+void BuildExperience(QVBoxLayout* layout, const CharacterData& data, QWidget* view) {
+    std::vector<Bar> bars;
+    for (const LevelRate& rate : ExperienceRateByLevel(data))
+        bars.push_back({QString("Level %1").arg(rate.level), rate.percentPerHour});
+    constexpr std::size_t kBarLevels = 20, kLineLevels = 5;
+    if (bars.size() > kBarLevels)
+        bars.erase(bars.begin(), bars.end() - kBarLevels);
+    std::vector<TimeLine> lines;
+    std::vector<LevelShareSeries> shares = ShareOverTime(data);
+    if (shares.size() > kLineLevels)
+        shares.erase(shares.begin(), shares.end() - kLineLevels);
+    for (const LevelShareSeries& series : shares) {
+        std::vector<TimedPoint> points;
+        for (const SharePoint& point : series.points)
+            if (auto when = GameTime(point.time))
+                points.push_back({*when, point.percent});
+        if (!points.empty())
+            lines.push_back({QString("Level %1").arg(series.level), std::move(points), -1});
+    }
+    if (bars.empty() && lines.empty()) {
+        layout->addWidget(Line("No experience with shares counted yet: the game writes the share of a level with each "
+                               "gain, and runs with Keep Log or Clear Log count them.",
+                               view));
+        return;
+    }
+    layout->addWidget(HorizontalBars("Experience per hour played", "% of the level an hour", bars, view), 1);
+    if (!lines.empty())
+        layout->addWidget(TimeLines("Share of each level gained", "% of the level", lines, false, view), 1);
+}
+
 } // namespace
 
 std::optional<ChartKind> ChartKindFromWord(const QString& word) {
-    static const std::array<std::pair<const char*, ChartKind>, 4> kWords{{
+    static const std::array<std::pair<const char*, ChartKind>, 5> kWords{{
         {"skills", ChartKind::Skills},
         {"levels", ChartKind::Levels},
         {"zones", ChartKind::Zones},
         {"kills", ChartKind::Kills},
+        {"experience", ChartKind::Experience},
     }};
     for (const auto& [text, kind] : kWords)
         if (word == QLatin1String(text))
@@ -457,6 +492,9 @@ QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringL
         break;
     case ChartKind::Kills:
         BuildKills(layout, data, view);
+        break;
+    case ChartKind::Experience:
+        BuildExperience(layout, data, view);
         break;
     }
     return view;

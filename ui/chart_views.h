@@ -15,7 +15,7 @@ class QWidget;
 namespace tabrinth {
 
 // The four views of a character's progress.
-enum class ChartKind { Skills, Levels, Zones, Kills };
+enum class ChartKind { Skills, Levels, Zones, Kills, Experience };
 
 // "skills", "levels", "zones", "kills".
 std::optional<ChartKind> ChartKindFromWord(const QString& word);

@@ -21,11 +21,12 @@
 namespace tabrinth {
 namespace {
 
-constexpr std::array<std::pair<ChartKind, const char*>, 4> kTabs{{
+constexpr std::array<std::pair<ChartKind, const char*>, 5> kTabs{{
     {ChartKind::Skills, "&Skills"},
     {ChartKind::Levels, "&Levels"},
     {ChartKind::Zones, "&Zones"},
     {ChartKind::Kills, "&Kills and Deaths"},
+    {ChartKind::Experience, "E&xperience"},
 }};
 // The word a saved chart's file is named with, as the command line names the kinds.
 constexpr std::array<const char*, 4> kTabWords{"skills", "levels", "zones", "kills"};

@@ -54,8 +54,8 @@ private:
     QLabel* lblProblem = nullptr;
     QPushButton* cmdSavePng = nullptr;
     QPushButton* cmdSaveSvg = nullptr;
-    std::array<QVBoxLayout*, 4> pages_{};
-    std::array<QWidget*, 4> views_{};
+    std::array<QVBoxLayout*, 5> pages_{};
+    std::array<QWidget*, 5> views_{};
     QStringList picked_;
     bool filling_ = false;
     // Until the player picks, the skills shown follow the data.

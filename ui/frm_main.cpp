@@ -21,6 +21,7 @@
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
 #include "ui/save_places.h"
+#include "ui/progress_view.h"
 #include "ui/skills_view.h"
 #include "ui/text_boxes.h"
 
@@ -214,6 +215,8 @@ void frmMain::BuildControls() {
     tabViews->addTab(lstFeed, "What Changed");
     skillsView_ = new SkillsView;
     tabViews->addTab(skillsView_, "Skills");
+    progressView_ = new ProgressView;
+    tabViews->addTab(progressView_, "Progress");
     // Tabs are reached with Ctrl+Tab as well as the mouse; they never take
     // the focus from the list of characters on a click.
     tabViews->setFocusPolicy(Qt::TabFocus);
@@ -325,6 +328,8 @@ void frmMain::UpdateCountingHint() {
 
 void frmMain::Connect() {
     connect(skillsView_, &SkillsView::classChosen, this, &frmMain::ChooseClass);
+    // The progress is read when its tab is in sight, and after runs while it is.
+    connect(tabViews, &QTabWidget::currentChanged, this, [this] { RefreshProgress(); });
     connect(lstChar, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
             return;

@@ -36,6 +36,7 @@ class OptionBox;
 class frmSetDir;
 class frmHelp;
 class frmCharts;
+class ProgressView;
 class SkillsView;
 struct CharacterFiles;
 struct RunInputs;
@@ -165,6 +166,8 @@ private:
     // what the feed says when a skill-up reaches its cap.
     void RefreshSkills();
     void ChooseClass(const QString& className);
+    // The Progress view of the selected character, when its tab is shown.
+    void RefreshProgress();
     void ShowCapsInCharts(SkillCapAt capAt, const QString& key);
 
     void ShowMainWindow();
@@ -218,6 +221,7 @@ private:
     // character's progress, as tabs that grow with the window.
     QTabWidget* tabViews = nullptr;
     SkillsView* skillsView_ = nullptr;
+    ProgressView* progressView_ = nullptr;
     QAction* mnuSet = nullptr;
     QAction* mnuFollow = nullptr;
     QAction* mnuCharts = nullptr;

@@ -19,6 +19,7 @@
 #include "ui/modal_boxes.h"
 #include "ui/save_places.h"
 #include "ui/sheet_printer.h"
+#include "ui/progress_view.h"
 #include "ui/skills_view.h"
 
 #include <QDir>
@@ -191,7 +192,22 @@ void frmMain::ShowAbout() {
     ModalBoxes::Inform(this, "About...", text, QMessageBox::NoIcon);
 }
 
+void frmMain::RefreshProgress() {
+    if (tabViews->currentWidget() != progressView_)
+        return;
+    if (selectedRow_ < 0) {
+        progressView_->ShowNothing("No character is selected.");
+        return;
+    }
+    try {
+        progressView_->ShowProgress(LoadProgressData(SelectedFiles()));
+    } catch (const std::exception& e) {
+        progressView_->ShowNothing("The progress cannot be shown: " + Describe(e));
+    }
+}
+
 void frmMain::RefreshSkills() {
+    RefreshProgress();
     if (selectedRow_ < 0) {
         skillsView_->ShowNothing("No character is selected.");
         capNotes_ = {};

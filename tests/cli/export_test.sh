@@ -110,7 +110,7 @@ expect_eq "$?" "1" "unlisted character"
 grep -q '^tabrinth-cli: error: .*no log of Nobody' "$scratch/err" || fail "unlisted: $(cat "$scratch/err")"
 
 # Charts: every kind as a PNG of the chart's size, and as SVG.
-for kind in skills levels zones kills; do
+for kind in skills levels zones kills experience; do
     cli chart --server 48 --name Thornwick --kind "$kind" --png "$scratch/$kind.png" > /dev/null ||
         fail "chart $kind"
     expect_eq "$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(d[:8]==b"\x89PNG\r\n\x1a\n", *struct.unpack(">II", d[16:24]))' "$scratch/$kind.png")" \

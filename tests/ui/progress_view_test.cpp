@@ -1,0 +1,75 @@
+#include "ui/frm_main.h"
+#include "ui/modal_boxes.h"
+#include "ui_test_support.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <fstream>
+
+using namespace tabrinth;
+using namespace tabrinth::uitest;
+using testing::LogLine;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Append(const fs::path& log, const std::string& bytes) {
+    std::ofstream out(log, std::ios::binary | std::ios::app);
+    out << bytes;
+}
+
+QString Fact(const QObject* window, const char* name) {
+    auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+class ProgressViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ModalBoxes::SetUnattended(true); }
+    void init() { ModalBoxes::Reset(); }
+
+    void followingMovesTheProgressAndKeepsWhatLedToADeath();
+};
+
+void ProgressViewTest::followingMovesTheProgressAndKeepsWhatLedToADeath() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    // Keep Log.
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n");
+    auto window = StartWindow(folders);
+    auto* views = Find<QTabWidget>(window.get(), "tabViews");
+    views->setCurrentWidget(Find<QWidget>(window.get(), "progressView"));
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+    QTRY_COMPARE(Fact(window.get(), "lblProgressLevel"), QString("12"));
+    QTRY_VERIFY(!window->IsRunning());
+
+    // The game writes a few group gains, then a fight the character loses.
+    const fs::path log = folders.game() / "eqlog_48_Thornwick.txt";
+    std::string lines;
+    for (int i = 0; i < 3; ++i)
+        lines += LogLine("25 10:0" + std::to_string(i) + ":00", "You gain party experience! (2.500%)") + "\r\n";
+    lines += LogLine("25 10:03:00", "a sand giant hits YOU for 112 points of damage.") + "\r\n";
+    lines += LogLine("25 10:03:01", "You have been slain by a sand giant!") + "\r\n";
+    Append(log, lines);
+
+    QTRY_VERIFY2(Fact(window.get(), "lblProgressGainedonthislevel").startsWith("7.5% (3 gains: 0 solo, 3 group"),
+                 qPrintable(Fact(window.get(), "lblProgressGainedonthislevel")));
+    auto* deaths = Find<QListWidget>(window.get(), "lstDeaths");
+    QTRY_VERIFY(deaths->count() > 0 && deaths->item(0)->text().contains("Sand Giant"));
+    deaths->setCurrentRow(0);
+    const QString recap = Find<QPlainTextEdit>(window.get(), "txtRecap")->toPlainText();
+    QVERIFY2(recap.contains("a sand giant hits YOU for 112 points of damage."), qPrintable(recap));
+    QVERIFY(!recap.contains("party experience"));
+}
+
+QTEST_MAIN(ProgressViewTest)
+#include "progress_view_test.moc"

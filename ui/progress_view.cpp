@@ -1,0 +1,104 @@
+#include "ui/progress_view.h"
+
+#include "frontend/character_export.h"
+#include "ui/fonts.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace tabrinth {
+namespace {
+
+QString Latin1(std::string_view bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
+
+ProgressView::ProgressView(QWidget* parent) : QWidget(parent) {
+    setObjectName("progressView");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    about_ = new QLabel(this);
+    about_->setObjectName("lblProgressAbout");
+    about_->setWordWrap(true);
+    layout->addWidget(about_);
+    facts_ = new QFormLayout;
+    facts_->setLabelAlignment(Qt::AlignLeft);
+    facts_->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    layout->addLayout(facts_);
+
+    auto* deathsLabel = new QLabel("Recent deaths (select one for what led to it):", this);
+    layout->addWidget(deathsLabel);
+    deaths_ = new QListWidget(this);
+    deaths_->setObjectName("lstDeaths");
+    layout->addWidget(deaths_, 1);
+    recap_ = new QPlainTextEdit(this);
+    recap_->setObjectName("txtRecap");
+    recap_->setReadOnly(true);
+    recap_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    recap_->setFont(CourierNew(8.25));
+    layout->addWidget(recap_, 2);
+    connect(deaths_, &QListWidget::currentRowChanged, this, &ProgressView::ShowRecap);
+    ShowNothing("No character is selected.");
+}
+
+void ProgressView::ShowProgress(const CharacterData& data) {
+    const ProgressSummary summary = SummarizeProgress(data);
+    while (facts_->rowCount() > 0)
+        facts_->removeRow(0);
+    for (const ProgressFact& fact : ProgressFacts(summary)) {
+        auto* value = new QLabel(Latin1(fact.value), this);
+        value->setWordWrap(true);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setObjectName("lblProgress" + Latin1(fact.label).remove(' '));
+        facts_->addRow(Latin1(fact.label) + ":", value);
+    }
+    about_->setText(data.Experience.levels.empty()
+                        ? "No experience counted yet: it is counted by runs with Keep Log or Clear Log."
+                        : QString());
+    about_->setVisible(!about_->text().isEmpty());
+
+    // The death selected stays selected when a run adds another.
+    const QString selected = deaths_->currentItem() ? deaths_->currentItem()->text() : QString();
+    recaps_ = data.Recaps;
+    {
+        const QSignalBlocker blocker(deaths_);
+        deaths_->clear();
+        for (auto it = recaps_.deaths.rbegin(); it != recaps_.deaths.rend(); ++it)
+            deaths_->addItem(Latin1(IsoTime(it->time)) + "  " + Latin1(it->killer) +
+                             QString(" (level %1)").arg(it->level));
+        const QList<QListWidgetItem*> again = deaths_->findItems(selected, Qt::MatchExactly);
+        deaths_->setCurrentRow(again.isEmpty() ? -1 : deaths_->row(again.front()));
+    }
+    if (deaths_->count() == 0)
+        deaths_->addItem("None kept yet.");
+    ShowRecap(deaths_->currentRow());
+}
+
+void ProgressView::ShowNothing(const QString& why) {
+    while (facts_->rowCount() > 0)
+        facts_->removeRow(0);
+    about_->setText(why);
+    about_->show();
+    recaps_ = {};
+    deaths_->clear();
+    recap_->clear();
+}
+
+void ProgressView::ShowRecap(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= recaps_.deaths.size()) {
+        recap_->clear();
+        return;
+    }
+    const DeathRecap& recap = recaps_.deaths[recaps_.deaths.size() - 1 - static_cast<std::size_t>(row)];
+    QString text = Latin1(DeathRecapText(recap));
+    text.replace("\r\n", "\n");
+    recap_->setPlainText(text);
+}
+
+} // namespace tabrinth
