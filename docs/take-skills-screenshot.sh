@@ -1,6 +1,7 @@
 #!/bin/bash
-# Takes the screenshot of the Skills tab: the sample character as a Warrior
-# at level 12, one skill at its cap, the others behind or without a cap.
+# Takes the screenshots of the Skills and Progress tabs: the sample character
+# as a Warrior at level 12, one skill at its cap, the others behind or
+# without a cap; an hour of group experience and a death with what led to it.
 #   docs/take-skills-screenshot.sh [build-dir]
 # Needs xvfb, openbox, xdotool and imagemagick.
 set -e
@@ -27,6 +28,20 @@ printf '0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n' > "$GAME/Tabrinth/Skills_48_Thornwi
 printf '[Thu Apr 25 09:20:00 2002] You have become better at Offense! (65)\r\n' >> "$GAME/eqlog_48_Thornwick.txt"
 printf '[Thu Apr 25 09:21:00 2002] [12 Warrior] Thornwick (Barbarian) <Wardens of the Pass>\r\n' \
     >> "$GAME/eqlog_48_Thornwick.txt"
+python3 - "$GAME/eqlog_48_Thornwick.txt" << 'PY'
+import datetime, random, sys
+random.seed(7)
+start, lines = datetime.datetime(2002, 4, 25, 9, 30), []
+for i in range(60):
+    when = start + datetime.timedelta(seconds=45 * i)
+    lines.append(when.strftime("[%a %b %d %H:%M:%S %Y]") + " You gain party experience! (%.3f%%)" % random.uniform(0.8, 1.6))
+when += datetime.timedelta(seconds=20)
+for message in ["You slash a sand giant for 31 points of damage.", "a sand giant hits YOU for 112 points of damage.",
+                "a sand giant hits YOU for 98 points of damage.", "You have been slain by a sand giant!"]:
+    when += datetime.timedelta(seconds=2)
+    lines.append(when.strftime("[%a %b %d %H:%M:%S %Y] ") + message)
+open(sys.argv[1], "a", newline="").write("\r\n".join(lines) + "\r\n")
+PY
 # A window of 1000 by 620 at the top left.
 printf '[window]\ngeometry=@ByteArray()\n' > "$SCRATCH/program/tabrinth-window.ini"
 
@@ -43,5 +58,11 @@ eval "$(xdotool getwindowgeometry --shell "$tabs")"
 xdotool mousemove --window "$tabs" $((533 + (WIDTH - 821) / 2 + 123)) 40 click 1
 sleep 1
 import -frame -window "$main" "$HERE/skills-view.png"
+# The Progress tab, the last death chosen.
+xdotool mousemove --window "$tabs" $((533 + (WIDTH - 821) / 2 + 183)) 40 click 1
+sleep 1
+xdotool mousemove --window "$tabs" $((533 + (WIDTH - 821) / 2 + 80)) 219 click 1
+sleep 1
+import -frame -window "$main" "$HERE/progress-view.png"
 pkill -f "$BIN" || true
-echo "screenshot in $HERE/skills-view.png"
+echo "screenshots in $HERE"

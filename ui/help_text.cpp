@@ -232,7 +232,9 @@ DEATHS
 	of the 30 seconds before it that bear on it (damage taken and
 	dealt, attacks that missed, spells), at most 40, with the
 	game's time. The last 50 are kept in Skills_##_CharName.RCP;
-	tabrinth-cli deaths shows them. What Changed names the killer.
+	the Progress tab lists them (select one to read it), and
+	tabrinth-cli deaths shows them. What Changed names the killer,
+	and a double click on a death there shows its recap too.
 
 EXPERIENCE AND THE NEXT LEVEL
 
@@ -244,7 +246,8 @@ EXPERIENCE AND THE NEXT LEVEL
 	What Changed sums the experience of each minute of game time in
 	one line, "+3.4% in the last minute (12 gains)".
 
-	tabrinth-cli progress shows the share of the level gained, the
+	The Progress tab beside the sheet (and tabrinth-cli progress)
+	shows the share of the level gained, the
 	rate per hour played, the share to go and an estimate of the
 	play time to the next level. The estimate assumes you go on at
 	the pace of this level: the share still to go divided by the
@@ -252,7 +255,9 @@ EXPERIENCE AND THE NEXT LEVEL
 	has 5 gains with a share and 10 minutes played; before that it
 	says "not enough data yet". Where the game writes no shares, it
 	is the average play time of the last 3 levels, less the time
-	already played on this one.
+	already played on this one. The Experience view of Charts draws
+	the rate per hour played on each level, and the share of each of
+	the last levels gained over game time.
 
 FACTION
 

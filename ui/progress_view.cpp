@@ -40,7 +40,7 @@ ProgressView::ProgressView(QWidget* parent) : QWidget(parent) {
     recap_ = new QPlainTextEdit(this);
     recap_->setObjectName("txtRecap");
     recap_->setReadOnly(true);
-    recap_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    recap_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     recap_->setFont(CourierNew(8.25));
     layout->addWidget(recap_, 2);
     connect(deaths_, &QListWidget::currentRowChanged, this, &ProgressView::ShowRecap);
