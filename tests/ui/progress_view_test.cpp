@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <fstream>
 
 using namespace tabrinth;
 using namespace tabrinth::uitest;
@@ -17,11 +16,6 @@ using testing::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-void Append(const fs::path& log, const std::string& bytes) {
-    std::ofstream out(log, std::ios::binary | std::ios::app);
-    out << bytes;
-}
 
 QString Fact(const QObject* window, const char* name) {
     auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
@@ -59,7 +53,7 @@ void ProgressViewTest::followingMovesTheProgressAndKeepsWhatLedToADeath() {
         lines += LogLine("25 10:0" + std::to_string(i) + ":00", "You gain party experience! (2.500%)") + "\r\n";
     lines += LogLine("25 10:03:00", "a sand giant hits YOU for 112 points of damage.") + "\r\n";
     lines += LogLine("25 10:03:01", "You have been slain by a sand giant!") + "\r\n";
-    Append(log, lines);
+    AppendToLog(log, lines);
 
     QTRY_VERIFY2(Fact(window.get(), "lblProgressGainedonthislevel").startsWith("7.5% (3 gains: 0 solo, 3 group"),
                  qPrintable(Fact(window.get(), "lblProgressGainedonthislevel")));

@@ -9,7 +9,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <fstream>
 
 using namespace tabrinth;
 using namespace tabrinth::uitest;
@@ -19,11 +18,6 @@ using testing::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-void Append(const fs::path& log, const std::string& bytes) {
-    std::ofstream out(log, std::ios::binary | std::ios::app);
-    out << bytes;
-}
 
 // The row of a skill in the Skills view: value, cap, maximum and the mark
 // the bar carries; empty when the skill is not listed.
@@ -94,7 +88,7 @@ void SkillsViewTest::capsNeedTheClassTheWhoLineOrThePlayerGives() {
     QCOMPARE(table->item(0, 0)->text(), QString("1H Slashing"));
 
     // The game's own /who, read by the next run, wins over the choice.
-    Append(folders.game() / "eqlog_48_Thornwick.txt",
+    AppendToLog(folders.game() / "eqlog_48_Thornwick.txt",
            LogLine("25 09:00:00", "[13 Shaman] Thornwick (Barbarian) <Wardens of the Pass>") + "\r\n");
     QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
     QTRY_VERIFY(!window->IsRunning());
@@ -112,7 +106,7 @@ void SkillsViewTest::followingMovesTheSkillAndTellsItsCap() {
     QTRY_VERIFY(window->IsFollowing() && !window->IsRunning() && !ViewRow(window.get(), "Offense").isEmpty());
     QCOMPARE(ViewRow(window.get(), "Offense").first(), QString("31"));
 
-    Append(folders.game() / "eqlog_48_Thornwick.txt",
+    AppendToLog(folders.game() / "eqlog_48_Thornwick.txt",
            LogLine("25 09:30:00", "You have become better at Offense! (65)") + "\r\n");
     QTRY_COMPARE(ViewRow(window.get(), "Offense"), QStringList({"65", "65", "252", "capped"}));
     QTRY_VERIFY2(FeedText(window.get()).contains("09:30:00  Offense 65: capped for level 12"),

@@ -1,4 +1,5 @@
 #include "ui_test_support.h"
+
 #include "frontend/program_folder.h"
 
 #include "ui/directory_list.h"
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <fstream>
 
 namespace tabrinth::uitest {
 namespace fs = std::filesystem;
@@ -64,5 +66,10 @@ void DoubleClickRow(QListWidget* list, int row) { DoubleClick(list, list->visual
 
 // Qt spells paths with forward slashes on every platform.
 QString ToQString(const fs::path& path) { return QDir::fromNativeSeparators(FromPath(path)); }
+
+void AppendToLog(const std::filesystem::path& log, const std::string& bytes) {
+    std::ofstream out(log, std::ios::binary | std::ios::app);
+    out << bytes;
+}
 
 } // namespace tabrinth::uitest

@@ -61,4 +61,7 @@ void DoubleClickRow(QListWidget* list, int row);
 
 QString ToQString(const std::filesystem::path& path);
 
+// Adds bytes at the end of a log, the way the game writes.
+void AppendToLog(const std::filesystem::path& log, const std::string& bytes);
+
 } // namespace tabrinth::uitest
