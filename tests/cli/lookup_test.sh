@@ -78,7 +78,7 @@ unknown command 'frobnicate'|frobnicate
 Unknown option 'bogus'.|list --bogus
 one command at a time|list display
 clear-log and keep-log exclude each other|generate --name Thornwick --options clear-log,keep-log
---kind is skills, levels, zones or kills|chart --name Thornwick --kind pies --png x.png
+--kind is skills, levels, zones, kills or experience|chart --name Thornwick --kind pies --png x.png
 CASES
 "$cli" > /dev/null 2> "$scratch/err"
 expect_eq "$(cat "$scratch/err")" $'tabrinth-cli: no command given\nsee tabrinth-cli --help' "no command"
