@@ -160,6 +160,27 @@ SKILLS AGAINST THEIR CAPS
 	which names its sources; a skill it has no figure for shows no
 	cap rather than a guess.
 
+THE OVERVIEW
+
+	The Overview tab, the last beside What Changed, shows every
+	character of the game folder in one row: server, class, level,
+	the zone last entered, when it last played, its play time in
+	all and in the last 7 days, kills, deaths, the skill raised
+	most this week and whether it keeps or clears its log. Click a
+	heading to sort by it, again to reverse. Double-click a row to
+	select that character. It is read from the characters' own
+	files when the tab is shown and after each run, never from the
+	logs. A row whose file cannot be read shows what could be read;
+	point at it to see which file failed.
+
+	Tick Follow on as many rows as you like to follow those
+	characters at once, each as Follow does for the selected one;
+	Follow all playing ticks every character whose log the game
+	wrote in the last 10 minutes. With more than one followed, each
+	line of What Changed starts with the character's name. A
+	character ticked here stays followed when you select another;
+	untick it to stop.
+
 SPOILER
 
 	Spoiler adds hints to the skills: for trade skills, the items
