@@ -84,7 +84,7 @@ OverviewView::OverviewView(QWidget* parent) : QWidget(parent) {
     about_->setObjectName("lblOverviewAbout");
     about_->setWordWrap(true);
     top->addWidget(about_, 1);
-    followPlaying_ = new QPushButton("Follow all &playing");
+    followPlaying_ = new QPushButton("Follow all playi&ng");
     followPlaying_->setObjectName("cmdFollowPlaying");
     followPlaying_->setToolTip("Follows every character whose log the game wrote in the last 10 minutes");
     top->addWidget(followPlaying_);
@@ -161,7 +161,10 @@ void OverviewView::ShowRows(const std::vector<OverviewRow>& rows, const std::set
         name->setData(kNameRole, FromName(shown.CharName));
         name->setData(kServerRole, QString::fromStdString(shown.ServerNumber));
         table_->setItem(row, Name, name);
-        table_->setItem(row, Server, Text(shown.ServerNumber + " " + shown.ServerName));
+        // A server known by its short name ("xegony") is not named twice.
+        const bool named = QString::compare(Latin1(shown.ServerNumber), Latin1(shown.ServerName),
+                                            Qt::CaseInsensitive) == 0;
+        table_->setItem(row, Server, Text(named ? shown.ServerName : shown.ServerNumber + " " + shown.ServerName));
         table_->setItem(row, Class, Text(shown.className));
         table_->setItem(row, Level,
                         shown.level ? Number(*shown.level, QString::number(*shown.level)) : Number(-1, "-"));
