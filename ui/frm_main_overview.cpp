@@ -123,7 +123,7 @@ void frmMain::FollowAllPlaying() {
         ++started;
     }
     if (started == 0)
-        AddFeedLine("No other character's log was written in the last 10 minutes.");
+        AddFeedLine("No character left to follow: no other log was written in the last 10 minutes.");
 }
 
 void frmMain::StartFollowingOther(const CatalogueRow& row) {

@@ -97,7 +97,7 @@ private slots:
     void init() { ModalBoxes::Reset(); }
 
     void readOnlyInSightSortedAsNumbersAndKeptAfterRuns();
-    void doubleClickSelectsTheCharacter();
+    void doubleClickSelectsAndANewLogGetsItsRow();
     void rowWhoseFileCannotBeReadSaysWhich();
     void followsTwoCharactersCountingEachLineOnce();
     void followAllPlayingTakesTheLogsWrittenLately();
@@ -153,7 +153,7 @@ void OverviewTest::readOnlyInSightSortedAsNumbersAndKeptAfterRuns() {
     QCOMPARE(Column(window.get(), OverviewView::Played), QStringList({"2:15:00", "17:00:00"}));
 }
 
-void OverviewTest::doubleClickSelectsTheCharacter() {
+void OverviewTest::doubleClickSelectsAndANewLogGetsItsRow() {
     Folders folders;
     folders.StoreDirectory(folders.game());
     auto window = StartWindow(folders);
@@ -171,6 +171,13 @@ void OverviewTest::doubleClickSelectsTheCharacter() {
     // With everything a selection does: Mira's server is unknown.
     QCOMPARE(Find<QLabel>(window.get(), "lblServer")->text(), QString("Unknown Server (05)"));
     QVERIFY(Find<QPushButton>(window.get(), "cmdSetServer")->isVisibleTo(window.get()));
+
+    // A log that appears gets its row, the selection kept.
+    Table(window.get())->setCurrentCell(RowOf(window.get(), "Mira"), OverviewView::Name);
+    WriteBytes(folders.game() / "eqlog_48_Ashvale.txt", LogLine("25 10:00:00", "Welcome to EverQuest!") + "\r\n");
+    QTRY_COMPARE(Table(window.get())->rowCount(), 3);
+    QCOMPARE(Table(window.get())->currentRow(), RowOf(window.get(), "Mira"));
+    QCOMPARE(window->CharName, std::string("Mira"));
 }
 
 void OverviewTest::rowWhoseFileCannotBeReadSaysWhich() {
