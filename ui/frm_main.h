@@ -101,6 +101,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Back from the help or the directory dialog: an overview in sight is
+    // read again.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildMenu();

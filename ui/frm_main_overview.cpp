@@ -49,6 +49,11 @@ void frmMain::BuildOverviewTab() {
     connect(overviewView_, &OverviewView::followPlayingClicked, this, &frmMain::FollowAllPlaying);
 }
 
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    RefreshOverview();
+}
+
 bool frmMain::OverviewShown() const {
     return overviewView_ && isVisible() && tabViews->currentWidget() == overviewView_;
 }

@@ -138,7 +138,9 @@ FOLLOW
 	waits for the new log and counts it from its beginning.
 
 	Generate, selecting another character, Set Directory, Delete and
-	Exit switch Follow off; a run already going finishes first.
+	Exit switch Follow off (a character ticked in the Overview stays
+	followed when another is selected); a run already going
+	finishes first.
 	If a run fails, Follow switches off and says why.
 
 SKILLS AGAINST THEIR CAPS
