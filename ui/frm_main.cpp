@@ -124,12 +124,16 @@ frmMain::frmMain(fs::path programDir, QWidget* parent) : QMainWindow(parent), pr
     BuildControls();
     follower_ = new LogFollower(this);
     Connect();
+    BuildOverviewTab();
 }
 
 frmMain::~frmMain() {
     // A run still going must not outlive the window it reports to.
     if (job_)
         job_->Wait();
+    for (const auto& [key, other] : followedOthers_)
+        if (other->job)
+            other->job->Wait();
 }
 
 void frmMain::BuildMenu() {
@@ -338,7 +342,8 @@ void frmMain::Connect() {
             // selected, and while following the choice waits for the run.
             const QSignalBlocker blocker(lstChar);
             lstChar->setCurrentRow(selectedRow_);
-            if (followRun_)
+            if (followRun_) {
+                KeepOverviewFollowing(row);
                 AfterFollowing([this, row] {
                     {
                         const QSignalBlocker blocker(lstChar);
@@ -346,14 +351,15 @@ void frmMain::Connect() {
                     }
                     SelectCharacter(row);
                 });
+            }
             return;
         }
-        StopFollowing();
+        // Following the character that was selected ends there, unless the
+        // overview asked for it (SelectCharacter).
         SelectCharacter(row);
     });
     connect(lstChar, &QListWidget::itemDoubleClicked, this, [this] { Generate(); });
-    connect(lstFeed, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { OpenDeathRecap(item->text()); });
+    connect(lstFeed, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { OpenDeathRecap(item); });
     connect(cmdGenerate, &QPushButton::clicked, this, [this] { Generate(); });
     for (OptionBox* box : optionBoxes_) {
         connect(box, &QCheckBox::stateChanged, this, [this, box] {
@@ -376,6 +382,7 @@ void frmMain::Connect() {
             }
             SaveCharacterOptions();
             UpdateCountingHint();
+            RefreshOverview();
         });
     }
     connect(cmdDisplay, &QPushButton::clicked, this, [this] { Display(); });
@@ -537,6 +544,7 @@ void frmMain::RefreshListKeepingSelection() {
     }
     if (keep >= 0) {
         selectedRow_ = keep;
+        RefreshOverview();
         return;
     }
     // The selected character's log is gone, or none was listed before.
@@ -551,6 +559,7 @@ void frmMain::RefreshCharacterSelection() {
             lstChar->setCurrentRow(0);
         }
         SelectCharacter(0);
+        RefreshOverview();
         return;
     }
     selectedRow_ = -1;
@@ -565,6 +574,7 @@ void frmMain::RefreshCharacterSelection() {
     lstFeed->clear();
     txtExtra->clear();
     RefreshSkills();
+    RefreshOverview();
 }
 
 CharacterFiles frmMain::SelectedFiles() const {
@@ -575,6 +585,7 @@ CharacterFiles frmMain::SelectedFiles() const {
 }
 
 void frmMain::SelectCharacter(int row) {
+    KeepOverviewFollowing(row);
     StopFollowing();
     SwitchControls(ControlStep::Selection);
     lblServer->clear();
@@ -582,7 +593,10 @@ void frmMain::SelectCharacter(int row) {
     txtExtra->clear();
 
     selectedRow_ = row;
-    lstFeed->clear();
+    // The feed starts again with the character, unless it also tells of
+    // characters followed beside it.
+    if (followedOthers_.empty())
+        lstFeed->clear();
     const CatalogueRow& selected = catalogue_.Row(static_cast<std::size_t>(row));
     CharName = selected.CharName;
     ServerNumber = selected.ServerNumber;
@@ -606,9 +620,11 @@ void frmMain::SelectCharacter(int row) {
     ec.clear();
     if (fs::exists(files.journal, ec) || ec) {
         FinishInterruptedRunOf(files);
+        TakeOverSelectedFollow();
         return;
     }
     LoadCharacterFiles(QStringList());
+    TakeOverSelectedFollow();
 }
 
 void frmMain::LoadCharacterFiles(QStringList problems) {
@@ -797,6 +813,7 @@ void frmMain::OnRunFinished(const QByteArray& sheet) {
     OnRunEnded();
     RefreshSkills();
     ReloadOpenCharts();
+    RefreshOverview();
     ContinueAfterRun();
 }
 
@@ -821,6 +838,7 @@ void frmMain::OnRunEnded() {
 
 void frmMain::SetDirectory() {
     ChangingDirectory = true;
+    StopFollowingOthers();
     catalogue_.Clear();
     {
         const QSignalBlocker blocker(lstChar);
@@ -913,8 +931,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     StopFollowing();
-    if (job_) {
-        // The run finishes first, so that no file is left half-written.
+    StopFollowingOthers();
+    if (IsRunning()) {
+        // The runs finish first, so that no file is left half-written.
         closeAfterRun_ = true;
         event->ignore();
         return;

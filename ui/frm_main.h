@@ -4,6 +4,7 @@
 #include "frontend/skills_report.h"
 #include "settings/catalogue.h"
 #include "settings/character_options.h"
+#include "ui/followed_character.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,7 +14,10 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@ class QFileSystemWatcher;
 class QTimer;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -38,8 +43,15 @@ class frmHelp;
 class frmCharts;
 class ProgressView;
 class SkillsView;
+class OverviewView;
 struct CharacterFiles;
 struct RunInputs;
+
+// What a feed line about a character keeps beside its text: whose it is,
+// and the line as the run told it.
+inline constexpr int kFeedNameRole = Qt::UserRole;
+inline constexpr int kFeedServerRole = Qt::UserRole + 1;
+inline constexpr int kFeedLineRole = Qt::UserRole + 2;
 
 // The main window's title; its message boxes carry it too.
 inline constexpr const char* kWindowTitle = "EverQuest Tabrinth";
@@ -71,8 +83,13 @@ public:
 
     const CharacterCatalogue& catalogue() const noexcept { return catalogue_; }
     const std::filesystem::path& programDir() const noexcept { return programDir_; }
-    bool IsRunning() const noexcept { return job_ != nullptr; }
+    // A run of any character is going: by hand, or while following.
+    bool IsRunning() const;
+    // The selected character is followed.
     bool IsFollowing() const;
+    // Every character followed, the selected one and those ticked in the
+    // overview.
+    std::set<CharacterKey> FollowedCharacters() const;
 
     // The states of Clear Log and Spoiler, which the directory dialog stores.
     int ClearLogState() const;
@@ -85,6 +102,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Back from the help or the directory dialog: an overview in sight is
+    // read again.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildMenu();
@@ -126,7 +146,7 @@ private:
     void EndFollowRun();
     void AddFeedLine(const QString& line);
     // A death's line in the feed opens what led to it.
-    void OpenDeathRecap(const QString& line);
+    void OpenDeathRecap(const QListWidgetItem* item);
     void ShowSheetInPlace(const QByteArray& sheet);
     // Stops following, then does the action at once or, while a run is
     // going, after it.
@@ -137,6 +157,39 @@ private:
     // After a run: closes the window when that was asked for during the run
     // (and returns false), else does the actions that waited for the run.
     bool ContinueAfterRun();
+
+    // The overview of every character, and following several at once
+    // (frm_main_overview.cpp).
+    void BuildOverviewTab();
+    bool OverviewShown() const;
+    // Reads every character's files again, when the overview is in sight;
+    // otherwise nothing: it is read when it comes into sight.
+    void RefreshOverview();
+    void ShowOverviewFollowing();
+    void ActivateCharacter(const CharacterKey& character);
+    void SetFollowingOf(const CharacterKey& character, bool on);
+    void FollowAllPlaying();
+    CharacterKey SelectedKey() const;
+    int CatalogueRowOf(const CharacterKey& character) const;
+    void StartFollowingOther(const CatalogueRow& row);
+    void StopFollowingOther(const CharacterKey& character);
+    void StopFollowingOthers();
+    bool OthersRunning() const;
+    void OnOtherLogChanged(const CharacterKey& character);
+    void StartOtherRun(FollowedCharacter& followed);
+    void OnOtherRunEnded(const CharacterKey& character, const QString& failure);
+    // Runs of others that waited for the window's own run on their files.
+    void StartWaitingOtherRuns();
+    // Before another character is selected: a selected character followed
+    // from the overview goes on being followed beside it.
+    void KeepOverviewFollowing(int newRow);
+    // After a selection: a character followed beside the selected one
+    // becomes the selected one's follow.
+    void TakeOverSelectedFollow();
+    // A feed line about a character, named when several are followed.
+    void AddCharacterFeedLine(const CharacterKey& character, const QString& line);
+    // The selected character followed by the window, once no run is going.
+    void FollowSelectedFromOverview();
 
     void SetDirectory();
     // No folder stored: the game folders the search finds are offered first.
@@ -222,6 +275,7 @@ private:
     QTabWidget* tabViews = nullptr;
     SkillsView* skillsView_ = nullptr;
     ProgressView* progressView_ = nullptr;
+    OverviewView* overviewView_ = nullptr;
     QAction* mnuSet = nullptr;
     QAction* mnuFollow = nullptr;
     QAction* mnuCharts = nullptr;
@@ -253,6 +307,10 @@ private:
     bool logMissingTold_ = false;
     // Another run held the character: told once, until a run gets through.
     bool busyTold_ = false;
+    // The selected character's follow was asked for in the overview: it goes
+    // on when another character is selected.
+    bool followFromOverview_ = false;
+    std::map<CharacterKey, std::unique_ptr<FollowedCharacter>> followedOthers_;
     std::deque<std::function<void()>> afterRun_;
     bool ending_ = false;
     bool shownOnce_ = false;

@@ -47,10 +47,13 @@ constexpr std::uintmax_t kQuietBytes = 1024 * 1024;
 bool frmMain::IsFollowing() const { return follower_ && follower_->IsFollowing(); }
 
 void frmMain::SetFollowing(bool on) {
-    if (on)
+    if (on) {
         StartFollowing();
-    else
+        // The Follow button's follow ends with the selection.
+        followFromOverview_ = false;
+    } else {
         StopFollowing();
+    }
     // The button and the menu item show the same state, whichever was used
     // and whether following could start.
     const bool following = IsFollowing();
@@ -86,7 +89,8 @@ void frmMain::StartFollowing() {
     // While following, the log stays kept: the two log boxes wait.
     chkClear->setEnabled(false);
     chkKeep->setEnabled(false);
-    AddFeedLine("Following " + FromPath(log.filename()) + ".");
+    AddCharacterFeedLine(SelectedKey(), "Following " + FromPath(log.filename()) + ".");
+    ShowOverviewFollowing();
 }
 
 void frmMain::StopFollowing() {
@@ -94,6 +98,7 @@ void frmMain::StopFollowing() {
         return;
     follower_->Stop();
     changedDuringRun_ = false;
+    followFromOverview_ = false;
     // The boxes come back as the rest of the window is: a run by hand keeps
     // them locked until it ends.
     const bool free = cmdGenerate->isEnabled();
@@ -105,7 +110,8 @@ void frmMain::StopFollowing() {
         cmdFollow->setChecked(false);
         mnuFollow->setChecked(false);
     }
-    AddFeedLine("Stopped following.");
+    AddCharacterFeedLine(SelectedKey(), "Stopped following.");
+    ShowOverviewFollowing();
 }
 
 void frmMain::OnLogChanged() {
@@ -179,13 +185,14 @@ void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
     ShowSheetInPlace(sheet);
     // A minute of experience still open is told once the game is past it.
     for (const std::string& line : job_->feed().Lines(followRunIsFirst_, false))
-        AddFeedLine(QString::fromStdString(line));
+        AddCharacterFeedLine(SelectedKey(), QString::fromStdString(line));
     openExperience_ = job_->feed().OpenWindow();
     for (const QString& notice : job_->notices())
-        AddFeedLine(notice);
+        AddCharacterFeedLine(SelectedKey(), notice);
     EndFollowRun();
     RefreshSkills();
     ReloadOpenCharts();
+    RefreshOverview();
     if (!ContinueAfterRun())
         return;
     if (!job_ && changedDuringRun_ && IsFollowing()) {
@@ -241,11 +248,22 @@ void frmMain::AddFeedLine(const QString& line) {
         lstFeed->scrollToTop();
 }
 
-void frmMain::OpenDeathRecap(const QString& line) {
-    // The feed keeps its lines as text: the recap comes from the character's
-    // files, which the run that told of the death has written.
+void frmMain::OpenDeathRecap(const QListWidgetItem* item) {
+    // The feed keeps its lines as text: the recap comes from the files of the
+    // character the line is about, which the run that told of the death has
+    // written.
+    CharacterFiles files = SelectedFiles();
+    QString line = item->text();
+    if (item->data(kFeedLineRole).isValid()) {
+        const CharacterKey character{ToName(item->data(kFeedNameRole).toString()),
+                                     item->data(kFeedServerRole).toString().toStdString()};
+        const int row = CatalogueRowOf(character);
+        files = MakeCharacterFiles(EqDirectory, character.second, character.first,
+                                   row >= 0 ? catalogue_.Row(static_cast<std::size_t>(row)).LogPath : fs::path());
+        line = item->data(kFeedLineRole).toString();
+    }
     try {
-        const CharacterData data = LoadCharacterData(SelectedFiles());
+        const CharacterData data = LoadCharacterData(files);
         if (const DeathRecap* recap = RecapOfFeedLine(data.Recaps, line.toStdString()))
             ModalBoxes::Inform(this, "What Killed You", FromFileText(DeathRecapText(*recap)));
     } catch (const std::exception& e) {
@@ -270,10 +288,13 @@ void frmMain::WhenNoRun(std::function<void()> action) {
 
 bool frmMain::ContinueAfterRun() {
     if (closeAfterRun_) {
-        close();
+        // Runs of the characters followed beside it end first.
+        if (!IsRunning())
+            close();
         return false;
     }
     RunQueuedActions();
+    StartWaitingOtherRuns();
     return true;
 }
 

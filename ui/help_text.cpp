@@ -138,7 +138,9 @@ FOLLOW
 	waits for the new log and counts it from its beginning.
 
 	Generate, selecting another character, Set Directory, Delete and
-	Exit switch Follow off; a run already going finishes first.
+	Exit switch Follow off (a character ticked in the Overview stays
+	followed when another is selected); a run already going
+	finishes first.
 	If a run fails, Follow switches off and says why.
 
 SKILLS AGAINST THEIR CAPS
@@ -159,6 +161,27 @@ SKILLS AGAINST THEIR CAPS
 	class learns. The caps come from data/skill-caps-classic.csv,
 	which names its sources; a skill it has no figure for shows no
 	cap rather than a guess.
+
+THE OVERVIEW
+
+	The Overview tab, the last beside What Changed, shows every
+	character of the game folder in one row: server, class, level,
+	the zone last entered, when it last played, its play time in
+	all and in the last 7 days, kills, deaths, the skill raised
+	most this week and whether it keeps or clears its log. Click a
+	heading to sort by it, again to reverse. Double-click a row to
+	select that character. It is read from the characters' own
+	files when the tab is shown and after each run, never from the
+	logs. A row whose file cannot be read shows what could be read;
+	point at it to see which file failed.
+
+	Tick Follow on as many rows as you like to follow those
+	characters at once, each as Follow does for the selected one;
+	Follow all playing ticks every character whose log the game
+	wrote in the last 10 minutes. With more than one followed, each
+	line of What Changed starts with the character's name. A
+	character ticked here stays followed when you select another;
+	untick it to stop.
 
 SPOILER
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/run_events.h"
+#include "settings/catalogue.h"
+
+#include <string>
+#include <utility>
+
+namespace tabrinth {
+
+class GenerateJob;
+class LogFollower;
+
+// A character as the window names it apart from the others: its name and
+// its server number.
+using CharacterKey = std::pair<std::string, std::string>;
+
+// A character followed beside the selected one (ticked in the overview):
+// its log, its run, and what the feed has told of it. The selected
+// character's own follow keeps its state in the window.
+struct FollowedCharacter {
+    CatalogueRow row;
+    LogFollower* follower = nullptr;
+    GenerateJob* job = nullptr;
+    bool firstPassPending = true;
+    bool runIsFirst = false;
+    // The game wrote while a run was going, or while the character's files
+    // were held by the window's own run: another run follows.
+    bool changedDuringRun = false;
+    // Unticked or selected while its run went: it goes when the run ends.
+    bool stopping = false;
+    // Selected while its run went: the window's own follow takes over then.
+    bool handOver = false;
+    bool logMissingTold = false;
+    bool busyTold = false;
+    ExperienceWindow openExperience; // carried from one run to the next
+};
+
+} // namespace tabrinth
