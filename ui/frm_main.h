@@ -219,6 +219,8 @@ private:
     // what the feed says when a skill-up reaches its cap.
     void RefreshSkills();
     void ChooseClass(const QString& className);
+    // What the feed says when a skill-up of a character reaches its cap.
+    CapNotes CapNotesOf(const CharacterFiles& files, const std::string& name, const std::string& server);
     // The Progress view of the selected character, when its tab is shown.
     void RefreshProgress();
     void ShowCapsInCharts(SkillCapAt capAt, const QString& key);

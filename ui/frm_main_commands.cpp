@@ -253,6 +253,22 @@ void frmMain::ShowCapsInCharts(SkillCapAt capAt, const QString& key) {
 #endif
 }
 
+CapNotes frmMain::CapNotesOf(const CharacterFiles& files, const std::string& name, const std::string& server) {
+    // No notes is no reason not to follow: a class file or caps that cannot
+    // be read leave them out.
+    try {
+        const std::optional<CharacterClass> cls = KnownClass(files, name, std::nullopt, nullptr, ReadLog::Never);
+        if (!cls)
+            return {};
+        const std::string ruleset = RulesetOfServer(programDir_, server);
+        if (!caps_ || caps_->first != ruleset)
+            caps_.emplace(ruleset, LoadSkillCaps(ruleset));
+        return CapNotes(caps_->second, cls->className, CapLevel(LoadSheetData(files).Level, cls));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 void frmMain::ChooseClass(const QString& className) {
     // The character chosen for, even when the class is kept only after a
     // run and the player has moved on.

@@ -244,7 +244,7 @@ void frmMain::StartOtherRun(FollowedCharacter& followed) {
 
     // Its progress is not shown: the bar belongs to the selected character.
     followed.job = new GenerateJob(std::move(inputs), 1.0, this);
-    followed.job->GatherEvents(kFeedLength, followed.openExperience);
+    followed.job->GatherEvents(kFeedLength, followed.openExperience, CapNotesOf(files, row.CharName, row.ServerNumber));
     followed.runIsFirst = followed.firstPassPending;
     followed.firstPassPending = false;
     connect(followed.job, &GenerateJob::finished, this, [this, key] { OnOtherRunEnded(key, QString()); });

@@ -204,6 +204,7 @@ void OverviewTest::followsTwoCharactersCountingEachLineOnce() {
     // Mira comes from Clear Log: following moves her to Keep Log.
     WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogKills);
     WriteBytes(folders.data("05", "Mira", ".cfg"), "1\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n");
+    WriteBytes(folders.data("05", "Mira", ".cls"), "\"Shaman\",0,\"set\"\r\n");
     const fs::path thornwickLog = folders.game() / "eqlog_48_Thornwick.txt";
     const fs::path miraLog = folders.game() / "eqlog_5_Mira.txt";
     auto window = StartWindow(folders);
@@ -231,6 +232,10 @@ void OverviewTest::followsTwoCharactersCountingEachLineOnce() {
     QTRY_COMPARE(Kills(*window, folders)["Mira"], before.at("Mira") + 4);
     QCOMPARE(Kills(*window, folders)["Thornwick"], before.at("Thornwick") + 4);
     QVERIFY(!FeedText(window.get()).contains("Another run"));
+    // A character followed beside the selected one is told its caps too.
+    Append(miraLog, "[Sat May 04 10:00:30 2002] You have become better at Offense! (8)\r\n");
+    QTRY_VERIFY2(FeedText(window.get()).contains("[Mira] 10:00:30  Offense 8: capped for level 1"),
+                 qPrintable(FeedText(window.get())));
 
     // Selecting Mira in the overview keeps both followed, the window now
     // following her as its own; what follows is still counted once.
