@@ -80,7 +80,7 @@ void DeathRecaps::Notice(std::string_view line) {
     // No message of the game is this long; a line that is would only bloat
     // the file the recent lines are carried in.
     constexpr std::size_t kLongestLine = 1024;
-    if (line.size() > kLongestLine || !BearsOnDeath(line) || !Stamp(line))
+    if (line.size() > kLongestLine || !BearsOnDeath(line))
         return;
     // The oldest string's storage is taken over, so that a long fight does
     // not allocate a line each time. A quote becomes an apostrophe only when

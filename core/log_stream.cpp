@@ -256,8 +256,8 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         OnLogin(line, state); // sees the stamp of the stamped line before this one
     if (stamp)
         KeepStamp(state.LastStamp, *stamp);
-    // Any line may be one a later death's recap shows.
-    if (state.options.Counts())
+    // Any stamped line may be one a later death's recap shows.
+    if (stamp && state.options.Counts())
         state.Recaps.Notice(line);
     if (handlers == 0) {
         if (state.classTracker && MayBeWhoEntry(line)) [[unlikely]]

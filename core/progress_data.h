@@ -97,6 +97,7 @@ struct DeathRecaps {
     // the next run's first lines still finds the lines before it.
     std::deque<std::string> recent;
 
+    // line: a stamped line of the log (the reader has found its stamp).
     void Notice(std::string_view line);
     // A death on this line: the recent lines within kRecapSeconds before it.
     void Died(std::string_view line, std::string_view killer, int level);
