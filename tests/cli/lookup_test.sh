@@ -78,7 +78,6 @@ unknown command 'frobnicate'|frobnicate
 Unknown option 'bogus'.|list --bogus
 one command at a time|list display
 clear-log and keep-log exclude each other|generate --name Thornwick --options clear-log,keep-log
---kind is skills, levels, zones, kills or experience|chart --name Thornwick --kind pies --png x.png
 CASES
 "$cli" > /dev/null 2> "$scratch/err"
 expect_eq "$(cat "$scratch/err")" $'tabrinth-cli: no command given\nsee tabrinth-cli --help' "no command"
@@ -96,6 +95,9 @@ if cli chart --name Thornwick --kind zones --png "$scratch/probe.png" > /dev/nul
     check 1 - "has no skill Bakign, Swimmming; the skills of Thornwick: .*1H Slashing.*Baking" \
         chart --name Thornwick --kind skills --skills 'Bakign,Baking,Swimmming' --png "$scratch/bad.png"
     [ -e "$scratch/bad.png" ] && fail "a chart drawn for an unknown skill"
+    # An unknown kind is a usage error (a build without charts refuses every
+    # chart before it reads the kind).
+    check 2 - '^tabrinth-cli: --kind is skills, levels, zones, kills or experience$' chart --name Thornwick --kind pies --png x.png
 
     # Charts and printing set up the private runtime folder Qt asks for
     # (unset, missing, or open to others), say nothing of it, and leave
