@@ -1,6 +1,7 @@
 #include "frontend/game_folders.h"
 
 #include "frontend/program_folder.h"
+#include "settings/catalogue.h"
 
 #include <QDir>
 #include <algorithm>
@@ -49,17 +50,7 @@ QStringList FoundGameFolders() {
 }
 
 int CountCharacterLogs(const QString& folder) {
-    int count = 0;
-    const QDir game(QDir::fromNativeSeparators(folder));
-    QStringList places{game.path()};
-    for (const QString& entry : game.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.compare(QStringLiteral("logs"), Qt::CaseInsensitive) == 0)
-            places << game.filePath(entry);
-    for (const QString& place : places) {
-        const QStringList logs = QDir(place).entryList({QStringLiteral("eqlog_*.txt")}, QDir::Files);
-        count += static_cast<int>(logs.size());
-    }
-    return count;
+    return static_cast<int>(CountCharacters(ToPath(QDir::fromNativeSeparators(folder))));
 }
 
 } // namespace tabrinth

@@ -14,7 +14,8 @@ GameSearchRoots MachineSearchRoots();
 // those with the most character logs first.
 QStringList FoundGameFolders();
 
-// How many character logs a game folder and its Logs folder hold.
+// How many characters the logs of a game folder and its Logs folder name:
+// those the list of characters will show (no pre-login log, no archive).
 int CountCharacterLogs(const QString& folder);
 
 } // namespace tabrinth

@@ -58,7 +58,8 @@ bool IsOldKind(const std::string& name) {
 
 // "eqlog_48_Thornwick.txt": the server number, "_", the character name.
 // Every other name of the game folder is cut the same way, as it always was.
-CatalogueRow OldKindRow(const std::string& name, const fs::path& programDir) {
+// The server's name is left for NameServer.
+CatalogueRow OldKindRow(const std::string& name) {
     // Positions count from 1 in the file name: the server number starts at
     // 7, the name after the first "_" from there on.
     std::size_t underscore = name.find('_', 6);
@@ -66,14 +67,13 @@ CatalogueRow OldKindRow(const std::string& name, const fs::path& programDir) {
                                ? name.substr(0, name.size() - 4)
                                : name.substr(underscore + 1, name.size() - 4 - underscore - 1);
     std::string serverNumber = TwoDigits(ValOf(std::string_view(name).substr(6)));
-    std::string serverName = ResolveServerName(programDir, serverNumber);
-    return {std::move(charName), std::move(serverNumber), std::move(serverName), {}};
+    return {std::move(charName), std::move(serverNumber), {}, {}};
 }
 
 // "eqlog_Kizant_xegony.txt", as the game names its logs today: the character
 // name in letters, "_", the server's short name in letters and digits. The
 // short name stands where the old kind has the number, in every file name.
-std::optional<CatalogueRow> NewKindRow(const std::string& name, const fs::path& programDir) {
+std::optional<CatalogueRow> NewKindRow(const std::string& name) {
     if (name.size() < 10 || Folded(name.substr(0, 6)) != "eqlog_")
         return std::nullopt;
     const std::string_view stem = std::string_view(name).substr(6, name.size() - 10);
@@ -85,7 +85,14 @@ std::optional<CatalogueRow> NewKindRow(const std::string& name, const fs::path& 
     if (!std::all_of(charName.begin(), charName.end(), IsNameLetter) ||
         !std::all_of(server.begin(), server.end(), [](char c) { return IsLetter(c) || IsDigit(c); }))
         return std::nullopt;
-    CatalogueRow row{std::string(charName), std::string(server), {}, {}};
+    return CatalogueRow{std::string(charName), std::string(server), {}, {}};
+}
+
+void NameServer(CatalogueRow& row, bool newKind, const fs::path& programDir) {
+    if (!newKind) {
+        row.ServerName = ResolveServerName(programDir, row.ServerNumber);
+        return;
+    }
     // A short name is readable already: it never needs naming by hand.
     std::optional<std::string> known = LookUpServerName(programDir, row.ServerNumber);
     if (known) {
@@ -94,24 +101,16 @@ std::optional<CatalogueRow> NewKindRow(const std::string& name, const fs::path& 
         row.ServerName = row.ServerNumber;
         row.ServerName[0] = Upper(row.ServerName[0]);
     }
-    return row;
 }
 
-// Appends the row, or notes the log as passed over when its name cannot
-// name the character's files.
-void Add(CharacterCatalogue& catalogue, CatalogueRow row, fs::path log) {
-    std::string problem = NameProblem(row.CharName);
-    std::string what = "the character name";
-    if (problem.empty()) {
-        problem = NameProblem(row.ServerNumber);
-        what = "the server";
-    }
-    if (!problem.empty()) {
-        catalogue.PassOver({std::move(log), what + " " + problem});
-        return;
-    }
-    row.LogPath = std::move(log);
-    catalogue.Append(std::move(row));
+// What keeps the row's names from naming the character's files ("the
+// character name cannot hold ..."), or "" when nothing does.
+std::string RowProblem(const CatalogueRow& row) {
+    if (std::string problem = NameProblem(row.CharName); !problem.empty())
+        return "the character name " + problem;
+    if (std::string problem = NameProblem(row.ServerNumber); !problem.empty())
+        return "the server " + problem;
+    return {};
 }
 
 struct FolderListing {
@@ -155,36 +154,68 @@ bool FileNameLess(const std::string& a, const std::string& b) {
     return foldedA != foldedB ? foldedA < foldedB : a < b;
 }
 
-CharacterCatalogue ListCharacters(const fs::path& eqDirectory, const fs::path& programDir) {
+namespace {
+
+// Calls visit(row, newKind, log) for every log that names a character, with
+// the row's names but not its server's: the game folder's logs first, in the
+// order they always had, then the logs today's game writes into its Logs
+// folder. Throws Error as ListCharacters does.
+template <typename Visit> void ForEachCharacterLog(const fs::path& eqDirectory, Visit visit) {
     std::error_code ec;
     if (!fs::is_directory(eqDirectory, ec))
         throw Error(eqDirectory, 0, "the game folder does not exist or is not a folder");
     const FolderListing game = ListFolder(eqDirectory, "the game folder");
-
-    // The game folder's logs come first, in the order they always had; the
-    // logs today's game writes into its Logs folder follow.
-    CharacterCatalogue catalogue;
     for (const auto& name : game.logNames) {
         if (name.ends_with("prelogin.txt"))
             continue;
-        if (std::optional<CatalogueRow> row = NewKindRow(name, programDir))
-            Add(catalogue, std::move(*row), eqDirectory / PathFromText(name));
+        if (std::optional<CatalogueRow> row = NewKindRow(name))
+            visit(std::move(*row), true, eqDirectory / PathFromText(name));
         else
-            Add(catalogue, OldKindRow(name, programDir), eqDirectory / PathFromText(name));
+            visit(OldKindRow(name), false, eqDirectory / PathFromText(name));
     }
     for (const auto& logs : game.logsFolders) {
         for (const auto& name : ListFolder(logs, "the Logs folder").logNames) {
             if (name.ends_with("prelogin.txt"))
                 continue;
-            if (std::optional<CatalogueRow> row = NewKindRow(name, programDir))
-                Add(catalogue, std::move(*row), logs / PathFromText(name));
+            if (std::optional<CatalogueRow> row = NewKindRow(name))
+                visit(std::move(*row), true, logs / PathFromText(name));
             else if (IsOldKind(name))
-                Add(catalogue, OldKindRow(name, programDir), logs / PathFromText(name));
+                visit(OldKindRow(name), false, logs / PathFromText(name));
             // Anything else there (archived copies such as
             // eqlog_Kizant_xegony-09-20-25.txt) is not a character's log.
         }
     }
+}
+
+} // namespace
+
+CharacterCatalogue ListCharacters(const fs::path& eqDirectory, const fs::path& programDir) {
+    CharacterCatalogue catalogue;
+    ForEachCharacterLog(eqDirectory, [&](CatalogueRow row, bool newKind, fs::path log) {
+        // A log whose name cannot name the character's files is noted, never
+        // listed as a character that could not run.
+        if (std::string problem = RowProblem(row); !problem.empty()) {
+            catalogue.PassOver({std::move(log), std::move(problem)});
+            return;
+        }
+        NameServer(row, newKind, programDir);
+        row.LogPath = std::move(log);
+        catalogue.Append(std::move(row));
+    });
     return catalogue;
+}
+
+std::size_t CountCharacters(const fs::path& eqDirectory) {
+    std::size_t count = 0;
+    try {
+        ForEachCharacterLog(eqDirectory, [&](const CatalogueRow& row, bool, const fs::path&) {
+            if (RowProblem(row).empty())
+                ++count;
+        });
+    } catch (const Error&) {
+        return 0;
+    }
+    return count;
 }
 
 } // namespace tabrinth

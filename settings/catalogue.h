@@ -53,6 +53,10 @@ private:
 // listed.
 CharacterCatalogue ListCharacters(const std::filesystem::path& eqDirectory, const std::filesystem::path& programDir);
 
+// How many characters ListCharacters would list for the folder, without
+// looking up a server's name; 0 when the folder cannot be listed.
+std::size_t CountCharacters(const std::filesystem::path& eqDirectory);
+
 // The orders of file names: letters folded to lower case, ties by exact bytes.
 bool FileNameLess(const std::string& a, const std::string& b);
 

@@ -70,6 +70,7 @@ TEST(ListCharacters, SameNameOnTwoServersGivesTwoRows) {
 TEST(ListCharacters, MissingFolderIsAClearError) {
     TempDir program;
     EXPECT_THROW(ListCharacters(program / "gone", program.path()), Error);
+    EXPECT_EQ(CountCharacters(program / "gone"), 0u);
     EXPECT_TRUE(ListCharacters(program.path(), program.path()).rows().empty());
 }
 
@@ -118,6 +119,9 @@ TEST(ListCharacters, FindsTodaysLogsInTheLogsFolderAfterTheGameFolder) {
         {"Zyra", "project1999", "Project 1999"},
     };
     ASSERT_EQ(Rows(catalogue), expected);
+    // The count a found game folder is offered with is the list's, not the
+    // number of log files (archives and the pre-login log are no characters).
+    EXPECT_EQ(CountCharacters(game.path()), expected.size());
     // Each row keeps the log it came from: the same character in both
     // places gives two rows with two logs.
     EXPECT_EQ(catalogue.Row(2).LogPath, game / "eqlog_Kizant_xegony.txt");
@@ -160,6 +164,7 @@ TEST(ListCharacters, PassesOverNamesThatCannotNameFiles) {
     EXPECT_EQ(Rows(catalogue), expected);
     EXPECT_EQ(catalogue.Row(0).LogPath, game.path() / PathFromText("eqlog_48_Zo\xc3\xab.txt"));
     ASSERT_EQ(catalogue.passedOver().size(), hostile.size());
+    EXPECT_EQ(CountCharacters(game.path()), 2u);
     for (const auto& log : catalogue.passedOver()) {
         EXPECT_TRUE(std::find(hostile.begin(), hostile.end(), FileNameText(log.log.filename())) != hostile.end());
         EXPECT_TRUE(log.reason.starts_with("the character name cannot ")) << log.reason;

@@ -120,7 +120,9 @@ void WindowTest::firstStartOffersTheFolderFound() {
     QSKIP("on Windows the search looks at the fixed drives, not at a home folder");
 #endif
     FakeHome home;
-    const fs::path game = home.Install(".wine", {"eqlog_48_Thornwick.txt", "eqlog_Mira_xegony.txt"});
+    // The pre-login log names no character: two are counted, as listed.
+    const fs::path game =
+        home.Install(".wine", {"eqlog_48_Thornwick.txt", "eqlog_Mira_xegony.txt", "eqlog_prelogin.txt"});
     Folders folders(false);
     frmMain window(folders.program());
     ModalBoxes::SetNextAnswer(QMessageBox::Yes);
