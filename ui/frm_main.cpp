@@ -36,7 +36,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QProxyStyle>
 #include <QSettings>
+#include <QStyleFactory>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <algorithm>
@@ -46,6 +49,15 @@ namespace tabrinth {
 namespace fs = std::filesystem;
 
 namespace {
+
+class NarrowTabsStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
 
 // Wider than the sheet alone: the feed of what changed while following
 // stands to the right of everything else.
@@ -224,6 +236,12 @@ void frmMain::BuildControls() {
     // Tabs are reached with Ctrl+Tab as well as the mouse; they never take
     // the focus from the list of characters on a click.
     tabViews->setFocusPolicy(Qt::TabFocus);
+    // At the window's first size the four tabs, with the room the style
+    // leaves beside their names, are wider than their column, and the last
+    // one hid behind scroll arrows. Half that room lets them all show.
+    auto* tabsStyle = new NarrowTabsStyle(QStyleFactory::create(style()->name()));
+    tabsStyle->setParent(tabViews);
+    tabViews->tabBar()->setStyle(tabsStyle);
 
     shpBarBkg->SetFill(QColor(128, 128, 128));
     shpBarBkg->SetBorder(palette().color(QPalette::WindowText));

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -81,6 +82,10 @@ void WindowTest::theSheetAndTheFeedTakeTheRoom() {
     const QRect sheetBefore = sheet->geometry(), viewsBefore = views->geometry(), generateBefore = generate->geometry();
     const QSize feedBefore = feed->size();
     QCOMPARE(window->minimumSize(), first);
+    // Every tab shows in full at the first size, none behind scroll arrows.
+    const QTabBar* tabs = views->tabBar();
+    QVERIFY2(tabs->tabRect(tabs->count() - 1).right() < tabs->width(),
+             qPrintable(QString("last tab ends at %1 of %2").arg(tabs->tabRect(tabs->count() - 1).right()).arg(tabs->width())));
 
     window->resize(first + QSize(400, 300));
     QTRY_COMPARE(window->size(), first + QSize(400, 300));
