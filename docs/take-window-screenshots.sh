@@ -3,35 +3,72 @@
 # that finds the game, and the window maximised on a 1920 by 1080 screen, at
 # 1x and at 1.5x scaling (with a message that names a log).
 #   docs/take-window-screenshots.sh [build-dir]
-# Needs xvfb, openbox, xdotool, wmctrl and imagemagick.
+#   docs/take-window-screenshots.sh --windows tabrinth.exe
+# The second form takes the same under Wine, in a scratch copy of the Wine
+# prefix scripts/build-windows.sh keeps, with the game in its Program Files;
+# 1.5x is Windows' own 150 % setting (144 dots per inch), and the pictures are
+# named windows-*.png.
+# Needs xvfb, openbox, xdotool, wmctrl and imagemagick (and wine for Windows).
 set -e
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(dirname "$HERE")
-BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+if [ "$1" = --windows ]; then
+    WINDOWS_EXE=$(realpath "$2")
+    set -- --windows "$WINDOWS_EXE"
+else
+    BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+    set -- "$BUILD"
+fi
 if [ -z "$INSIDE_XVFB" ]; then
-    INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$BUILD"
+    INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
 
-BIN=$BUILD/app/tabrinth
 SCRATCH=$(mktemp -d)
-trap 'rm -rf "$SCRATCH"; kill $(jobs -p) 2>/dev/null || true' EXIT
+stop() { :; }
+trap 'stop; rm -rf "$SCRATCH"; kill $(jobs -p) 2>/dev/null || true' EXIT
 openbox 2>/dev/null &
 sleep 1
 
-# A home whose Wine prefix holds the game with the sample's logs.
-GAME="$SCRATCH/home/.wine/drive_c/Program Files/EverQuest"
+if [ -n "$WINDOWS_EXE" ]; then
+    CACHE=${TABRINTH_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tabrinth}
+    export WINEPREFIX=$SCRATCH/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+    if [ ! -f "$CACHE/wine/drive_c/windows/Fonts/tahoma.ttf" ]; then
+        echo "no Wine prefix with its fonts in $CACHE: run scripts/build-windows.sh first" >&2
+        exit 1
+    fi
+    cp -a "$CACHE/wine" "$WINEPREFIX"
+    GAME="$WINEPREFIX/drive_c/Program Files/EverQuest"
+    OUT_PREFIX=windows-
+    start() { # start SCALE
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+            /d "$(awk -v s="$1" 'BEGIN { print int(96 * s) }')" /f >/dev/null 2>&1
+        wineserver -w
+        (cd "$SCRATCH" && wine "$WINDOWS_EXE" --program-dir "$(winepath -w "$SCRATCH/program")" >/dev/null 2>&1 &)
+        sleep 6
+    }
+    stop() { wineserver -k 2>/dev/null || true; }
+else
+    # A home whose Wine prefix holds the game with the sample's logs.
+    GAME="$SCRATCH/home/.wine/drive_c/Program Files/EverQuest"
+    OUT_PREFIX=""
+    start() {
+        (cd "$SCRATCH" && HOME="$SCRATCH/home" QT_SCALE_FACTOR=$1 "$BUILD/app/tabrinth" \
+            --program-dir "$SCRATCH/program" 2>/dev/null &)
+        sleep 3
+    }
+    stop() { pkill -f "$BUILD/app/tabrinth" || true; }
+fi
 
 shoot() { # shoot SCALE NAME-SUFFIX
-    rm -rf "$SCRATCH/home" "$SCRATCH/program"
+    rm -rf "$GAME" "$SCRATCH/program"
     mkdir -p "$GAME" "$SCRATCH/program"
     cp -r "$ROOT/tests/data/sample-game/." "$GAME/"
     touch "$GAME/eqgame.exe"
     cp "$ROOT/tests/data/sample-program/server.dat" "$SCRATCH/program/"
-    (cd "$SCRATCH" && HOME="$SCRATCH/home" QT_SCALE_FACTOR=$1 "$BIN" --program-dir "$SCRATCH/program" 2>/dev/null &)
-    sleep 3
+    start "$1"
     local box
     box=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" | head -1)
-    import -frame -window "$box" "$HERE/first-start$2.png"
+    import -frame -window "$box" "$HERE/${OUT_PREFIX}first-start$2.png"
     xdotool windowactivate --sync "$box" key Return
     sleep 2
     local main
@@ -46,18 +83,18 @@ shoot() { # shoot SCALE NAME-SUFFIX
     sleep 0.3
     xdotool key alt+g
     sleep 3
-    import -window root "$HERE/main-window-maximised$2.png"
+    import -window root "$HERE/${OUT_PREFIX}main-window-maximised$2.png"
     # The first tick of Clear Log asks, naming the log and its backup.
     xdotool key alt+c
     sleep 2
     local ask
     ask=$(xdotool getactivewindow)
-    import -frame -window "$ask" "$HERE/clear-log-question$2.png"
+    import -frame -window "$ask" "$HERE/${OUT_PREFIX}clear-log-question$2.png"
     xdotool key Return
     sleep 0.5
     xdotool windowactivate --sync "$main" key alt+x
     sleep 1
-    pkill -f "$BIN" || true
+    stop
     sleep 1
 }
 shoot 1 ""

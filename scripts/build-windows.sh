@@ -57,6 +57,13 @@ setup_wine() {
         wineboot --init > /dev/null 2>&1 || true
         wineserver -w || true
     fi
+    # Debian's Wine does not load the fonts of its own fonts-wine package, so
+    # a dialog asking for Wine's Tahoma got the first font there was, often a
+    # serif. Wine elsewhere loads them; put them where this one looks.
+    if [ -d /usr/share/wine/fonts ] && [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf" ]; then
+        mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+        cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
 }
 
 # GoogleTest for Windows, from Debian's googletest source (/usr/src/googletest).
