@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QProxyStyle>
 #include <QSettings>
+#include <QShortcut>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
@@ -233,9 +234,17 @@ void frmMain::BuildControls() {
     tabViews->addTab(skillsView_, "Skills");
     progressView_ = new ProgressView;
     tabViews->addTab(progressView_, "Progress");
-    // Tabs are reached with Ctrl+Tab as well as the mouse; they never take
-    // the focus from the list of characters on a click.
+    // Tabs never take the focus from the list of characters on a click; the
+    // keyboard turns them with Ctrl+Tab and Ctrl+Shift+Tab from anywhere in
+    // the window, not only from inside the tabs.
     tabViews->setFocusPolicy(Qt::TabFocus);
+    const auto turnTabs = [this](int step) {
+        tabViews->setCurrentIndex((tabViews->currentIndex() + step + tabViews->count()) % tabViews->count());
+    };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
+            [turnTabs] { turnTabs(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this), &QShortcut::activated, this,
+            [turnTabs] { turnTabs(-1); });
     // At the window's first size the four tabs, with the room the style
     // leaves beside their names, are wider than their column, and the last
     // one hid behind scroll arrows. Half that room lets them all show.

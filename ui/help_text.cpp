@@ -145,7 +145,8 @@ FOLLOW
 
 SKILLS AGAINST THEIR CAPS
 
-	The Skills tab, beside What Changed, lists every skill you have
+	The Skills tab, beside What Changed (Ctrl+Tab and Ctrl+Shift+Tab
+	turn the tabs), lists every skill you have
 	raised with its value, its cap at your level, the highest your
 	class can ever raise it (Max) and a bar: the bar is the value
 	against that maximum, the black tick the cap at your level.

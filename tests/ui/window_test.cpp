@@ -62,6 +62,7 @@ private slots:
     void init() { ModalBoxes::Reset(); }
 
     void theSheetAndTheFeedTakeTheRoom();
+    void ctrlTabTurnsTheTabsFromAnywhere();
     void sizeAndPlaceAreRemembered();
     void firstStartOffersTheFolderFound();
     void firstStartListsSeveralFoldersWithTheirCharacters();
@@ -99,6 +100,26 @@ void WindowTest::theSheetAndTheFeedTakeTheRoom() {
     // The controls above keep their places.
     QCOMPARE(generate->geometry(), generateBefore);
     QVERIFY(Find<QWidget>(window.get(), "lblLoad")->y() >= sheet->geometry().bottom());
+}
+
+// The keyboard reaches the tabs with the focus in the list of characters, where
+// it stays, and wraps round at either end.
+void WindowTest::ctrlTabTurnsTheTabsFromAnywhere() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    auto* views = Find<QTabWidget>(window.get(), "tabViews");
+    auto* list = Find<QListWidget>(window.get(), "lstChar");
+    window->activateWindow();
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QCOMPARE(views->currentIndex(), 0);
+    QTest::keyClick(list, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(views->currentIndex(), 1);
+    QTest::keyClick(list, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(list, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(views->currentIndex(), views->count() - 1);
+    QVERIFY(list->hasFocus());
 }
 
 void WindowTest::sizeAndPlaceAreRemembered() {
