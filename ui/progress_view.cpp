@@ -59,7 +59,8 @@ void ProgressView::ShowProgress(const CharacterData& data) {
         facts_->addRow(Latin1(fact.label) + ":", value);
     }
     about_->setText(data.Experience.levels.empty()
-                        ? "No experience counted yet: it is counted by runs with Keep Log or Clear Log."
+                        ? "No experience counted yet: runs with Keep Log or Clear Log count the game's experience "
+                          "messages, and none has been read so far."
                         : QString());
     about_->setVisible(!about_->text().isEmpty());
 
