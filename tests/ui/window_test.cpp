@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 using namespace tabrinth;
 using namespace tabrinth::uitest;
@@ -114,10 +115,12 @@ void WindowTest::ctrlTabTurnsTheTabsFromAnywhere() {
     list->setFocus();
     QTRY_VERIFY(list->hasFocus());
     QCOMPARE(views->currentIndex(), 0);
-    QTest::keyClick(list, Qt::Key_Tab, Qt::ControlModifier);
+    // Through the window, as the platform delivers keys: shortcuts and all.
+    QWindow* keys = window->windowHandle();
+    QTest::keyClick(keys, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(views->currentIndex(), 1);
-    QTest::keyClick(list, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::keyClick(list, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(keys, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(keys, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(views->currentIndex(), views->count() - 1);
     QVERIFY(list->hasFocus());
 }
