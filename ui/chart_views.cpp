@@ -1,7 +1,6 @@
 #include "ui/chart_views.h"
 
 #include "frontend/progress_summary.h"
-
 #include "settings/server_names.h"
 #include "text/numbers.h"
 
@@ -401,18 +400,31 @@ void BuildExperience(QVBoxLayout* layout, const CharacterData& data, QWidget* vi
 
 } // namespace
 
+namespace {
+
+// The words the command line names the kinds with, and saved charts are named after.
+constexpr std::array<std::pair<const char*, ChartKind>, 5> kKindWords{{
+    {"skills", ChartKind::Skills},
+    {"levels", ChartKind::Levels},
+    {"zones", ChartKind::Zones},
+    {"kills", ChartKind::Kills},
+    {"experience", ChartKind::Experience},
+}};
+
+} // namespace
+
 std::optional<ChartKind> ChartKindFromWord(const QString& word) {
-    static const std::array<std::pair<const char*, ChartKind>, 5> kWords{{
-        {"skills", ChartKind::Skills},
-        {"levels", ChartKind::Levels},
-        {"zones", ChartKind::Zones},
-        {"kills", ChartKind::Kills},
-        {"experience", ChartKind::Experience},
-    }};
-    for (const auto& [text, kind] : kWords)
+    for (const auto& [text, kind] : kKindWords)
         if (word == QLatin1String(text))
             return kind;
     return std::nullopt;
+}
+
+const char* ChartKindWord(ChartKind kind) {
+    for (const auto& [text, each] : kKindWords)
+        if (each == kind)
+            return text;
+    return "";
 }
 
 std::optional<QDateTime> GameTime(std::string_view stamp) {

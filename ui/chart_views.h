@@ -14,11 +14,13 @@ class QWidget;
 
 namespace tabrinth {
 
-// The four views of a character's progress.
+// The five views of a character's progress.
 enum class ChartKind { Skills, Levels, Zones, Kills, Experience };
 
-// "skills", "levels", "zones", "kills".
+// "skills", "levels", "zones", "kills", "experience": the kinds as the
+// command line names them and saved charts are named after.
 std::optional<ChartKind> ChartKindFromWord(const QString& word);
+const char* ChartKindWord(ChartKind kind);
 
 // How many bars a view draws before it sums the rest or stops.
 inline constexpr int kTopBars = 20;

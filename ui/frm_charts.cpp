@@ -1,11 +1,11 @@
 #include "ui/frm_charts.h"
 
 #include "core/character_data.h"
-#include "text/error.h"
-#include "ui/chart_views.h"
 #include "frontend/character_export.h"
 #include "frontend/program_folder.h"
 #include "frontend/user_text.h"
+#include "text/error.h"
+#include "ui/chart_views.h"
 #include "ui/modal_boxes.h"
 #include "ui/save_places.h"
 
@@ -28,8 +28,6 @@ constexpr std::array<std::pair<ChartKind, const char*>, 5> kTabs{{
     {ChartKind::Kills, "&Kills and Deaths"},
     {ChartKind::Experience, "E&xperience"},
 }};
-// The word a saved chart's file is named with, as the command line names the kinds.
-constexpr std::array<const char*, 4> kTabWords{"skills", "levels", "zones", "kills"};
 
 } // namespace
 
@@ -146,8 +144,8 @@ void frmCharts::Save(bool svg) {
         return;
     const QString extension = svg ? "svg" : "png";
     // "Thornwick_48_levels.png" in the folder of the last save.
-    const QString stem =
-        FromName(ExportStem({files_.charName, files_.serverNumber, {}})) + "_" + QLatin1String(kTabWords[tab]);
+    const QString stem = FromName(ExportStem({files_.charName, files_.serverNumber, {}})) + "_" +
+                         QLatin1String(ChartKindWord(kTabs[tab].first));
     const QString proposed =
         QDir(programDir_.empty() ? QDir::homePath() : LastSaveFolder(programDir_)).filePath(stem + "." + extension);
     QString file = ModalBoxes::ChooseSaveFile(this, svg ? "Save the chart as SVG" : "Save the chart as PNG",

@@ -238,6 +238,11 @@ void ChartsTest::savesTheViewShownAsPngAndSvg() {
     QTest::mouseClick(Find<QPushButton>(charts, "cmdSavePng"), Qt::LeftButton);
     QVERIFY2(ModalBoxes::LastText().contains("zones.png"), qPrintable(ModalBoxes::LastText()));
     QCOMPARE(ReadBytes(folders.root.path() / "zones.png"), std::string("mine"));
+    // Each kind proposes its own word, the last one too.
+    Find<QTabWidget>(charts, "tabCharts")->setCurrentIndex(4);
+    ModalBoxes::SetNextSaveFile(ToQString(folders.root.path() / "experience.png"));
+    QTest::mouseClick(Find<QPushButton>(charts, "cmdSavePng"), Qt::LeftButton);
+    QCOMPARE(ModalBoxes::LastProposedFile(), ToQString(folders.root.path() / "Thornwick_48_experience.png"));
 
     // Cancelled: nothing written, nothing said.
     ModalBoxes::SetNextSaveFile(QString());
