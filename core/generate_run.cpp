@@ -382,15 +382,7 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         place.offset = streamed.handled;
         place.fingerprint = FingerprintOfFile(log, files.log, streamed.handled);
         place.identity = identity;
-        if (streamed.lines.count == 0 && ownPlace != places.end() && placeFound && archived.empty() &&
-            streamed.handled == counted && anchored == AnchoredLength(*ownPlace)) {
-            // Nothing to cut them from: the place's lines are where they were.
-            place.lastLine = ownPlace->lastLine;
-            place.repeats = ownPlace->repeats;
-            place.lineBefore = ownPlace->lineBefore;
-        } else {
-            TakeAnchors(log, files.log, place, streamed.lines);
-        }
+        TakeAnchors(log, files.log, place, streamed.lines);
         if (ownPlace != places.end())
             *ownPlace = std::move(place);
         else

@@ -174,7 +174,7 @@ struct StampSpan {
     std::optional<std::uint64_t> first, last;
 };
 StampSpan StampsOf(NativeFile& file, const fs::path& path, std::uintmax_t size) {
-    constexpr std::size_t kLookedAt = 1 << 16;
+    constexpr std::size_t kLookedAt = 1 << 13; // an archive may be one of hundreds
     auto scan = [](std::string_view bytes, bool wantLast) {
         std::optional<std::uint64_t> found;
         for (std::size_t at = 0; at < bytes.size();) {
