@@ -183,6 +183,25 @@ bool Unchanged(const RunOutput& output, const FilesAsRead& asRead) {
     return !ec && size == output.bytes.size() && ReadWholeFile(output.target) == output.bytes;
 }
 
+// Whether a place kept for a log is this log's, moved between the game
+// folder and its Logs folder (as the game's own change of layout does): the
+// same name in the other folder, where no log is left.
+bool IsMovedHere(const CharacterFiles& files, const std::string& placeLog, const std::string& logName) {
+    const std::size_t placeSlash = placeLog.rfind('/');
+    const std::size_t logSlash = logName.rfind('/');
+    const std::string placeFolder = placeSlash == std::string::npos ? "" : placeLog.substr(0, placeSlash);
+    const std::string logFolder = logSlash == std::string::npos ? "" : logName.substr(0, logSlash);
+    if (placeLog.substr(placeSlash + 1) != logName.substr(logSlash + 1) || placeFolder.empty() == logFolder.empty())
+        return false;
+    const std::string inLogs = placeFolder.empty() ? logFolder : placeFolder;
+    if (FoldedName(inLogs) != "logs")
+        return false;
+    std::error_code ec;
+    return !fs::exists(files.eqDirectory / PathFromText(placeFolder) / PathFromText(placeLog.substr(placeSlash + 1)),
+                       ec) &&
+           !ec;
+}
+
 } // namespace
 
 void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& clock) {
@@ -282,21 +301,28 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     // Where an earlier Keep Log run stopped in this log: while the log still
     // holds the bytes before the place, whatever file it is now; else where
     // its last lines went (a line deleted above them, an editor's save); else,
-    // with Keep Log, in the log it was archived into.
+    // with Keep Log, in the log it was archived into, and the logs archived
+    // after it. A log moved between the game folder and Logs keeps its place.
     const std::string logName = RelativeLogName(files, files.log);
     auto ownPlace = std::find_if(places.begin(), places.end(), [&](const LogPlace& p) { return p.log == logName; });
+    if (ownPlace == places.end())
+        ownPlace = std::find_if(places.begin(), places.end(),
+                                [&](const LogPlace& p) { return IsMovedHere(files, p.log, logName); });
     std::uintmax_t counted = 0;
+    std::uintmax_t anchored = 0; // the place's lines before `counted`, read again for the new place's
     bool placeFound = false;
-    std::optional<ArchivedTail> archived;
+    std::vector<ArchivedTail> archived;
     if (ownPlace != places.end()) {
         if (state.LogSize >= ownPlace->offset &&
             FingerprintOfFile(log, files.log, ownPlace->offset) == ownPlace->fingerprint) {
             counted = ownPlace->offset;
-            placeFound = true;
-        } else if (keep && (archived = FindArchivedTail(files, *ownPlace))) {
+            anchored = AnchoredLength(*ownPlace);
             placeFound = true;
         } else if (auto moved = FindPlace(log, files.log, state.LogSize, *ownPlace)) {
-            counted = *moved;
+            counted = moved->at;
+            anchored = moved->anchored;
+            placeFound = true;
+        } else if (keep && !(archived = FindArchivedTails(files, *ownPlace, log, files.log)).empty()) {
             placeFound = true;
         } else if (keep) {
             observer.Notice(files.log.string() +
@@ -306,11 +332,13 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     }
     // Lines an earlier Clear Log run counted and could not empty yet are
     // never counted again.
-    if (keep && !archived) {
+    if (keep && archived.empty()) {
         if (const auto waiting = PendingTrimOf(files, files.log);
             waiting && state.LogSize >= waiting->handled && waiting->handled > counted &&
-            FingerprintOfFile(log, files.log, waiting->handled) == waiting->fingerprint)
+            FingerprintOfFile(log, files.log, waiting->handled) == waiting->fingerprint) {
             counted = waiting->handled;
+            anchored = 0;
+        }
     }
     // Keep Log goes on with the intervals the last run left open, as if it
     // had never stopped; a run that starts over opens them afresh.
@@ -330,23 +358,31 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         if (ownPlace != places.end())
             places.erase(ownPlace);
     } else if (keep) {
-        if (archived) {
-            // What the game wrote before it archived the log comes first.
+        if (!archived.empty()) {
+            // What the game wrote before it archived the log (and each log
+            // after it) comes first.
             const std::uintmax_t logSize = state.LogSize;
-            state.LogSize = archived->size;
-            StreamLog(archived->file, archived->path, state, observer, nullptr, archived->from, archived->from);
+            std::string names;
+            for (ArchivedTail& tail : archived) {
+                state.LogSize = tail.size;
+                StreamLog(tail.file, tail.path, state, observer, nullptr, tail.from, tail.from);
+                state.ProgressUnits = kProgressStart;
+                names += (names.empty() ? "" : ", then ") + FileNameText(tail.path.filename());
+            }
             state.LogSize = logSize;
-            state.ProgressUnits = kProgressStart;
-            observer.Notice(FileNameText(files.log) + ": was archived as " + FileNameText(archived->path.filename()) +
+            observer.Notice(FileNameText(files.log) + ": was archived as " + names +
                             "; its lines after the last run were counted from there");
         }
-        const StreamedLog streamed = StreamLog(log, files.log, state, observer, nullptr, counted, counted);
+        // The lines just before the place are read again, not counted, so
+        // that the new place's lines are cut as the reader cuts them.
+        const StreamedLog streamed =
+            StreamLog(log, files.log, state, observer, nullptr, counted - anchored, counted);
         LogPlace place;
         place.log = logName;
         place.offset = streamed.handled;
         place.fingerprint = FingerprintOfFile(log, files.log, streamed.handled);
         place.identity = identity;
-        TakeAnchors(log, files.log, place);
+        TakeAnchors(log, files.log, place, streamed.lines);
         if (ownPlace != places.end())
             *ownPlace = std::move(place);
         else

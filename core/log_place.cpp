@@ -102,7 +102,8 @@ std::vector<LogPlace> ParseLogPlaces(std::string_view bytes, const std::filesyst
         return ParseFirstKind(again);
     }
     const long headerLine = reader.line();
-    if (reader.Text() != "2" || reader.line() != headerLine)
+    const std::string version = reader.Text();
+    if ((version != "2" && version != "3") || reader.line() != headerLine)
         throw Error(file, headerLine, "is a place file of an unknown version");
     std::vector<LogPlace> places;
     while (!reader.AtEnd()) {
@@ -117,6 +118,11 @@ std::vector<LogPlace> ParseLogPlaces(std::string_view bytes, const std::filesyst
             place.fingerprint = reader.Text();
             place.identity = IdentityFields(reader);
             place.lastLine = AnchorFields(reader);
+            if (version == "3") {
+                place.repeats = reader.WholeNumber();
+                if (place.repeats == 0)
+                    throw Error(file, line, "holds a last line repeated no times");
+            }
             place.lineBefore = AnchorFields(reader);
             places.push_back(std::move(place));
         } else if (kind == "open") {
@@ -146,7 +152,7 @@ std::string LogPlacesBytes(const std::vector<LogPlace>& places) {
     if (places.empty())
         return {};
     RecordWriter records;
-    records.Text(kTag).Text("2").EndRecord();
+    records.Text(kTag).Text("3").EndRecord();
     for (const LogPlace& place : places) {
         records.Text("place")
             .Text(place.log)
@@ -156,6 +162,7 @@ std::string LogPlacesBytes(const std::vector<LogPlace>& places) {
             .Text(place.identity ? std::to_string(place.identity->index) : "")
             .Text(std::to_string(place.lastLine.length))
             .Text(place.lastLine.hash)
+            .Text(std::to_string(place.repeats))
             .Text(std::to_string(place.lineBefore.length))
             .Text(place.lineBefore.hash)
             .EndRecord();

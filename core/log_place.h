@@ -52,22 +52,26 @@ struct OpenIntervals {
 // With Keep Log, where a run stopped in a log: the log (named relative to
 // the game folder, as a journal names it), the offset of the first byte not
 // handled, the fingerprint of the bytes before it, the log's identity and
-// the last two lines before the place. The next run goes on from there while
-// the log still holds those bytes, whatever file it is now; otherwise it
-// looks for the lines.
+// the lines before the place, as the reader cut them: the last line, how
+// many times it stands there in a row (the same message twice in a second),
+// and the line before those. The next run goes on from there while the log
+// still holds those bytes, whatever file it is now; otherwise it looks for
+// the lines.
 struct LogPlace {
     std::string log;
     std::uintmax_t offset = 0;
     std::string fingerprint;
     std::optional<platform::FileIdentity> identity;
     PlaceAnchor lastLine;
+    std::uintmax_t repeats = 1;
     PlaceAnchor lineBefore;
     std::optional<OpenIntervals> open;
 };
 
 // The place file holds one record per log of the character (two logs may
 // share a character's files), and the intervals each left open. Files of
-// the first kind (five fields a record, no header) are still read. Throws
+// the first kind (five fields a record, no header) and of the second (no
+// count of repeats) are still read. Throws
 // Error with the file and the line when a record cannot be read.
 std::vector<LogPlace> ParseLogPlaces(std::string_view bytes, const std::filesystem::path& file);
 std::string LogPlacesBytes(const std::vector<LogPlace>& places);

@@ -443,12 +443,14 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     double units = state.ProgressUnits; // in a register: for all the compiler knows, the calls change the state
     ProgressPercent percent(units);
     StreamedFingerprint fingerprint;
+    RecentLineStarts lines;
 
     auto completeLine = [&](std::string_view line, std::uintmax_t end) {
         // Names the line in an error; a log of billions of empty lines must
         // not wrap it (a long has 32 bits on Windows).
         if (lineNumber < std::numeric_limits<long>::max())
             ++lineNumber;
+        lines.Add(handled); // the line began where the one before it ended
         handled = end;
         if (!line.empty()) {
             units += static_cast<double>(line.size()) * unitsPerByte;
@@ -593,7 +595,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     // so the line waits for the next run, which sees the CR LF as one end.
     if (inCarried && spilled && backup)
         backup->DropUnfinished();
-    return {handled, startAt == 0 ? fingerprint.Of() : std::string()};
+    return {handled, startAt == 0 ? fingerprint.Of() : std::string(), lines};
 }
 
 } // namespace tabrinth

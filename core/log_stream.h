@@ -4,9 +4,11 @@
 #include "core/run_state.h"
 #include "text/files.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,9 +59,25 @@ inline constexpr std::size_t kFingerprintSpan = 4096;
 // emptied already, replaced or rewritten is never taken for the one read.
 std::string LogFingerprint(std::uintmax_t length, std::string_view head, std::string_view tail);
 
+// Where the last lines a stream completed begin, as its reader cut them: a
+// Keep Log place is found again by these lines.
+struct RecentLineStarts {
+    static constexpr std::size_t kKept = 32;
+    std::array<std::uintmax_t, kKept> starts{};
+    std::uintmax_t count = 0; // lines completed
+    void Add(std::uintmax_t start) { starts[count++ % kKept] = start; }
+    // Where the line `back` lines before the last one begins (0: the last).
+    std::optional<std::uintmax_t> Back(std::size_t back) const {
+        if (back >= kKept || back >= count)
+            return std::nullopt;
+        return starts[(count - 1 - back) % kKept];
+    }
+};
+
 struct StreamedLog {
     std::uintmax_t handled = 0; // the offset just after the last complete line
     std::string fingerprint;    // of the bytes before it, as they were read
+    RecentLineStarts lines;
 };
 
 // Every line handler, in the order each line must see them, with the stamp

@@ -2,6 +2,7 @@
 
 #include "core/character_files.h"
 #include "core/log_place.h"
+#include "core/log_stream.h"
 #include "text/files.h"
 
 #include <cstdint>
@@ -11,32 +12,49 @@
 
 namespace tabrinth {
 
-// The last two lines before offset in an open log, as a place keeps them.
-void TakeAnchors(NativeFile& log, const std::filesystem::path& path, LogPlace& place);
+// The place's anchors: the lines before place.offset as the stream that
+// ended there cut them (the last of `lines` ends at the offset). A place
+// with no line before it has none.
+void TakeAnchors(NativeFile& log, const std::filesystem::path& path, LogPlace& place, const RecentLineStarts& lines);
+
+// How many bytes before a place its anchored lines take (they end at it).
+std::uintmax_t AnchoredLength(const LogPlace& place);
 
 // Where a place went in a log whose bytes before it changed (a line deleted
 // or edited above it, the log rewritten by an editor): the end of its last
-// line, found by its bytes, preferring a match whose line before matches
-// too, then the one nearest the old offset. nullopt when the line is
+// line, found by its bytes at the lines the log holds, preferring a match
+// with the line repeated as often and the line before it, then one with
+// the line repeated as often, then the one nearest the old offset; when the
+// last line is nowhere, the end of the line before it. `anchored` is how many
+// bytes before the place the lines found take. nullopt when the lines are
 // nowhere in the first size bytes.
-std::optional<std::uintmax_t> FindPlace(NativeFile& log, const std::filesystem::path& path, std::uintmax_t size,
-                                        const LogPlace& place);
+struct FoundPlace {
+    std::uintmax_t at = 0;
+    std::uintmax_t anchored = 0;
+};
+std::optional<FoundPlace> FindPlace(NativeFile& log, const std::filesystem::path& path, std::uintmax_t size,
+                                    const LogPlace& place);
 
-// The logs the game or another tool archived a character's log into:
-// "eqlog_Name_server-MM-DD-YY.txt" and the like, in the game folder and its
-// Logs folder, beside the log itself.
+// The logs the game or another tool archived or copied a character's log
+// into: "eqlog_Name_server-MM-DD-YY.txt" and the like, in the game folder
+// and its Logs folder, beside the log itself.
 std::vector<std::filesystem::path> ArchivesOf(const CharacterFiles& files);
 
-// The archive a place belongs to, open, and where its lines after the place
-// start: the archive with the log's old identity that still holds the bytes
-// before the place or its last lines; else any archive that holds the bytes
-// before the place; else the last lines, looked for in the newest archives.
+// An archive's lines a run counts before the log, from `from` to its end.
 struct ArchivedTail {
     std::filesystem::path path;
     NativeFile file;
     std::uintmax_t from = 0;
     std::uintmax_t size = 0;
 };
-std::optional<ArchivedTail> FindArchivedTail(const CharacterFiles& files, const LogPlace& place);
+
+// For a log that no longer holds its place: the archive that does (its
+// bytes before the place match, or it is the log itself, renamed, and holds
+// the place's lines), the longest when several do; then the logs begun
+// after it and archived before the log now read began, in the order of
+// their first stamps (a shorter copy of one of them left out). Empty when no
+// archive holds the place.
+std::vector<ArchivedTail> FindArchivedTails(const CharacterFiles& files, const LogPlace& place, NativeFile& log,
+                                            const std::filesystem::path& logPath);
 
 } // namespace tabrinth

@@ -101,9 +101,13 @@ KEEP LOG
 	place. The place is stored together with the run's other files,
 	so a crash never counts a line twice or skips one.
 
-	If the log was replaced, archived or emptied since the last run
-	(by the game, by you, or by another program), the run counts it
-	from its beginning and says so.
+	If the game archived the log since the last run, once or more,
+	the lines after the place in the archive and in each log
+	archived after it are counted first. A log moved into the Logs
+	folder, copied, or edited above the place goes on from it. If
+	the log was replaced or emptied since the last run (by you or by
+	another program), the run counts it from its beginning and says
+	so.
 
 	Clear Log and Keep Log exclude each other: ticking one unticks
 	the other. Going from Keep Log to Clear Log counts the lines

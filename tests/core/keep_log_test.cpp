@@ -43,6 +43,15 @@ std::vector<std::string> RunWith(const GameFolder& game, RunOptions options) {
     return observer.notices;
 }
 
+// A Keep Log run over the log found at `log` (in the game folder or Logs).
+std::vector<std::string> RunOn(const GameFolder& game, const fs::path& log) {
+    Notices observer;
+    RunInputs inputs = game.Inputs(kKeep);
+    inputs.LogPath = log;
+    GenerateRun(inputs, observer, FixedClock());
+    return observer.notices;
+}
+
 // What a character's files say, the backups and the place aside.
 std::string Results(const GameFolder& game) {
     std::string all;
@@ -100,10 +109,11 @@ TEST(KeepLog, CountsWhatClearLogCountsAndLeavesTheLog) {
 }
 
 // Whatever happens to the log between runs (copied, replaced by an identical
-// copy, archived by the game, a chat line deleted above the place, the whole
-// game folder moved) and wherever the runs fall (mid-line, one line a run),
-// a Keep Log character's files end as one run over the lines would leave
-// them.
+// copy, a copy kept beside it, archived by the game once or twice, a chat line
+// deleted above the place, moved between the game folder and Logs, the whole
+// game folder moved), whatever its line ends (CR LF, LF, a lone CR inside a
+// line) and wherever the runs fall (mid-line, one line a run), a Keep Log
+// character's files end as one run over the lines would leave them.
 TEST(KeepLog, PiecesEqualTheWhole) {
     struct Line {
         std::string text;
@@ -162,9 +172,10 @@ TEST(KeepLog, PiecesEqualTheWhole) {
             default: break;
             }
             const bool chat = message.empty();
+            const bool deletable = chat && sameSecond;
             if (chat)
-                message = "Thornwick says, 'line " + std::to_string(i) + "'";
-            lines.push_back({LogLine(stamp, message) + "\r\n", chat && sameSecond});
+                message = "Thornwick says, 'line " + std::to_string(i) + (!deletable && chance(30) ? "\rmore'" : "'");
+            lines.push_back({LogLine(stamp, message) + (chance(20) ? "\n" : "\r\n"), deletable});
         }
 
         // One run over every line that is not deleted.
@@ -175,6 +186,22 @@ TEST(KeepLog, PiecesEqualTheWhole) {
         std::size_t fed = 0;        // whole lines written to the log so far
         std::size_t counted = 0;    // whole lines the last run saw
         int archives = 0;
+        bool inLogs = false; // the log is in the Logs folder, not the game folder
+        auto logPath = [&] { return inLogs ? game.eq() / "Logs" / "eqlog_48_Thornwick.txt" : game.log(); };
+        // Archive names that do not sort in the order of their lines.
+        auto archive = [&] {
+            fs::create_directories(game.eq() / "Logs");
+            fs::rename(logPath(), game.eq() / "Logs" /
+                                      ("eqlog_48_Thornwick-" + std::to_string(10 + pick(90)) + "-" +
+                                       std::to_string(archives++) + ".txt"));
+            WriteBytes(logPath(), "");
+        };
+        auto more = [&](std::size_t most) {
+            std::string bytes;
+            for (std::size_t n = 1 + pick(most); n > 0 && fed < lines.size(); --n)
+                bytes += lines[fed++].text;
+            Append(logPath(), bytes);
+        };
         auto logBytes = [&] {
             std::string bytes;
             for (std::size_t i = firstInLog; i < fed; ++i)
@@ -196,18 +223,18 @@ TEST(KeepLog, PiecesEqualTheWhole) {
                 partial = lines[fed].text.substr(0, 1 + pick(lines[fed].text.size() - 1));
                 piece += partial;
             }
-            Append(game.log(), piece);
-            RunWith(game, kKeep);
+            Append(logPath(), piece);
+            RunOn(game, logPath());
             counted = fed;
 
             // Then something happens to the log, perhaps, at a line's end.
             if (!partial.empty())
                 continue;
-            switch (pick(8)) {
+            switch (pick(11)) {
             case 0: { // replaced by an identical copy, as editors save
-                const std::string bytes = ReadBytes(game.log());
+                const std::string bytes = ReadBytes(logPath());
                 WriteBytes(game.eq() / "copy.tmp", bytes);
-                fs::rename(game.eq() / "copy.tmp", game.log());
+                fs::rename(game.eq() / "copy.tmp", logPath());
                 break;
             }
             case 1: { // the game folder moved elsewhere
@@ -216,18 +243,11 @@ TEST(KeepLog, PiecesEqualTheWhole) {
                 game.folder = moved;
                 break;
             }
-            case 2: { // more lines, then archived by the game, which starts a new log
-                std::string more;
-                for (std::size_t n = pick(4); n > 0 && fed < lines.size(); --n)
-                    more += lines[fed++].text;
-                Append(game.log(), more);
-                fs::create_directories(game.eq() / "Logs");
-                fs::rename(game.log(), game.eq() / "Logs" /
-                                           ("eqlog_48_Thornwick-12-1" + std::to_string(archives++) + "-26.txt"));
-                WriteBytes(game.log(), "");
+            case 2: // more lines, then archived by the game, which starts a new log
+                more(4);
+                archive();
                 firstInLog = fed;
                 break;
-            }
             case 3: { // a chat line deleted above the place
                 std::vector<std::size_t> candidates;
                 for (std::size_t i = firstInLog + 1; i < counted; ++i)
@@ -237,13 +257,30 @@ TEST(KeepLog, PiecesEqualTheWhole) {
                     break;
                 deleted[candidates[pick(candidates.size())]] = true;
                 WriteBytes(game.eq() / "edit.tmp", logBytes());
-                fs::rename(game.eq() / "edit.tmp", game.log());
+                fs::rename(game.eq() / "edit.tmp", logPath());
+                break;
+            }
+            case 4: // a copy kept beside the log, which later changes may leave behind
+                WriteBytes(logPath().parent_path() / "eqlog_48_Thornwick-backup.txt", ReadBytes(logPath()));
+                break;
+            case 5: // archived twice before the next run, with lines in each log
+                more(3);
+                archive();
+                more(3);
+                archive();
+                firstInLog = fed;
+                break;
+            case 6: { // moved between the game folder and Logs
+                const fs::path from = logPath();
+                inLogs = !inLogs;
+                fs::create_directories(game.eq() / "Logs");
+                fs::rename(from, logPath());
                 break;
             }
             default: break;
             }
         }
-        RunWith(game, kKeep);
+        RunOn(game, logPath());
 
         GameFolder once;
         std::string all;
@@ -253,6 +290,114 @@ TEST(KeepLog, PiecesEqualTheWhole) {
         WriteBytes(once.log(), all);
         RunWith(once, kKeep);
         ASSERT_EQ(Results(game), Results(once));
+    }
+}
+
+// Whatever became of the log between two runs, each line is counted once: the
+// character's files end as one run over the lines would leave them.
+TEST(KeepLog, CountsEachLineOnceWhateverBecameOfTheLog) {
+    auto kill = [](int second) { return LogLine("24 20:00:" + std::to_string(10 + second), "You have slain a gnoll!"); };
+    auto chat = [](int second, std::string_view words) {
+        return LogLine("24 20:00:" + std::to_string(10 + second), "Thornwick says, '" + std::string(words) + "'");
+    };
+    const std::string a = kill(1) + "\r\n", b = kill(2) + "\r\n", c = kill(3) + "\r\n", d = kill(4) + "\r\n";
+    const std::string said = chat(2, "hail") + "\r\n";
+    // Replaced whole, as an editor saves.
+    auto rewrite = [](const fs::path& log, const std::string& bytes) {
+        WriteBytes(log.parent_path() / "edit.tmp", bytes);
+        fs::rename(log.parent_path() / "edit.tmp", log);
+    };
+    auto archive = [](const GameFolder& g, const char* name, const std::string& next) {
+        fs::create_directories(g.eq() / "Logs");
+        fs::rename(g.log(), g.eq() / "Logs" / name);
+        WriteBytes(g.log(), next);
+    };
+    struct Case {
+        const char* what;
+        // Plays the runs and changes; gives the lines one run should count.
+        std::function<std::string(GameFolder&)> play;
+        std::vector<std::string> notices; // each found in the last run's one notice
+    };
+    const Case cases[] = {
+        {"a copy kept beside the log, then a chat line deleted above the place",
+         [&](GameFolder& g) {
+             WriteBytes(g.log(), a + said + b);
+             RunWith(g, kKeep);
+             WriteBytes(g.eq() / "eqlog_48_Thornwick-backup.txt", a + said + b);
+             rewrite(g.log(), a + b);
+             Append(g.log(), c);
+             return a + b + c;
+         },
+         {}},
+        {"archived twice between two runs, the archives' names out of order",
+         [&](GameFolder& g) {
+             fs::create_directories(g.eq() / "Logs");
+             WriteBytes(g.eq() / "Logs" / "eqlog_48_Thornwick-older.txt",
+                        LogLine("23 19:00:00", "You have slain a gnoll!") + "\r\n");
+             WriteBytes(g.log(), a);
+             RunWith(g, kKeep);
+             Append(g.log(), b);
+             archive(g, "eqlog_48_Thornwick-12-31-25.txt", c);
+             archive(g, "eqlog_48_Thornwick-01-01-26.txt", d);
+             WriteBytes(g.eq() / "eqlog_48_Thornwick-copy.txt", d); // a copy of today's log
+             return a + b + c + d;
+         },
+         {"eqlog_48_Thornwick-12-31-25.txt, then eqlog_48_Thornwick-01-01-26.txt"}},
+        // With lines ended by LF, CR LF and a lone CR, the place's last line is
+        // the one the reader cut, whatever the lone CR is read as.
+        {"mixed line ends, a chat line deleted just above the last line",
+         [&](GameFolder& g) {
+             const std::string lone = chat(2, "hail") + "\r";
+             const std::string last = kill(2) + "\n";
+             WriteBytes(g.log(), a + chat(1, "a\rb") + "\n" + lone + last);
+             RunWith(g, kKeep);
+             rewrite(g.log(), a + chat(1, "a\rb") + "\n" + last);
+             Append(g.log(), c);
+             return a + chat(1, "a\rb") + "\n" + last + c;
+         },
+         {}},
+        {"moved from the game folder into Logs",
+         [&](GameFolder& g) {
+             g.server = "xegony";
+             const fs::path before = g.eq() / "eqlog_Thornwick_xegony.txt";
+             const fs::path after = g.eq() / "Logs" / "eqlog_Thornwick_xegony.txt";
+             WriteBytes(before, a + b);
+             RunOn(g, before);
+             fs::create_directories(after.parent_path());
+             fs::rename(before, after);
+             Append(after, c);
+             EXPECT_TRUE(RunOn(g, after).empty());
+             return a + b + c;
+         },
+         {}},
+        // The same kill twice in a second before the place, a third after it,
+        // and a longer line deleted above them: the place stays after the second.
+        {"the last lines repeat around the place, a line deleted above them",
+         [&](GameFolder& g) {
+             const std::string talk = chat(4, "a long line of chat that is deleted later on") + "\r\n";
+             WriteBytes(g.log(), a + talk + d + d);
+             RunWith(g, kKeep);
+             rewrite(g.log(), a + d + d);
+             Append(g.log(), d + c);
+             return a + d + d + d + c;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder game;
+        const std::string lines = c.play(game);
+        std::vector<std::string> notices;
+        if (game.server == "48")
+            notices = RunWith(game, kKeep);
+        GameFolder once;
+        once.server = game.server;
+        WriteBytes(once.log(), lines);
+        RunWith(once, kKeep);
+        EXPECT_EQ(Results(game), Results(once));
+        EXPECT_EQ(notices.size(), c.notices.size());
+        for (std::size_t i = 0; i < notices.size() && i < c.notices.size(); ++i)
+            EXPECT_NE(notices[i].find(c.notices[i]), std::string::npos) << notices[i];
     }
 }
 
@@ -408,6 +553,42 @@ TEST(KeepLog, ARunReplacesOnlyTheFilesItChanges) {
             EXPECT_EQ(platform::WritesSoFar().flushes, writes.flushes);
         }
     }
+}
+
+// A place file of the kind before the count of repeats is read as a last
+// line standing once: the run goes on from its place, also after a line
+// above it was deleted.
+TEST(KeepLog, APlaceFileWithoutRepeatsIsStillRead) {
+    GameFolder game;
+    const std::string said = CrLf({LogLine("24 20:00:00", "Thornwick says, 'hail'")});
+    const std::string counted = CrLf({LogLine("24 20:00:01", "You have slain a large rat!"),
+                                      LogLine("24 20:00:02", "You have slain a gnoll!")});
+    WriteBytes(game.log(), said + counted);
+    RunWith(game, kKeep);
+    // "tabrinth-place","3" and a count after the last line's hash, dropped.
+    std::string place = ReadBytes(game.data(".plc"));
+    ASSERT_EQ(place.find("\"tabrinth-place\",\"3\"\r\n"), 0u);
+    place.replace(18, 1, "2");
+    const std::size_t start = place.find("\"place\"");
+    const std::size_t end = place.find("\r\n", start);
+    std::vector<std::string> fields;
+    for (std::size_t from = start; from < end;) {
+        const std::size_t comma = std::min(place.find(',', from), end);
+        fields.push_back(place.substr(from, comma - from));
+        from = comma + 1;
+    }
+    ASSERT_EQ(fields.size(), 11u);
+    ASSERT_EQ(fields[8], "\"1\"");
+    fields.erase(fields.begin() + 8);
+    std::string record;
+    for (const std::string& f : fields)
+        record += (record.empty() ? "" : ",") + f;
+    place.replace(start, end - start, record);
+    WriteBytes(game.data(".plc"), place);
+    WriteBytes(game.log(), counted);
+    Append(game.log(), CrLf({LogLine("24 20:00:03", "You have slain a gnoll!")}));
+    EXPECT_TRUE(RunWith(game, kKeep).empty());
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n");
 }
 
 TEST(KeepLog, AMalformedPlaceFileIsRefusedWithItsLine) {
