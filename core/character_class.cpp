@@ -17,7 +17,8 @@ constexpr std::array<std::string_view, 16> kClassNames = {
     "Warrior", "Cleric", "Paladin", "Ranger",      "Shadow Knight", "Druid",   "Monk",     "Bard",
     "Rogue",   "Shaman", "Necromancer", "Wizard", "Magician",      "Enchanter", "Beastlord", "Berserker"};
 
-// The titles /who shows in place of the class from level 51 on.
+// The titles /who shows in place of the class from level 51 on, as the
+// game spells them.
 constexpr std::array<ClassTitle, 96> kTitles = {{
     {"Champion", "Warrior", 51},        {"Myrmidon", "Warrior", 55},       {"Warlord", "Warrior", 60},
     {"Overlord", "Warrior", 65},        {"Vanquisher", "Warrior", 70},     {"Imperator", "Warrior", 75},
@@ -42,7 +43,7 @@ constexpr std::array<ClassTitle, 96> kTitles = {{
     {"Prophet", "Shaman", 65},          {"Soothsayer", "Shaman", 70},      {"Spiritwatcher", "Shaman", 75},
     {"Heretic", "Necromancer", 51},     {"Defiler", "Necromancer", 55},    {"Warlock", "Necromancer", 60},
     {"Arch Lich", "Necromancer", 65},   {"Wraith", "Necromancer", 70},     {"Deathcaller", "Necromancer", 75},
-    {"Channeler", "Wizard", 51},        {"Evoker", "Wizard", 55},          {"Sorceror", "Wizard", 60},
+    {"Channeler", "Wizard", 51},        {"Evoker", "Wizard", 55},          {"Sorcerer", "Wizard", 60},
     {"Arcanist", "Wizard", 65},         {"Grand Arcanist", "Wizard", 70},  {"Arch Arcanist", "Wizard", 75},
     {"Elementalist", "Magician", 51},   {"Conjurer", "Magician", 55},      {"Arch Mage", "Magician", 60},
     {"Arch Convoker", "Magician", 65},  {"Arch Magus", "Magician", 70},    {"Grand Summoner", "Magician", 75},
@@ -102,6 +103,10 @@ std::optional<std::string_view> ClassOfWord(std::string_view word) {
     // Later clients write the class without its blank.
     if (word == "Shadowknight")
         return kClassNames[4];
+    // An older spelling of the level-60 Wizard's title, still met in logs
+    // and notes.
+    if (word == "Sorceror")
+        return kClassNames[11];
     for (const ClassTitle& title : kTitles)
         if (word == title.title)
             return title.className;

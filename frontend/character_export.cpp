@@ -168,6 +168,9 @@ std::string ExportJson(const ExportHeader& header, const CharacterData& data, co
         skill["cap"] = standing && standing->cap ? ordered_json(*standing->cap) : ordered_json(nullptr);
         skill["classMaximum"] =
             standing && standing->classMaximum ? ordered_json(*standing->classMaximum) : ordered_json(nullptr);
+        // Trade skills are told apart: the level does not cap them.
+        if (IsTradeSkill(row.name))
+            skill["tradeSkill"] = true;
         skills.push_back(std::move(skill));
     }
     ordered_json cls = nullptr;
@@ -246,12 +249,13 @@ std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHea
         tables.emplace_back("character", std::move(table).bytes());
     }
     {
-        CsvTable table({"skill", "value", "rating", "cap", "class maximum"});
+        CsvTable table({"skill", "value", "rating", "cap", "class maximum", "trade skill"});
         auto figure = [](const std::optional<int>& value) { return value ? std::to_string(*value) : std::string(); };
         for (const auto& row : data.skills.rows()) {
             const SkillStanding* standing = caps && row.value ? StandingOf(*caps, row.name) : nullptr;
             table.Row({u(row.name), row.value ? TrimText(row.value) : "", row.value ? Rating(row.value) : "",
-                       standing ? figure(standing->cap) : "", standing ? figure(standing->classMaximum) : ""});
+                       standing ? figure(standing->cap) : "", standing ? figure(standing->classMaximum) : "",
+                       row.value && IsTradeSkill(row.name) ? "yes" : ""});
         }
         tables.emplace_back("skills", std::move(table).bytes());
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <system_error>
 
 namespace tabrinth {
 namespace {
@@ -61,7 +62,12 @@ SkillCaps LoadSkillCaps(const std::string& ruleset) {
     const std::filesystem::path folder = DataFilesFolder();
     if (folder.empty())
         throw Error("the data folder that comes with the program (skill caps) is missing; reinstall Tabrinth");
-    return SkillCaps::Load(folder / SkillCapsFileName(ruleset));
+    const std::filesystem::path file = folder / SkillCapsFileName(ruleset);
+    std::error_code ec;
+    // No public source gives today's caps: without a file of them, none.
+    if (ruleset == kTodayRuleset && !std::filesystem::exists(file, ec))
+        return {};
+    return SkillCaps::Load(file);
 }
 
 SkillsReport MakeSkillsReport(const std::string& name, const CharacterData& data,
@@ -133,19 +139,34 @@ std::string SkillsText(const SkillsReport& report) {
     auto pad = [](std::string text, std::size_t size) {
         return text.size() < size ? std::string(size - text.size(), ' ') + text : text;
     };
-    out << "Skill" << std::string(width - 5, ' ') << "  Value    Cap  Maximum\n";
-    for (const SkillStanding& skill : report.skills) {
-        out << skill.name << std::string(width - skill.name.size(), ' ') << "  " << pad(std::to_string(skill.value), 5)
-            << "  " << pad(Figure(skill.cap), 5) << "  " << pad(Figure(skill.classMaximum), 7);
-        if (skill.mark != SkillStanding::Mark::None)
-            out << "  " << MarkWord(skill.mark);
+    auto table = [&](std::string_view heading, bool tradeSkills) {
+        out << heading << std::string(width - heading.size(), ' ') << "  Value    Cap  Maximum\n";
+        for (const SkillStanding& skill : report.skills) {
+            if (skill.tradeSkill != tradeSkills)
+                continue;
+            out << skill.name << std::string(width - skill.name.size(), ' ') << "  "
+                << pad(std::to_string(skill.value), 5) << "  " << pad(Figure(skill.cap), 5) << "  "
+                << pad(Figure(skill.classMaximum), 7);
+            if (skill.mark != SkillStanding::Mark::None)
+                out << "  " << MarkWord(skill.mark);
+            out << '\n';
+        }
+    };
+    const bool anyTrade = std::any_of(report.skills.begin(), report.skills.end(),
+                                      [](const SkillStanding& skill) { return skill.tradeSkill; });
+    width = std::max(width, anyTrade ? std::string_view("Trade skill").size() : 0);
+    table("Skill", false);
+    // Practised by choice, not raised by the level: apart, and never behind.
+    if (anyTrade) {
         out << '\n';
+        table("Trade skill", true);
     }
     return out.str();
 }
 
 std::string SkillsJson(const SkillsReport& report) {
     ordered_json skills = ordered_json::array();
+    ordered_json tradeSkills = ordered_json::array();
     for (const SkillStanding& skill : report.skills) {
         ordered_json entry = {{"name", Latin1ToUtf8(skill.name)},
                               {"value", skill.value},
@@ -153,7 +174,7 @@ std::string SkillsJson(const SkillsReport& report) {
                               {"classMaximum", JsonFigure(skill.classMaximum)}};
         if (skill.mark != SkillStanding::Mark::None)
             entry["mark"] = std::string(MarkWord(skill.mark));
-        skills.push_back(std::move(entry));
+        (skill.tradeSkill ? tradeSkills : skills).push_back(std::move(entry));
     }
     ordered_json doc = {{"name", Latin1ToUtf8(report.name)},
                         {"class", report.cls ? ordered_json(report.cls->className) : ordered_json(nullptr)},
@@ -161,7 +182,8 @@ std::string SkillsJson(const SkillsReport& report) {
                                                    : ordered_json(nullptr)},
                         {"level", report.level},
                         {"ruleset", report.ruleset},
-                        {"skills", std::move(skills)}};
+                        {"skills", std::move(skills)},
+                        {"tradeSkills", std::move(tradeSkills)}};
     return doc.dump(2) + "\n";
 }
 

@@ -79,10 +79,12 @@ private:
 };
 
 // A table for a terminal: one line a skill with its value, the cap at the
-// level, the class maximum ("-" where none is known) and its mark.
+// level, the class maximum ("-" where none is known) and its mark; the trade
+// skills in a table of their own after the others.
 std::string SkillsText(const SkillsReport& report);
 // JSON: the class as the game writes it (null when unknown) and one object
-// a skill with name, value, cap and classMaximum (null where unknown).
+// a skill with name, value, cap and classMaximum (null where unknown), the
+// trade skills in tradeSkills, the others in skills.
 std::string SkillsJson(const SkillsReport& report);
 
 } // namespace tabrinth

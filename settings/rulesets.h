@@ -8,7 +8,8 @@ namespace tabrinth {
 inline constexpr const char* kRulesetFileName = "rulesets.dat";
 
 // The ruleset whose caps a server's characters are measured against: the one
-// the ruleset file of the program folder gives the server, else classic.
+// the ruleset file of the program folder gives the server, else classic for a
+// numbered server of the classic era and today's for a named one.
 std::string RulesetOfServer(const std::filesystem::path& programDir, const std::string& server);
 
 // Gives the server a ruleset in the ruleset file (a later record wins).

@@ -156,16 +156,24 @@ SKILLS AGAINST THEIR CAPS
 	against that maximum, the black tick the cap at your level.
 	Skills 20 or more under the cap are marked behind, those at the
 	cap capped, those at the class maximum maxed. Sort them by how
-	far behind they are or by name. While following, a skill-up
-	moves its bar at once, and What Changed says when one reaches
-	the cap ("Offense 65: capped for level 12").
+	far behind they are or by name. Trade skills (Baking, Fishing,
+	Tailoring, ...) follow apart under their own heading and are
+	never behind; the game lets only one of them pass 200, so once
+	one has, the others show 200 as their cap. While following, a
+	skill-up moves its bar at once, and What Changed says when one
+	reaches the cap ("Offense 65: capped for level 12").
 
 	The class comes from your own /who line in the log (type /who
 	in the game), which always wins; otherwise choose it in the
 	Class list; otherwise Tabrinth takes it from a skill only one
-	class learns. The caps come from data/skill-caps-classic.csv,
-	which names its sources; a skill it has no figure for shows no
-	cap rather than a guess.
+	class learns. The caps are the game's own, a cap per class,
+	skill and level up to 65, from the classic-era server
+	emulator's copy of the game's skill cap table (EQMacEmu),
+	checked against the Project 1999 Wiki. They are kept in
+	data/skill-caps-classic.csv, which names its sources; a skill
+	it has no figure for shows no cap rather than a guess. A
+	character of today's game (a log named for its server, such as
+	eqlog_Name_xegony.txt) or above level 65 gets no classic caps.
 
 THE OVERVIEW
 

@@ -1,6 +1,7 @@
 #include "ui/skills_view.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -194,10 +195,28 @@ void SkillsView::Fill() {
         }
         return name(a) < name(b);
     });
+    // Trade skills apart, after the skills the level caps: practised by
+    // choice, they are never behind.
+    const auto trade = std::stable_partition(skills.begin(), skills.end(),
+                                             [](const SkillStanding& skill) { return !skill.tradeSkill; });
+    const int tradeFirst = static_cast<int>(trade - skills.begin());
+    const bool anyTrade = trade != skills.end();
     const int scroll = table_->verticalScrollBar() ? table_->verticalScrollBar()->value() : 0;
-    table_->setRowCount(static_cast<int>(skills.size()));
-    for (int row = 0; row < static_cast<int>(skills.size()); ++row) {
-        const SkillStanding& skill = skills[static_cast<std::size_t>(row)];
+    table_->clearSpans();
+    table_->setRowCount(static_cast<int>(skills.size()) + (anyTrade ? 1 : 0));
+    for (int index = 0; index < static_cast<int>(skills.size()); ++index) {
+        const SkillStanding& skill = skills[static_cast<std::size_t>(index)];
+        const int row = index + (anyTrade && index >= tradeFirst ? 1 : 0);
+        if (anyTrade && index == tradeFirst) {
+            auto* heading = new QTableWidgetItem("Trade skills");
+            QFont bold = heading->font();
+            bold.setBold(true);
+            heading->setFont(bold);
+            heading->setFlags(Qt::ItemIsEnabled);
+            heading->setToolTip("Not capped by the level, and only one may pass 200");
+            table_->setItem(row - 1, kSkill, heading);
+            table_->setSpan(row - 1, kSkill, 1, kColumns);
+        }
         auto* nameItem = new QTableWidgetItem(Latin1(skill.name));
         if (skill.mark != SkillStanding::Mark::None)
             nameItem->setForeground(MarkColour(skill.mark));

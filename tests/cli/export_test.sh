@@ -59,6 +59,8 @@ jsonschema.validate(doc, schema)
 assert doc["class"] == {"name": "Warrior", "source": "set", "levelShown": 0, "capLevel": 12, "ruleset": "classic"}, doc
 skills = {s["name"]: s for s in doc["skills"]}
 assert (skills["1H Slashing"]["cap"], skills["1H Slashing"]["classMaximum"]) == (65, 250), skills["1H Slashing"]
+# Trade skills are told apart; the others carry no such field.
+assert skills["Fishing"]["tradeSkill"] is True and "tradeSkill" not in skills["1H Slashing"], skills
 PY
 cli export --server 48 --name Thornwick --format json --out "$scratch/file.json" > /dev/null || fail "export --out"
 cmp -s "$scratch/out.json" "$scratch/file.json" || fail "the file differs from standard output"
@@ -72,7 +74,8 @@ expect_eq "$(cd "$scratch/tables" && ls | tr '\n' ' ')" \
     "csv files"
 grep -q 'Thornwick_48_skills.csv' "$scratch/said" || fail "the files written are named: $(cat "$scratch/said")"
 expect_eq "$(head -c 3 "${t}_skills.csv" | od -An -tx1 | tr -d ' ')" "efbbbf" "byte order mark"
-grep -q $'^1H Slashing,25,Very Bad,65,250\r$' "${t}_skills.csv" || fail "skills.csv: $(cat "${t}_skills.csv")"
+grep -q $'^1H Slashing,25,Very Bad,65,250,\r$' "${t}_skills.csv" || fail "skills.csv: $(cat "${t}_skills.csv")"
+grep -q $'^Fishing,9,Awful,65,200,yes\r$' "${t}_skills.csv" || fail "trade skill in skills.csv: $(cat "${t}_skills.csv")"
 grep -q $'Caf\xc3\xa9 crew' "${t}_character.csv" || fail "comment not in UTF-8"
 expect_eq "$(sed -n 1p "${t}_history.csv" | tr -d '\r\357\273\277')" "kind,time,name,value" "history header"
 expect_eq "$(sed -n 2p "${t}_history.csv" | tr -d '\r')" "Zone,2002-04-24 20:00:01,Highpass Hold,0" "ISO time"

@@ -36,7 +36,7 @@ std::vector<TitleCase> AllTitles() {
         {"Shadow Knight", {"Reaver", "Revenant", "Grave Lord", "Dread Lord", "Scourge Knight", "Bloodreaver"}},
         {"Shaman", {"Mystic", "Luminary", "Oracle", "Prophet", "Soothsayer", "Spiritwatcher"}},
         {"Warrior", {"Champion", "Myrmidon", "Warlord", "Overlord", "Vanquisher", "Imperator"}},
-        {"Wizard", {"Channeler", "Evoker", "Sorceror", "Arcanist", "Grand Arcanist", "Arch Arcanist"}},
+        {"Wizard", {"Channeler", "Evoker", "Sorcerer", "Arcanist", "Grand Arcanist", "Arch Arcanist"}},
     };
     const std::array<int, 6> levels = {51, 55, 60, 65, 70, 75};
     std::vector<TitleCase> cases;
@@ -90,6 +90,7 @@ TEST(ParseWhoLine, TakesOnlyTheCharactersOwnEntry) {
         {"classic entry", Who("[13 Warrior] Thornwick (Barbarian) <Wardens of the Pass> ZONE: highpass"), "Warrior",
          13},
         {"titled entry", Who("[60 Warlord] Thornwick (Barbarian)"), "Warrior", 60},
+        {"the older spelling of a title", Who("[60 Sorceror] Thornwick (Erudite)"), "Wizard", 60},
         {"name at the end", Who("[1 Shadow Knight] Thornwick"), "Shadow Knight", 1},
         {"today's title with its class", Who("[105 Huntmaster (Ranger)] Thornwick (Halfling)  ZONE: kattacastrumb"),
          "Ranger", 105},

@@ -80,10 +80,22 @@ void SkillsViewTest::capsNeedTheClassTheWhoLineOrThePlayerGives() {
     QVERIFY2(about->text().startsWith("Warrior (chosen by you), caps at level 12"), qPrintable(about->text()));
     const fs::path classFile = folders.data("48", "Thornwick", ".cls");
     QVERIFY2(ReadBytes(classFile).find("Warrior") != std::string::npos, ReadBytes(classFile).c_str());
-    // Behind first: the skill furthest under its cap heads the table
-    // (Fishing 9 of 200), by name after a choice of the order.
+    // Behind first: the skill furthest under its cap heads the table, by
+    // name after a choice of the order. Trade skills follow apart and are
+    // never behind: Fishing 9 of 65 at level 12 is no failing.
     auto* table = Find<QTableWidget>(window.get(), "tblSkills");
-    QCOMPARE(table->item(0, 0)->text(), QString("Fishing"));
+    QCOMPARE(table->item(0, 0)->text(), QString("Bind Wound")); // 18 of 65
+    int heading = -1;
+    int fishing = -1;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 0)->text() == "Trade skills")
+            heading = row;
+        if (table->item(row, 0)->text() == "Fishing")
+            fishing = row;
+    }
+    QVERIFY(heading > 0);
+    QVERIFY2(fishing > heading, qPrintable(QString("Fishing in row %1, the heading in %2").arg(fishing).arg(heading)));
+    QCOMPARE(ViewRow(window.get(), "Fishing"), QStringList({"9", "65", "200", ""}));
     Find<QComboBox>(window.get(), "cboSkillOrder")->setCurrentIndex(1);
     QCOMPARE(table->item(0, 0)->text(), QString("1H Slashing"));
 
