@@ -102,7 +102,8 @@ std::vector<LogPlace> ParseLogPlaces(std::string_view bytes, const std::filesyst
         return ParseFirstKind(again);
     }
     const long headerLine = reader.line();
-    if (reader.Text() != "2" || reader.line() != headerLine)
+    const std::string version = reader.Text();
+    if ((version != "2" && version != "3") || reader.line() != headerLine)
         throw Error(file, headerLine, "is a place file of an unknown version");
     std::vector<LogPlace> places;
     while (!reader.AtEnd()) {
@@ -133,6 +134,11 @@ std::vector<LogPlace> ParseLogPlaces(std::string_view bytes, const std::filesyst
             open.zoneClosing = ClosingFields(reader, line);
             open.levelClosing = ClosingFields(reader, line);
             places.back().open = std::move(open);
+        } else if (kind == "level") {
+            if (places.empty() || !places.back().open || places.back().open->Level)
+                throw Error(file, line, "holds a level that belongs to no open intervals");
+            places.back().open->Level = reader.Int16();
+            places.back().open->LevelUnknown = reader.WholeNumber() != 0;
         } else {
             throw Error(file, line, "holds an unknown record \"" + kind + "\"");
         }
@@ -146,7 +152,7 @@ std::string LogPlacesBytes(const std::vector<LogPlace>& places) {
     if (places.empty())
         return {};
     RecordWriter records;
-    records.Text(kTag).Text("2").EndRecord();
+    records.Text(kTag).Text("3").EndRecord();
     for (const LogPlace& place : places) {
         records.Text("place")
             .Text(place.log)
@@ -171,6 +177,8 @@ std::string LogPlacesBytes(const std::vector<LogPlace>& places) {
             WriteClosing(records, open->zoneClosing);
             WriteClosing(records, open->levelClosing);
             records.EndRecord();
+            if (open->Level)
+                records.Text("level").Number(*open->Level).Text(open->LevelUnknown ? "1" : "0").EndRecord();
         }
     }
     return records.bytes();
