@@ -867,6 +867,14 @@ std::string StoredSheet(const CharacterFiles& files) {
     return ReadWholeFile(files.report);
 }
 
+// Before the first run nothing is known of a character, not even its
+// level: the views that read its files say so rather than show level 1.
+void RequireGenerated(const CharacterFiles& files) {
+    std::error_code ec;
+    if (!std::filesystem::exists(files.sheetData, ec) || std::filesystem::file_size(files.sheetData, ec) == 0)
+        throw Error("Nothing is known of this character yet: run tabrinth-cli generate first.");
+}
+
 int Display(const QCommandLineParser& parser, std::ostream& out) {
     out << ForTerminal(StoredSheet(FindCharacter(parser).files)) << std::flush;
     return 0;
@@ -984,6 +992,7 @@ int Skills(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
         chosen = std::string(*cls);
     }
     const Character character = FindCharacter(parser);
+    RequireGenerated(character.files);
     const CharacterData data = LoadSheetData(character.files);
     std::string whoWins;
     const std::optional<CharacterClass> cls = KnownClass(character.files, character.name, chosen, &whoWins, ReadLog::Always);
@@ -1089,6 +1098,7 @@ int SetServer(const QCommandLineParser& parser, std::ostream& out) {
 // The one mistake and where the whole usage is: a page of usage would bury it.
 int Progress(const QCommandLineParser& parser, std::ostream& out) {
     const Character character = FindCharacter(parser);
+    RequireGenerated(character.files);
     const ProgressSummary summary = SummarizeProgress(LoadCharacterData(character.files));
     out << (parser.isSet("json") ? ProgressJson(summary) : ForTerminalLines(ProgressText(summary))) << std::flush;
     return 0;
@@ -1104,6 +1114,7 @@ int Deaths(const QCommandLineParser& parser, std::ostream& out) {
         last = static_cast<std::size_t>(n);
     }
     const Character character = FindCharacter(parser);
+    RequireGenerated(character.files);
     const CharacterData data = LoadCharacterData(character.files);
     out << (parser.isSet("json") ? DeathsJson(data.Recaps, last) : ForTerminalLines(DeathsText(data.Recaps, last)))
         << std::flush;

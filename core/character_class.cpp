@@ -177,22 +177,23 @@ std::optional<CharacterClass> MergeClass(std::optional<CharacterClass> kept, con
 ClassTracker::ClassTracker(std::string charName, std::optional<CharacterClass> stored)
     : charName_(std::move(charName)), current_(std::move(stored)) {}
 
-void ClassTracker::OnLine(std::string_view line) {
+int ClassTracker::OnLine(std::string_view line) {
     if (std::optional<WhoSighting> who = ParseWhoLine(line, charName_)) {
         current_ = MergeClass(current_, {std::string(who->className), who->level, ClassSource::Who});
-        return;
+        return who->level;
     }
     if (current_)
-        return; // an inferred class never replaces one already known
+        return 0; // an inferred class never replaces one already known
     const std::size_t p = MessageAt(line, phrases::kSkillUp);
     if (p == 0)
-        return;
+        return 0;
     const std::string_view rest = line.substr(p - 1 + phrases::kSkillUp.size());
     const std::size_t bang = rest.find('!');
     if (bang == std::string_view::npos)
-        return;
+        return 0;
     if (std::optional<std::string_view> decided = ClassOfDecidingSkill(rest.substr(0, bang)))
         current_ = CharacterClass{std::string(*decided), 0, ClassSource::Inferred};
+    return 0;
 }
 
 std::optional<CharacterClass> ScanLogForClass(const std::filesystem::path& log, std::string_view charName,

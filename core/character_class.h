@@ -69,7 +69,9 @@ std::optional<CharacterClass> MergeClass(std::optional<CharacterClass> kept, con
 class ClassTracker {
 public:
     ClassTracker(std::string charName, std::optional<CharacterClass> stored = std::nullopt);
-    void OnLine(std::string_view line);
+    // The level the line shows when it is the character's own /who line, 0
+    // for any other line.
+    int OnLine(std::string_view line);
     const std::optional<CharacterClass>& current() const noexcept { return current_; }
 
 private:

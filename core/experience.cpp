@@ -69,14 +69,16 @@ struct GainWording {
     GainKind kind;
 };
 
-// Every wording of a gain without an amount; older games end the first two
-// with "!!".
+// Every wording of a gain without an amount, each ended by "!", by "!!" in
+// older games (not the raid one), or by the share; in a zone with a bonus
+// " (with a bonus)" stands before the "!", and "!!" ends the raid one too.
 constexpr std::array<GainWording, 4> kGains{{
-    {"You gain experience!", GainKind::Solo},
-    {"You gained experience!", GainKind::Solo},
-    {"You gain party experience!", GainKind::Group},
-    {"You gained raid experience!", GainKind::Raid},
+    {"You gain experience", GainKind::Solo},
+    {"You gained experience", GainKind::Solo},
+    {"You gain party experience", GainKind::Group},
+    {"You gained raid experience", GainKind::Raid},
 }};
+constexpr std::string_view kBonus = " (with a bonus)";
 
 // After "You have gained (40838) ", on servers that show the amount.
 constexpr std::array<GainWording, 3> kAmountGains{{
@@ -94,13 +96,21 @@ std::optional<ExperienceGain> AbilityPoints(std::string_view rest) {
             return ExperienceGain{std::nullopt, std::nullopt, 1};
         return std::nullopt;
     }
-    // "2 ability points!"
+    // "2 ability points!", and today's "2 ability point(s)!  You now have 39
+    // ability point(s)."
     const std::size_t digits = LeadingDigits(rest);
     const auto count = DigitsValue(rest.substr(0, digits));
     rest.remove_prefix(digits);
-    if (!count || *count < 1 || (rest != " ability points!" && !(rest == " ability point!" && *count == 1)))
+    if (!count || *count < 1)
         return std::nullopt;
-    return ExperienceGain{std::nullopt, std::nullopt, *count};
+    for (std::string_view words : {" ability points!", " ability point(s)!", " ability point!"}) {
+        if (!rest.starts_with(words) || (words == " ability point!" && *count != 1))
+            continue;
+        const std::string_view after = rest.substr(words.size());
+        if (after.empty() || after.starts_with("  You now have "))
+            return ExperienceGain{std::nullopt, std::nullopt, *count};
+    }
+    return std::nullopt;
 }
 
 std::int64_t Capped(std::int64_t a, std::int64_t b) {
@@ -112,8 +122,16 @@ std::int64_t Capped(std::int64_t a, std::int64_t b) {
 
 std::optional<ExperienceGain> ExperienceOf(std::string_view line) {
     for (const auto& [phrase, kind] : kGains) {
-        if (const std::size_t p = MessageAt(line, phrase))
-            return GainEnding(kind, line.substr(p - 1 + phrase.size()), kind != GainKind::Raid);
+        const std::size_t p = MessageAt(line, phrase);
+        if (p == 0)
+            continue;
+        std::string_view rest = line.substr(p - 1 + phrase.size());
+        const bool bonus = rest.starts_with(kBonus);
+        if (bonus)
+            rest.remove_prefix(kBonus.size());
+        if (!rest.starts_with('!'))
+            return std::nullopt;
+        return GainEnding(kind, rest.substr(1), kind != GainKind::Raid || bonus);
     }
     static constexpr std::string_view kHaveGained = "You have gained ";
     const std::size_t p = MessageAt(line, kHaveGained);
@@ -139,10 +157,45 @@ void OnExperience(std::string_view line, RunState& state) {
     if (!gain)
         return;
     const std::string_view time = RunState::GameTime(line);
-    state.Experience.Add(state.Level, *gain, time);
+    // A hand-edited sheet may say 0 or less, which is no level gained on.
+    state.Experience.Add(state.LevelUnknown ? kLevelNotKnown : std::max<int>(state.Level, 1), *gain, time);
     if (gain->kind)
         state.Tell(RunEvent::Kind::Experience, line, {}, static_cast<long>(*gain->kind),
                    gain->thousandths ? static_cast<long>(*gain->thousandths) : -1);
+}
+
+void OnLevelShown(RunState& state, int levelBefore, int level) {
+    state.Level = static_cast<std::int16_t>(level);
+    if (!state.LevelUnknown)
+        return;
+    state.LevelUnknown = false;
+    state.Experience.Settle(std::max(levelBefore, 1));
+}
+
+void ExperienceData::Settle(int level) {
+    const auto waiting =
+        std::find_if(levels.begin(), levels.end(), [](const ExperienceRow& row) { return row.level == kLevelNotKnown; });
+    if (waiting == levels.end() || level == kLevelNotKnown)
+        return;
+    ExperienceRow moved = *waiting;
+    moved.level = level;
+    if (ExperienceRow* row = Find(level)) {
+        // Only a hand-edited file holds both; the figures add up.
+        row->solo = Capped(row->solo, moved.solo);
+        row->group = Capped(row->group, moved.group);
+        row->raid = Capped(row->raid, moved.raid);
+        row->figured = Capped(row->figured, moved.figured);
+        row->thousandths = Capped(row->thousandths, moved.thousandths);
+        row->abilityPoints = Capped(row->abilityPoints, moved.abilityPoints);
+        levels.erase(waiting);
+    } else if (moved == ExperienceRow{level}) {
+        levels.erase(waiting);
+    } else {
+        *waiting = moved;
+    }
+    for (ExperiencePoint& point : points)
+        if (point.level == kLevelNotKnown)
+            point.level = level;
 }
 
 ExperienceRow* ExperienceData::Find(int level) {

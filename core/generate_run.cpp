@@ -95,6 +95,17 @@ const std::string& Kept(FilesAsRead& asRead, const fs::path& path, std::string b
     return asRead.back().bytes;
 }
 
+// A character never counted has no level its counted lines can vouch for:
+// the sheet's may come from a run that did not count and read much further
+// on. Its experience waits (kLevelNotKnown) until a line shows the level, and
+// goes on waiting in the next runs while it has not. (Keep Log goes on at the
+// level its place keeps, see ReopenIntervals.)
+void CountingLevel(RunState& state) {
+    const ExperienceData& experience = state.Experience;
+    state.LevelUnknown = (state.LevelTimeTable.empty() && experience.levels.empty()) ||
+                         experience.Find(kLevelNotKnown) != nullptr;
+}
+
 void LoadCharacter(const CharacterFiles& files, const std::string& sheetBytes, RunState& state, FilesAsRead& asRead) {
     LoadTallyTable(Kept(asRead, files.kills, ReadIfPresent(files.kills)), files.kills, state.KillTable);
     LoadTallyTable(Kept(asRead, files.deaths, ReadIfPresent(files.deaths)), files.deaths, state.DeathTable);
@@ -108,6 +119,8 @@ void LoadCharacter(const CharacterFiles& files, const std::string& sheetBytes, R
         ParseExperienceFile(Kept(asRead, files.experience, ReadIfPresent(files.experience)), files.experience);
     state.Recaps = ParseRecapFile(Kept(asRead, files.recaps, ReadIfPresent(files.recaps)), files.recaps);
     ReadSheetData(sheetBytes, files.sheetData, state);
+    if (state.options.Counts())
+        CountingLevel(state);
 }
 
 struct Sections {

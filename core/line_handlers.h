@@ -38,6 +38,11 @@ inline constexpr std::string_view kGainSolo = "You gain experience!";
 inline constexpr std::string_view kGainedSolo = "You gained experience!";
 inline constexpr std::string_view kGainParty = "You gain party experience!";
 inline constexpr std::string_view kGainedRaid = "You gained raid experience!";
+// In a zone with a bonus: "You gain experience (with a bonus)!", with "!!"
+// on older servers and the share after it on today's.
+inline constexpr std::string_view kGainSoloBonus = "You gain experience (with a bonus)!";
+inline constexpr std::string_view kGainPartyBonus = "You gain party experience (with a bonus)!";
+inline constexpr std::string_view kGainedRaidBonus = "You gained raid experience (with a bonus)!";
 // Several levels at once: "You have gained 2 levels! Welcome to level 12!"
 // and "You LOST 2 levels! You are now level 10!".
 inline constexpr std::string_view kGainedSeveral = "You have gained ";
@@ -67,6 +72,9 @@ void OnFaction(std::string_view line, RunState& state);
 void OnFish(std::string_view line, RunState& state);
 // Experience and ability points, booked to the level the character is on.
 void OnExperience(std::string_view line, RunState& state);
+// A line that shows the level: levelBefore is the level the lines before it
+// were read at, level the one the character has from it on.
+void OnLevelShown(RunState& state, int levelBefore, int level);
 
 std::string NormalizeCreatureName(std::string_view text);
 void AddTally(TallyRows& table, TallyIndex& index, const std::string& name, std::int16_t level);

@@ -139,6 +139,11 @@ std::vector<LogPlace> ParseLogPlaces(std::string_view bytes, const std::filesyst
             open.zoneClosing = ClosingFields(reader, line);
             open.levelClosing = ClosingFields(reader, line);
             places.back().open = std::move(open);
+        } else if (kind == "level") {
+            if (places.empty() || !places.back().open || places.back().open->Level)
+                throw Error(file, line, "holds a level that belongs to no open intervals");
+            places.back().open->Level = reader.Int16();
+            places.back().open->LevelUnknown = reader.WholeNumber() != 0;
         } else {
             throw Error(file, line, "holds an unknown record \"" + kind + "\"");
         }
@@ -178,6 +183,8 @@ std::string LogPlacesBytes(const std::vector<LogPlace>& places) {
             WriteClosing(records, open->zoneClosing);
             WriteClosing(records, open->levelClosing);
             records.EndRecord();
+            if (open->Level)
+                records.Text("level").Number(*open->Level).Text(open->LevelUnknown ? "1" : "0").EndRecord();
         }
     }
     return records.bytes();

@@ -46,6 +46,11 @@ struct OpenIntervals {
     bool CarryPending = false;
     TableClosing zoneClosing;
     TableClosing levelClosing;
+    // The level the open level interval is on, and whether the lines counted
+    // so far showed it: a run that did not count may have moved the sheet's
+    // level past the place since. None in files of older versions.
+    std::optional<std::int16_t> Level;
+    bool LevelUnknown = false;
     friend bool operator==(const OpenIntervals&, const OpenIntervals&) = default;
 };
 

@@ -91,6 +91,9 @@ constexpr Phrase kPhrases[] = {
     MakePhrase(phrases::kGainedSolo, kExperienceBit),
     MakePhrase(phrases::kGainParty, kExperienceBit),
     MakePhrase(phrases::kGainedRaid, kExperienceBit),
+    MakePhrase(phrases::kGainSoloBonus, kExperienceBit),
+    MakePhrase(phrases::kGainPartyBonus, kExperienceBit),
+    MakePhrase(phrases::kGainedRaidBonus, kExperienceBit),
     MakePhrase(phrases::kGainedSeveral, kExperienceBit), // amounts and ability points
 };
 
@@ -260,8 +263,10 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
     if (stamp && state.options.Counts())
         state.Recaps.Notice(line);
     if (handlers == 0) {
-        if (state.classTracker && MayBeWhoEntry(line)) [[unlikely]]
-            state.classTracker->OnLine(line);
+        if (state.classTracker && MayBeWhoEntry(line)) [[unlikely]] {
+            if (const int shown = state.classTracker->OnLine(line))
+                OnLevelShown(state, shown, shown);
+        }
         return;
     }
     if (handlers & kKillBit)

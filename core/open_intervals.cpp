@@ -53,7 +53,8 @@ void TakeBack(TimeRows& table, const TableClosing& closing) {
 
 OpenIntervals CloseKeepingIntervals(RunState& state) {
     OpenIntervals open{state.TimedZone,        state.ZoneStart,    state.LevelStart, state.FirstStamp,
-                       state.LastStamp,        state.CarriedLevelTime, state.CarryPending, {}, {}};
+                       state.LastStamp,        state.CarriedLevelTime, state.CarryPending, {}, {},
+                       state.Level,            state.LevelUnknown};
     const TimeRows zones = state.ZoneTimeTable;
     const TimeRows levels = state.LevelTimeTable;
     CloseZoneAtEnd(state);
@@ -76,6 +77,10 @@ bool ReopenIntervals(const OpenIntervals& open, RunState& state) {
     state.LastStamp = open.LastStamp;
     state.CarriedLevelTime = open.CarriedLevelTime;
     state.CarryPending = open.CarryPending;
+    if (open.Level) {
+        state.Level = *open.Level;
+        state.LevelUnknown = open.LevelUnknown;
+    }
     return true;
 }
 

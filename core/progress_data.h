@@ -54,6 +54,10 @@ struct ExperiencePoint {
 // minutes, and a chart needs only the recent levels.
 inline constexpr std::size_t kExperiencePointsKept = 20000;
 
+// The level experience waits under while the character's level is not known
+// yet: a character's first counted lines before any level message or /who.
+inline constexpr int kLevelNotKnown = 0;
+
 struct ExperienceData {
     std::vector<ExperienceRow> levels; // in the order the levels were first gained on
     std::vector<ExperiencePoint> points;
@@ -62,6 +66,9 @@ struct ExperienceData {
     const ExperienceRow* Find(int level) const;
     // Books one gain to a level. gameTime: the line's time stamp text.
     void Add(int level, const ExperienceGain& gain, std::string_view gameTime);
+    // What waits under kLevelNotKnown goes to the level it was read at, now
+    // known; a row that waits empty goes away.
+    void Settle(int level);
     friend bool operator==(const ExperienceData&, const ExperienceData&) = default;
 };
 

@@ -80,7 +80,14 @@ using FactionIndex = FirstRowIndex<FactionRow, &FactionRow::group>;
 struct RunState {
     RunOptions options;
 
+    // The level at the line being read: the newest of a level message and
+    // the character's own /who line.
     std::int16_t Level = 1;
+    // A character never counted before has no level the counted lines can
+    // vouch for (the sheet may hold one a run that did not count read much
+    // further on): its experience waits under level 0 until the first level
+    // message or /who tells the level those lines were read at.
+    bool LevelUnknown = false;
     std::string SheetZone;
     std::int32_t FishCount = 0; // 32-bit: a long fishing career passes 32,767
     std::size_t LongestSkillName = 0;

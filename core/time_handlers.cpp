@@ -173,6 +173,7 @@ void OnLevelGained(std::string_view line, RunState& state) {
     } else {
         return;
     }
+    OnLevelShown(state, levelLeft, state.Level);
     state.Tell(RunEvent::Kind::LevelGained, line, {}, before, state.Level);
     if (!state.options.Counts())
         return;
@@ -183,15 +184,19 @@ void OnLevelGained(std::string_view line, RunState& state) {
 
 void OnLevelLost(std::string_view line, RunState& state) {
     const long before = state.Level;
+    int levelLeft = 0;
     if (std::size_t p = MessageAt(line, kLost); p != 0) {
         state.Level = LevelAfter(line, p, kLost);
+        levelLeft = state.Level + 1;
     } else if (auto several = SeveralLevelsAt(line, kLostSeveral, " levels! You are now level ")) {
         if (several->level < 1)
             return; // no level below 1: not the game's message
         state.Level = ToInt16(several->level);
+        levelLeft = state.Level + static_cast<int>(several->count);
     } else {
         return;
     }
+    OnLevelShown(state, levelLeft, state.Level);
     state.Tell(RunEvent::Kind::LevelLost, line, {}, before, state.Level);
     if (!state.options.Counts())
         return;

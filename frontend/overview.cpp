@@ -3,6 +3,7 @@
 #include "core/character_class.h"
 #include "core/character_files.h"
 #include "core/history.h"
+#include "core/progress_data.h"
 #include "core/run_state.h"
 #include "core/sheet_data.h"
 #include "core/statistics_files.h"
@@ -111,23 +112,38 @@ long long Total(const TallyRows& rows) {
     return static_cast<long long>(count);
 }
 
-void FillFromHistory(OverviewRow& row, const fs::path& history, long long now) {
+void FillFromHistory(OverviewRow& row, const fs::path& history, const fs::path& experience, long long now) {
     const long long weekStart = now - kWeekSeconds;
     const HistoryRecords records = HistoryOfTheWeek(history, weekStart);
     if (!records.empty())
         row.lastPlayed = IsoTime(records.back().time);
     std::map<std::string, int> skillUps;
-    std::optional<long long> previous;
+    // The moments of the week the files hold: the history's, and each minute
+    // with experience, which a fight between two zones fills.
+    std::vector<long long> moments;
+    auto inWeek = [&](std::string_view time) -> std::optional<long long> {
+        const std::optional<long long> at = CivilSeconds(IsoTime(time));
+        return at && *at >= weekStart && *at <= now ? at : std::nullopt;
+    };
     for (const HistoryRecord& record : records) {
-        const std::optional<long long> at = CivilSeconds(IsoTime(record.time));
-        if (!at || *at < weekStart || *at > now)
+        const std::optional<long long> at = inWeek(record.time);
+        if (!at)
             continue;
-        if (previous && *at >= *previous && *at - *previous <= kAwayAfterSeconds)
-            row.weekPlaySeconds += static_cast<double>(*at - *previous);
-        previous = at;
+        moments.push_back(*at);
         if (record.kind == HistoryRecord::Kind::SkillUp)
             ++skillUps[record.name];
     }
+    for (const ExperiencePoint& point : ParseExperienceFile(ReadIfPresent(experience), experience).points)
+        if (const std::optional<long long> at = inWeek(point.time))
+            moments.push_back(*at);
+    std::sort(moments.begin(), moments.end());
+    for (std::size_t i = 1; i < moments.size(); ++i)
+        if (moments[i] - moments[i - 1] <= kAwayAfterSeconds)
+            row.weekPlaySeconds += static_cast<double>(moments[i] - moments[i - 1]);
+    // A history that starts this week (it is read from its start then) holds
+    // every counting run: all the time counted was played this week.
+    if (!records.empty() && inWeek(records.front().time))
+        row.weekPlaySeconds = std::max(row.weekPlaySeconds, row.playSeconds);
     // The most raised skill; between equals, the first by name, so the
     // row does not change from one look to the next.
     for (const auto& [skill, ups] : skillUps) {
@@ -168,7 +184,7 @@ OverviewRow RowOf(const CatalogueRow& listed, const fs::path& eqDirectory, long 
             row.keepLog = options.KeepLog;
             row.clearLog = options.ClearLog;
         }
-        FillFromHistory(row, files.history, now);
+        FillFromHistory(row, files.history, files.experience, now);
     } catch (const Error& e) {
         row.problem = e.what();
     }

@@ -37,9 +37,10 @@ struct OverviewRow {
 };
 
 // A row per character of the catalogue, in its order. now decides the last
-// 7 days. The week's play time is the time between the history's moments
-// (skill-ups, zones, levels, deaths) that lie at most 20 minutes apart: a
-// longer gap counts as time away.
+// 7 days. The week's play time is the time between the moments the files
+// hold (skill-ups, zones, levels, deaths, each minute with experience) that
+// lie at most 20 minutes apart, a longer gap counting as time away; and all
+// the time counted when the history starts within the week.
 std::vector<OverviewRow> BuildOverview(const CharacterCatalogue& catalogue, const std::filesystem::path& eqDirectory,
                                        const QDateTime& now);
 

@@ -76,8 +76,12 @@ std::string RecapLineText(std::string_view line) {
 ProgressSummary SummarizeProgress(const CharacterData& data) {
     ProgressSummary summary;
     summary.level = data.Level;
+    // What waits for a line that shows the level was all read on one level,
+    // the one the character is on as far as anything tells.
     if (const ExperienceRow* row = data.Experience.Find(data.Level))
         summary.onLevel = *row;
+    else if (const ExperienceRow* waiting = data.Experience.Find(kLevelNotKnown))
+        summary.onLevel = *waiting;
     summary.onLevel.level = data.Level;
     summary.secondsOnLevel = SecondsOn(data.LevelTimeTable, data.Level);
     for (const ExperienceRow& row : data.Experience.levels) {
@@ -115,7 +119,8 @@ ProgressSummary SummarizeProgress(const CharacterData& data) {
     }
     std::vector<const ExperienceRow*> rows;
     for (const ExperienceRow& row : data.Experience.levels)
-        rows.push_back(&row);
+        if (row.level != kLevelNotKnown) // what waits for a line that shows the level is no level's yet
+            rows.push_back(&row);
     std::sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return a->level < b->level; });
     for (std::size_t i = rows.size() > kSummaryLevels ? rows.size() - kSummaryLevels : 0; i < rows.size(); ++i)
         summary.levels.push_back({rows[i]->level, rows[i]->Gains(),

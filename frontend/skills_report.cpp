@@ -43,7 +43,9 @@ std::optional<CharacterClass> KnownClass(const CharacterFiles& files, const std:
         if (known->className != *chosen && whoWins)
             *whoWins = known->className;
     }
-    if (known && known != stored) {
+    // Reading the class keeps nothing: the next run keeps what the log
+    // shows. Only a class the player chose is kept at once.
+    if (chosen && known && known != stored) {
         const CharacterLock lock(files);
         WriteClassFile(files.characterClass, *known);
     }

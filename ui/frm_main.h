@@ -327,6 +327,8 @@ private:
     QString chartCapsKey_;
     // The log the class was last looked for in.
     std::filesystem::path classReadFor_;
+    // What that reading found, shown until a run keeps the class.
+    std::optional<CharacterClass> classRead_;
     // The caps of the ruleset read last, kept while it stays the same.
     std::optional<std::pair<std::string, SkillCaps>> caps_;
 };

@@ -218,16 +218,22 @@ void frmMain::RefreshSkills() {
     try {
         // The log is read for the class once a selection, and only while no
         // run has kept one: each run keeps it up to date after that.
-        const ReadLog readLog = classReadFor_ != files.log ? ReadLog::WhenNoneKept : ReadLog::Never;
+        const bool firstLook = classReadFor_ != files.log;
         classReadFor_ = files.log;
         std::optional<CharacterClass> cls;
         try {
-            cls = KnownClass(files, CharName, std::nullopt, nullptr, readLog);
+            cls = KnownClass(files, CharName, std::nullopt, nullptr,
+                             firstLook ? ReadLog::WhenNoneKept : ReadLog::Never);
         } catch (const Error&) {
-            // Found but not kept (a folder we may not write to): shown all
-            // the same, and the run says why it cannot keep its files.
+            // A log that cannot be read for it: the kept class, if any (a
+            // class file that cannot be read is told below).
             cls = ReadClassFile(files.characterClass);
         }
+        // Looking keeps nothing: what the log showed is shown until a run keeps it.
+        if (firstLook)
+            classRead_ = cls;
+        else if (!cls)
+            cls = classRead_;
         const CharacterData data = LoadSheetData(files);
         const std::string ruleset = RulesetOfServer(programDir_, ServerNumber);
         if (!caps_ || caps_->first != ruleset)

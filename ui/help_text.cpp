@@ -180,7 +180,10 @@ THE OVERVIEW
 	The Overview tab, the last beside What Changed, shows every
 	character of the game folder in one row: server, class, level,
 	the zone last entered, when it last played, its play time in
-	all and in the last 7 days, kills, deaths, the skill raised
+	all and in the last 7 days (the time between the moments its
+	files hold, skill-ups, zones, levels, deaths and each minute
+	with experience, at most 20 minutes apart; all of it for a
+	character first counted this week), kills, deaths, the skill raised
 	most this week and whether it keeps or clears its log. Click a
 	heading to sort by it, again to reverse. Double-click a row to
 	select that character. It is read from the characters' own
@@ -327,14 +330,18 @@ THE GAME'S MESSAGES THAT ARE READ
 	  (Today's "You have entered an Arena (PvP) area." and the like
 	  only tell of an area inside the zone: no zone change.)
 
-	Levels:
-		You raise a level! Welcome to level 12!
+	Levels, and your own /who line:
 		You have gained a level! Welcome to level 12!
 		You have gained 2 levels! Welcome to level 12!
-		You LOST a level! You are now level 10.
-		You LOST 2 levels! You are now level 10!
+		You LOST a level! You are now level 10!
+		[12 Warrior] Thornwick (Barbarian)
 	  (Several levels at once are one change for the time per
-	  level.)
+	  level. The level at each line is the newest of these; it is
+	  the level the sheet, the progress, the caps and the feed use.
+	  A run without Clear Log or Keep Log never moves the level the
+	  next Keep Log run books the same lines to, and a character
+	  counted for the first time keeps its experience waiting until
+	  a line shows its level.)
 
 	Kills and deaths:
 		You have slain a large rat!
@@ -343,6 +350,7 @@ THE GAME'S MESSAGES THAT ARE READ
 		You have fallen to your death!
 		You have choked to death, unable to breathe!
 		You have burned to death!
+		You have been slain by an unseen hand!  (row "Unseen Hand")
 
 	Faction, each after "Your faction standing with Miners":
 		got better.
@@ -367,9 +375,12 @@ THE GAME'S MESSAGES THAT ARE READ
 		You gain experience!!
 		You gain party experience!!
 		You gained raid experience!
+		You gain experience (with a bonus)!!
+		You gain party experience (with a bonus)! (0.112%)
+		You gained raid experience (with a bonus)!
 		You have gained (40838) raid experience! (0.076%)
 		You have gained an ability point!  You now have 5 ability points.
-		You have gained 2 ability points!
+		You have gained 2 ability point(s)!  You now have 39 ability point(s).
 	  (Older games write no share of the level; servers that show
 	  the amount write it in brackets.)
 

@@ -57,7 +57,18 @@ assert len(doc) == 1 and doc[0]["killer"] == "General Death" and doc[0]["time"] 
 assert doc[0]["lines"][-1] == "[Wed Apr 24 21:00:00 2002] You died.", doc
 PY
 
-# A character with nothing counted yet.
+# A character no run has read: nothing is known of it, not even level 1, and
+# looking writes nothing into the data folder.
+before=$(ls "$scratch/game/Tabrinth")
+for command in progress deaths skills; do
+    cli $command --name Mira > "$scratch/out" 2> "$scratch/err"
+    expect_eq "$?" "1" "$command of a character never read"
+    grep -q 'run tabrinth-cli generate first' "$scratch/err" || fail "$command refusal: $(cat "$scratch/err")"
+done
+cli overview > /dev/null || fail "overview"
+expect_eq "$(ls "$scratch/game/Tabrinth")" "$before" "the data folder after looking"
+# Read once without counting: the level is known, nothing was counted.
+cli generate --name Mira --options "" --quiet || fail "generate Mira"
 cli progress --name Mira > "$scratch/out" || fail "progress of a character never counted"
 grep -q '^Next level: not enough data yet$' "$scratch/out" || fail "nothing counted: $(cat "$scratch/out")"
 expect_eq "$(cli deaths --name Mira)" "No deaths recorded." "no deaths"

@@ -46,7 +46,18 @@ TEST(Experience, EveryWordingAndItsNearMisses) {
         {"You have gained (40838) raid experience! (0.076%)", Expected{GainKind::Raid, 76}},
         {"You have gained (1200) experience! (2.500%)", Expected{GainKind::Solo, 2500}},
         {"You have gained (905) party experience!", Expected{GainKind::Group}},
+        // In a zone with a bonus: "!!" in older games, "!" and the share in today's.
+        {"You gain experience (with a bonus)!!", Expected{GainKind::Solo}},
+        {"You gain party experience (with a bonus)!!", Expected{GainKind::Group}},
+        {"You gained raid experience (with a bonus)!!", Expected{GainKind::Raid}},
+        {"You gain experience (with a bonus)!", Expected{GainKind::Solo}},
+        {"You gained raid experience (with a bonus)!", Expected{GainKind::Raid}},
+        {"You gain experience (with a bonus)! (3.200%)", Expected{GainKind::Solo, 3200}},
+        {"You gain party experience (with a bonus)! (0.112%)", Expected{GainKind::Group, 112}},
         // Ability points.
+        {"You have gained 2 ability point(s)!  You now have 39 ability point(s).",
+         Expected{std::nullopt, std::nullopt, 2}},
+        {"You have gained 3 ability point(s)!", Expected{std::nullopt, std::nullopt, 3}},
         {"You have gained an ability point!  You now have 5 ability points.", Expected{std::nullopt, std::nullopt, 1}},
         {"You have gained an ability point!  You now have 1 ability point.", Expected{std::nullopt, std::nullopt, 1}},
         {"You have gained an ability point!", Expected{std::nullopt, std::nullopt, 1}},
@@ -57,6 +68,10 @@ TEST(Experience, EveryWordingAndItsNearMisses) {
         {"You gain experience! (abc%)", std::nullopt},
         {"You gain experience! (1.%)", std::nullopt},
         {"You gain experience!!!", std::nullopt},
+        {"You gain experience (with a bonus)", std::nullopt},
+        {"You gain experience (with a bonus)!!!", std::nullopt},
+        {"You gain experience (with no bonus)!", std::nullopt},
+        {"You have gained 2 ability point(s)! Hooray", std::nullopt},
         {"You gained raid experience!!", std::nullopt},
         {"You gain party experience points!", std::nullopt},
         {"You have lost experience.", std::nullopt},
@@ -134,6 +149,75 @@ TEST(Experience, NothingIsCountedOrWrittenWithoutCounting) {
     WriteBytes(game.log(), CrLf({LogLine("24 20:01:00", "You have entered Highpass Hold.")}));
     game.Run(kClear);
     EXPECT_FALSE(std::filesystem::exists(game.data(".exp")));
+}
+
+constexpr RunOptions kKeep{.Time = true, .KeepLog = true};
+
+// Each line's experience goes to the level the character had at that line,
+// the newest of a level message and its own /who, whatever runs that did not
+// count read before: they move the sheet's level, never the level counting
+// goes on at.
+TEST(Experience, ARunThatDoesNotCountLeavesTheLevelEachLineIsBookedTo) {
+    auto levels = [](const GameFolder& game) {
+        std::vector<std::pair<int, std::int64_t>> shares;
+        for (const ExperienceRow& row : ReadExperience(game).levels)
+            shares.emplace_back(row.level, row.thousandths);
+        return shares;
+    };
+    using Shares = std::vector<std::pair<int, std::int64_t>>;
+    {
+        SCOPED_TRACE("a level message, after a plain run read it");
+        GameFolder game;
+        WriteBytes(game.log(),
+                   CrLf({LogLine("24 20:00:00", "Welcome to EverQuest!"),
+                         LogLine("24 20:01:00", "You gain experience (with a bonus)! (40.000%)"),
+                         LogLine("24 20:02:00", "You gain party experience (with a bonus)! (59.000%)"),
+                         LogLine("24 20:02:00", "You have gained a level! Welcome to level 12!"),
+                         LogLine("24 20:03:00", "You gained raid experience (with a bonus)!!"),
+                         LogLine("24 20:04:00", "You gain experience! (10.000%)"),
+                         LogLine("24 20:05:00", "You have gained 2 ability point(s)!  You now have 39 ability point(s).")}));
+        game.Run();
+        game.Run(kKeep);
+        EXPECT_EQ(levels(game), (Shares{{11, 99000}, {12, 10000}}));
+        const ExperienceData data = ReadExperience(game);
+        EXPECT_EQ(data.levels[1], (ExperienceRow{12, 1, 0, 1, 1, 10000, 2}));
+        EXPECT_EQ(data.points.front(), (ExperiencePoint{11, "Wed Apr 24 20:01:00 2002", 40000}));
+    }
+    {
+        SCOPED_TRACE("the character's own /who, then lines a plain run read first");
+        GameFolder game;
+        WriteBytes(game.log(), CrLf({LogLine("24 20:00:00", "Welcome to EverQuest!"),
+                                     LogLine("24 20:00:10", "[8 Warrior] Brannoc (Human)"),
+                                     LogLine("24 20:00:20", "[8 Warrior] Thornwick (Human)"),
+                                     LogLine("24 20:01:00", "You gain experience! (5.000%)")}));
+        game.Run();
+        EXPECT_EQ(ReadBytes(game.data(".dat")).substr(0, 2), "8,");
+        game.Run(kKeep);
+        EXPECT_EQ(levels(game), (Shares{{8, 5000}}));
+        const std::string more = CrLf({LogLine("24 20:10:00", "You gain experience! (94.000%)"),
+                                       LogLine("24 20:11:00", "You have gained a level! Welcome to level 9!"),
+                                       LogLine("24 20:12:00", "You gain experience! (2.000%)")});
+        WriteBytes(game.log(), ReadBytes(game.log()) + more);
+        game.Run();
+        game.Run(kKeep);
+        EXPECT_EQ(levels(game), (Shares{{8, 99000}, {9, 2000}}));
+    }
+    {
+        SCOPED_TRACE("no line shows the level yet: the gains wait, run after run");
+        GameFolder game;
+        WriteBytes(game.data(".dat"), "30,\"Amber Flats\"\r\n\"\",0\r\n");
+        WriteBytes(game.log(), CrLf({LogLine("24 20:01:00", "You gain experience! (30.000%)")}));
+        game.Run(kKeep);
+        EXPECT_EQ(levels(game), (Shares{{kLevelNotKnown, 30000}}));
+        WriteBytes(game.log(), ReadBytes(game.log()) + CrLf({LogLine("24 20:02:00", "You have entered Highpass Hold.")}));
+        game.Run(kKeep);
+        WriteBytes(game.log(), ReadBytes(game.log()) +
+                                   CrLf({LogLine("24 20:03:00", "You gain experience! (30.000%)"),
+                                         LogLine("24 20:04:00", "You LOST a level! You are now level 6."),
+                                         LogLine("24 20:05:00", "You gain experience! (1.000%)")}));
+        game.Run(kKeep);
+        EXPECT_EQ(levels(game), (Shares{{7, 60000}, {6, 1000}}));
+    }
 }
 
 TEST(Experience, TheFileRoundTripsAndAMalformedOneIsRefusedWithItsLine) {

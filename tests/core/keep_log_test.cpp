@@ -142,7 +142,7 @@ TEST(KeepLog, PiecesEqualTheWhole) {
             const std::string stamp =
                 two(day) + " " + two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
             std::string message;
-            switch (i == 0 ? 0 : pick(19)) {
+            switch (i == 0 ? 0 : pick(20)) {
             case 0: message = "Welcome to EverQuest!"; break;
             case 1: message = std::string("You have entered ") + zones[pick(4)] + "."; break;
             case 2: message = "You have gained a level! Welcome to level " + std::to_string(++level) + "."; break;
@@ -169,6 +169,12 @@ TEST(KeepLog, PiecesEqualTheWhole) {
             case 13: message = "[" + std::to_string(level) + " Warrior] Thornwick (Barbarian)"; break;
             case 14: message = "[" + std::to_string(level) + " Monk] Thornwick (Human) <Wardens>"; break;
             case 15: message = "You have become better at Mend! (" + std::to_string(++skill) + ")"; break;
+            // A /who at another level than the messages led to: the level a
+            // message missed (played elsewhere, a log cut short) is the /who's.
+            case 16:
+                level = std::max(2, level + static_cast<int>(pick(7)) - 3);
+                message = "[" + std::to_string(level) + " Warrior] Thornwick (Barbarian)";
+                break;
             default: break;
             }
             const bool chat = message.empty();

@@ -1,5 +1,6 @@
 #include "core/character_class.h"
 #include "core/history.h"
+#include "core/progress_data.h"
 #include "frontend/overview.h"
 #include "test_support.h"
 
@@ -125,6 +126,35 @@ TEST(Overview, RowsWithoutDataWithDamageAndWithALongHistory) {
     const std::string text = OverviewText(game.Overview());
     EXPECT_NE(text.find("Tailoring +2000"), std::string::npos) << text;
     EXPECT_NE(text.find("(log)"), std::string::npos) << text;
+}
+
+// This week's play of a character that played today: the moments a fight
+// fills between two zones (each minute with experience), and, for a
+// character whose counting began this week, all of its time.
+TEST(Overview, TheWeekHoldsTodaysPlay) {
+    Game game;
+    game.Log("Newcomer");
+    game.File("Newcomer", ".lvl", "\"1\",\"1800\"\r\n");
+    game.File("Newcomer", ".hst",
+              HistoryFileBytes({{HistoryRecord::Kind::ZoneEntered, StampBefore(1800), "Qeynos Hills", 0}}));
+    game.Log("Returning");
+    game.File("Returning", ".lvl", "\"20\",\"90000\"\r\n");
+    game.File("Returning", ".hst",
+              HistoryFileBytes({Skill(9 * 24 * 3600, "Baking", 5),
+                                {HistoryRecord::Kind::ZoneEntered, StampBefore(40 * 60), "Qeynos Hills", 0}}));
+    ExperienceData experience;
+    experience.levels.push_back({20, 4, 0, 0, 4, 4000, 0});
+    for (long long minutes : {35, 25, 15, 5})
+        experience.points.push_back({20, StampBefore(minutes * 60), 1000});
+    game.File("Returning", ".exp", ExperienceFileBytes(experience));
+
+    std::map<std::string, OverviewRow> rows;
+    for (OverviewRow& row : game.Overview())
+        rows[row.CharName] = std::move(row);
+    EXPECT_EQ(rows["Newcomer"].problem, "");
+    EXPECT_EQ(rows["Newcomer"].weekPlaySeconds, 1800);
+    EXPECT_EQ(rows["Returning"].problem, "");
+    EXPECT_EQ(rows["Returning"].weekPlaySeconds, 35 * 60);
 }
 
 } // namespace

@@ -274,6 +274,10 @@ void FrmMainTest::selectionShowsTheCharacterAndNeverRewritesOptions() {
     QCOMPARE(ReadBytes(folders.data("05", "Mira", ".cfg")), std::string());
     for (Qt::CheckState state : BoxStates(window.get()))
         QCOMPARE(state, Qt::Unchecked);
+    // And nothing else: the class its log shows (Alchemy: a Shaman) is kept
+    // by the next run, not by looking.
+    for (const char* extension : {".cls", ".lck"})
+        QVERIFY2(!fs::exists(folders.data("05", "Mira", extension)), extension);
 
     list->setCurrentRow(0);
     QCOMPARE(BoxStates(window.get())[0], Qt::Checked);
