@@ -463,6 +463,11 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
             HandleEveryHandler(line, state);
         } catch (const std::out_of_range& e) {
             throw Error(logPath, lineNumber, e.what());
+        } catch (const Error& e) {
+            // What a line made impossible is told with the line.
+            if (!e.file().empty())
+                throw;
+            throw Error(logPath, lineNumber, e.message());
         }
     };
     auto carry = [&](const char* from, const char* to) {
