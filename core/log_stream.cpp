@@ -251,6 +251,8 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         state.FirstStamp = *stamp;
         state.LevelStart = *stamp;
     }
+    if (stamp && state.options.Counts() && StampStepsBack(state.LastStamp, *stamp)) [[unlikely]]
+        OnStampStepBack(*stamp, state);
     const unsigned handlers = HandlersFor(line);
     if (handlers & kLoginBit)
         OnLogin(line, state); // sees the stamp of the stamped line before this one
