@@ -612,12 +612,21 @@ public:
         dates_.clear();
         json_.clear();
         notes_.clear();
+        committed_ = false;
         try {
             GenerateRun(inputs_, *this);
         } catch (...) {
+            // A run that failed after its commit counted its events all the
+            // same: they are told before the failure is.
+            if (committed_)
+                PrintRun(everyEvent, last);
             TellNotes();
             throw;
         }
+        PrintRun(everyEvent, last);
+    }
+
+    void PrintRun(bool everyEvent, bool last) {
         const std::lock_guard lock(printing_);
         for (const auto& note : notes_)
             err_ << note << '\n';
@@ -673,6 +682,7 @@ public:
 
 private:
     bool WantsEvents() const override { return true; }
+    void RunCommitted() override { committed_ = true; }
     void Event(const RunEvent& event) override {
         if (style_.json) {
             json_.push_back(EventJson(event, inputs_.CharName, inputs_.ServerNumber));
@@ -714,6 +724,7 @@ private:
     std::vector<std::string> notes_;
     std::string shownDate_;
     bool firstRun_ = true;
+    bool committed_ = false; // the current run's changes take effect
 };
 
 // What tells the feed a skill-up reached its cap; nothing when the class or
