@@ -17,8 +17,8 @@ using testing::LogLine;
 using testing::WriteBytes;
 
 #ifndef _WIN32
-// The Skills tab reads the log for the class outside the character's lock; a
-// run that keeps a class meanwhile read the log later, and its class stands.
+// The class is read from the log outside the character's lock; a run that
+// keeps a class meanwhile read the log later, and its class stands.
 // The log is a pipe here, so that the run commits while the log is read.
 TEST(KnownClass, AClassARunKeptWhileTheLogWasReadIsNotOverwritten) {
     GameFolder game;
@@ -30,10 +30,14 @@ TEST(KnownClass, AClassARunKeptWhileTheLogWasReadIsNotOverwritten) {
         WriteBytes(files.characterClass, "\"Monk\",60,\"who\"\r\n");
         log << LogLine("13 10:00:00", "[10 Warrior] Thornwick") << "\r\n";
     });
-    const std::optional<CharacterClass> cls = KnownClass(files, game.name, std::nullopt);
+    // The player chooses a class meanwhile: /who wins over it, the run's
+    // /who as much as the one read here.
+    std::string whoWins;
+    const std::optional<CharacterClass> cls = KnownClass(files, game.name, std::string("Cleric"), &whoWins);
     run.join();
     const CharacterClass monk{"Monk", 60, ClassSource::Who};
     EXPECT_EQ(cls, monk);
+    EXPECT_EQ(whoWins, "Monk");
     EXPECT_EQ(ReadClassFile(files.characterClass), monk);
 }
 #endif
