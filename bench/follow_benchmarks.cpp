@@ -235,6 +235,34 @@ void BM_Overview50Characters(benchmark::State& state) {
 }
 BENCHMARK(BM_Overview50Characters)->Unit(benchmark::kMillisecond);
 
+// One character whose week alone fills a history of 4 or 16 MiB (a moment
+// every few seconds): the overview reads all of it, and the time must grow
+// with the size, not with its square.
+void BM_OverviewBusyWeek(benchmark::State& state) {
+    Scratch scratch;
+    const fs::path data = scratch.path() / "Tabrinth";
+    fs::create_directories(data);
+    const fs::path log = scratch.path() / "eqlog_48_Bench.txt";
+    Append(log, "");
+    CharacterCatalogue catalogue;
+    catalogue.Append({"Bench", "48", "Xegony", log});
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::size_t wanted = static_cast<std::size_t>(state.range(0)) << 20;
+    HistoryRecords history;
+    std::size_t size = 0;
+    for (long long second = 6LL * 24 * 3600; size < wanted; second -= 2) {
+        history.push_back({HistoryRecord::Kind::SkillUp,
+                           now.addSecs(-second).toString("ddd MMM dd HH:mm:ss yyyy").toStdString(),
+                           "Skill " + std::to_string(second % 60), 1});
+        size += 60;
+    }
+    Append(data / "Skills_48_Bench.hst", HistoryFileBytes(history));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildOverview(catalogue, scratch.path(), now));
+    state.counters["history_MiB"] = static_cast<double>(fs::file_size(data / "Skills_48_Bench.hst")) / (1 << 20);
+}
+BENCHMARK(BM_OverviewBusyWeek)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // CPU seconds a minute while 1 or 6 followed logs stay idle, measured over a
 // few seconds of the event loop and scaled to a minute.
 void BM_IdleFollowCpuPerMinute(benchmark::State& state) {

@@ -136,6 +136,14 @@ for ((i = 0; i < runs; ++i)); do
     stress_s+=("$seconds")
 done
 
+# 5. skills (and the start of follow) read the log for the class: a log of
+# one 200 MiB line, against the 1 MiB log's generate above.
+fresh_game
+head -c $((200 << 20)) /dev/zero | tr '\0' 'x' > "$log"
+printf '\r\n' >> "$log"
+timed "$cli" skills --server 48 --name Bench --eq-dir "$game" --program-dir "$scratch/program"
+skills_rss=$rss_kib
+
 # What emptying a log costs when its blocks are on the disk already (a
 # real log is): not part of the targets, shown for the record.
 fresh_game
@@ -193,6 +201,10 @@ difference=$(awk -v a="$big_rss" -v b="$little_rss" 'BEGIN { printf "%.2f", (a -
 printf '%-34s %7.1f MiB %-10s %7.1f MiB difference %s MiB  (at most 4)  %s\n' "peak RSS, Clear Log on, $log_size log" \
     "$(awk -v k="$big_rss" 'BEGIN { print k / 1024 }')" "1M log" "$(awk -v k="$little_rss" 'BEGIN { print k / 1024 }')" \
     "$difference" "$(verdict "$difference" 4)"
+difference=$(awk -v a="$skills_rss" -v b="$little_rss" 'BEGIN { printf "%.2f", (a - b) / 1024 }')
+printf '%-34s %7.1f MiB %-10s %7.1f MiB difference %s MiB  (at most 16)  %s\n' "peak RSS, skills, one 200 MiB line" \
+    "$(awk -v k="$skills_rss" 'BEGIN { print k / 1024 }')" "1M log" "$(awk -v k="$little_rss" 'BEGIN { print k / 1024 }')" \
+    "$difference" "$(verdict "$difference" 16)"
 row "stress log, Clear Log on" "$stress_m" "control" "$control_m" 3 "$(pair_ratio "${stress_s[*]}" "${control_s[*]}")"
 "$root/bench/keep-log-benchmarks.sh" "$cli" "$big_log" "$runs" || failed=1
 echo

@@ -110,6 +110,8 @@ Options:
   --server SS         The character's server number or short name, as the list shows it;
                       needed only when the name is on more than one server.
   --name NAME         The character's name (any case when only one character has it).
+  --log PATH          The character's log, or the folder it is in (the game folder or
+                      its Logs folder), when two logs give the same name and server.
   --options LIST      Comma-separated: clear-log,spoiler,fishes,kills,faction,time,keep-log
                       ("" turns all off; default: the character's options file).
   --comment TEXT      The comment for the sheet (default: the stored comment).
@@ -353,17 +355,43 @@ std::vector<std::string> ClosestNames(const CharacterCatalogue& catalogue, const
     return names;
 }
 
+// A row's log as the player knows it: relative to the game folder when it
+// is inside it.
+std::filesystem::path LogInGameFolder(const CatalogueRow& row, const std::filesystem::path& eqDirectory) {
+    const std::filesystem::path relative = row.LogPath.lexically_relative(eqDirectory);
+    return relative.empty() || *relative.begin() == ".." ? row.LogPath : relative;
+}
+
+// Whether a row's log is the file --log names, or lies in the folder it
+// names; a relative PATH is taken from the current folder, else from the
+// game folder.
+bool IsChosenLog(const CatalogueRow& row, const std::filesystem::path& chosen,
+                 const std::filesystem::path& eqDirectory) {
+    std::vector<std::filesystem::path> candidates{chosen};
+    if (chosen.is_relative())
+        candidates.push_back(eqDirectory / chosen);
+    std::error_code ec;
+    for (const auto& candidate : candidates)
+        if (std::filesystem::equivalent(row.LogPath, candidate, ec) ||
+            std::filesystem::equivalent(row.LogPath.parent_path(), candidate, ec))
+            return true;
+    return false;
+}
+
 // The character a name and (when given) a server pick from the list: the
 // name as the list writes it, else the one character whose name differs only
-// in case.
+// in case. log: the --log given, which keeps only the rows of that log.
 const CatalogueRow& PickCharacter(const CharacterCatalogue& catalogue, const std::filesystem::path& eqDirectory,
-                                  const std::string& name, const std::optional<std::string>& server) {
+                                  const std::string& name, const std::optional<std::string>& server,
+                                  const std::optional<std::filesystem::path>& log = std::nullopt) {
     auto onServer = [&](const CatalogueRow& row) {
         return !server || row.ServerNumber == *server ||
                (IsNumeric(*server) && row.ServerNumber == TwoDigits(ValOf(*server)));
     };
     std::vector<const CatalogueRow*> exact, anyCase, elsewhere;
     for (const auto& row : catalogue.rows()) {
+        if (log && !IsChosenLog(row, *log, eqDirectory))
+            continue;
         const bool sameName = row.CharName == name;
         const bool sameFolded = Folded(row.CharName) == Folded(name);
         if (sameName && onServer(row))
@@ -379,11 +407,18 @@ const CatalogueRow& PickCharacter(const CharacterCatalogue& catalogue, const std
     if (matches.size() == 1)
         return *matches.front();
     if (matches.size() > 1) {
+        // Two logs that the list writes alike (a log in the game folder and
+        // one in its Logs folder) differ only by their files.
+        const bool alike = std::all_of(matches.begin(), matches.end(), [&](const CatalogueRow* row) {
+            return Listed(*row) == Listed(*matches.front());
+        });
         std::vector<std::string> listed;
         for (const CatalogueRow* row : matches)
-            listed.push_back(Listed(*row));
+            listed.push_back(Listed(*row) + (alike ? " from " + PathText(LogInGameFolder(*row, eqDirectory)) : ""));
         throw UsageError{name + " may be " + Joined(listed) + ": give " +
-                         (server ? "the name as the list writes it" : "--server")};
+                         (alike     ? "--log with the log or its folder"
+                          : server ? "the name as the list writes it"
+                                   : "--server")};
     }
     if (!elsewhere.empty()) {
         std::vector<std::string> listed;
@@ -394,6 +429,8 @@ const CatalogueRow& PickCharacter(const CharacterCatalogue& catalogue, const std
                         Joined(listed));
     }
     std::string where = server ? " on server " + *server : "";
+    if (log)
+        where += " at " + PathText(*log);
     const std::vector<std::string> closest = ClosestNames(catalogue, name);
     throw Error(eqDirectory, 0,
                 "no log of " + name + where + " in this game folder" +
@@ -432,13 +469,18 @@ std::vector<Character> FindCharacters(const QCommandLineParser& parser) {
             throw UsageError{"--name is required"};
         names.push_back(NameText(name, "name"));
     }
+    std::optional<std::filesystem::path> log;
+    if (parser.isSet("log")) {
+        Require(parser, "log");
+        log = ToPath(parser.value("log"));
+    }
     const std::filesystem::path programDir = ProgramFolder(parser.value("program-dir"));
     const std::filesystem::path eqDirectory = GameFolder(parser, programDir);
     const CharacterCatalogue catalogue = ListCharacters(eqDirectory, programDir);
     std::vector<Character> found;
     for (const std::string& name : names) {
         Character character =
-            CharacterOfRow(PickCharacter(catalogue, eqDirectory, name, server), programDir, eqDirectory);
+            CharacterOfRow(PickCharacter(catalogue, eqDirectory, name, server, log), programDir, eqDirectory);
         const bool twice = std::any_of(found.begin(), found.end(), [&](const Character& c) {
             return c.name == character.name && c.server == character.server;
         });
@@ -570,12 +612,21 @@ public:
         dates_.clear();
         json_.clear();
         notes_.clear();
+        committed_ = false;
         try {
             GenerateRun(inputs_, *this);
         } catch (...) {
+            // A run that failed after its commit counted its events all the
+            // same: they are told before the failure is.
+            if (committed_)
+                PrintRun(everyEvent, last);
             TellNotes();
             throw;
         }
+        PrintRun(everyEvent, last);
+    }
+
+    void PrintRun(bool everyEvent, bool last) {
         const std::lock_guard lock(printing_);
         for (const auto& note : notes_)
             err_ << note << '\n';
@@ -631,6 +682,7 @@ public:
 
 private:
     bool WantsEvents() const override { return true; }
+    void RunCommitted() override { committed_ = true; }
     void Event(const RunEvent& event) override {
         if (style_.json) {
             json_.push_back(EventJson(event, inputs_.CharName, inputs_.ServerNumber));
@@ -672,6 +724,7 @@ private:
     std::vector<std::string> notes_;
     std::string shownDate_;
     bool firstRun_ = true;
+    bool committed_ = false; // the current run's changes take effect
 };
 
 // What tells the feed a skill-up reached its cap; nothing when the class or
@@ -1136,6 +1189,7 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
         {"program-dir", "", "DIR"},
         {"server", "", "SS"},
         {"name", "", "NAME"},
+        {"log", "", "PATH"},
         {"options", "", "LIST"},
         {"comment", "", "TEXT"},
         {"server-name", "", "TEXT"},

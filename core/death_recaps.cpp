@@ -12,6 +12,9 @@ namespace tabrinth {
 namespace {
 
 constexpr std::string_view kTag = "tabrinth-recaps";
+// No message of the game is this long; a line that is would only bloat the
+// file the recent lines are carried in.
+constexpr std::size_t kLongestLine = 1024;
 
 // The message of a line: what follows its bracketed time stamp.
 std::string_view MessageOf(std::string_view line) {
@@ -77,9 +80,6 @@ bool BearsOnDeath(std::string_view line) {
 }
 
 void DeathRecaps::Notice(std::string_view line) {
-    // No message of the game is this long; a line that is would only bloat
-    // the file the recent lines are carried in.
-    constexpr std::size_t kLongestLine = 1024;
     if (line.size() > kLongestLine || !BearsOnDeath(line))
         return;
     // The oldest string's storage is taken over, so that a long fight does
@@ -142,12 +142,24 @@ DeathRecaps ParseRecapFile(std::string_view bytes, const std::filesystem::path& 
                     throw Error(file, line, "holds a level too large to be one");
                 recap.level = static_cast<int>(level);
                 recaps.deaths.push_back(std::move(recap));
+                if (recaps.deaths.size() > kRecapsKept)
+                    recaps.deaths.erase(recaps.deaths.begin());
             } else if (kind == "line") {
                 if (recaps.deaths.empty())
                     throw Error(file, line, "holds a line that belongs to no death");
-                recaps.deaths.back().lines.push_back(reader.Text());
+                // A file edited or made elsewhere is held to the limits a
+                // run keeps: the newest lines of each, as a run would have.
+                std::vector<std::string>& lines = recaps.deaths.back().lines;
+                lines.push_back(reader.Text());
+                if (lines.size() > kRecapLines + 1)
+                    lines.erase(lines.begin());
             } else if (kind == "recent") {
-                recaps.recent.push_back(reader.Text());
+                std::string text = reader.Text();
+                if (text.size() <= kLongestLine) {
+                    recaps.recent.push_back(std::move(text));
+                    if (recaps.recent.size() > kRecapLines)
+                        recaps.recent.pop_front();
+                }
             } else {
                 throw Error(file, line, "holds an unknown record \"" + kind + "\"");
             }

@@ -449,7 +449,10 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         // of stay, as a committing run leaves them.
         rollback.Dismiss();
     } else {
-        PrepareCommit(files, outputs, trim, history, [&] { rollback.Dismiss(); });
+        PrepareCommit(files, outputs, trim, history, [&] {
+            rollback.Dismiss();
+            observer.RunCommitted();
+        });
         FinishInterruptedRun(files, &notes);
     }
     tellNotes();

@@ -41,6 +41,9 @@ public:
     // Front ends that show none leave WantsEvents false, and the handlers
     // then tell nobody.
     virtual bool WantsEvents() const { return false; }
+    // The run's changes are committed: from here on they take effect even if
+    // the run fails, so the events it told count.
+    virtual void RunCommitted() {}
     virtual void Event(const RunEvent& event) { (void)event; }
 };
 

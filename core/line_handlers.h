@@ -87,6 +87,14 @@ void OnZoneEntered(std::string_view line, RunState& state);
 void OnLevelGained(std::string_view line, RunState& state);
 void OnLevelLost(std::string_view line, RunState& state);
 void CloseLoginTimes(RunState& state);
+// The stamps stepped back (a clock set back, as at the end of daylight
+// saving): the open zone and level intervals keep the time up to the last
+// stamp before the step and go on from stamp, so the step adds no time and
+// takes none away. Only for a counting run.
+void OnStampStepBack(std::string_view stamp, RunState& state);
+// Whether stamp lies before last on the same day of the month (a smaller day
+// is the month turning).
+bool StampStepsBack(std::string_view last, std::string_view stamp);
 void CloseZoneAtEnd(RunState& state);
 void CloseLevelAtEnd(RunState& state);
 

@@ -254,6 +254,8 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         state.FirstStamp = *stamp;
         state.LevelStart = *stamp;
     }
+    if (stamp && state.options.Counts() && StampStepsBack(state.LastStamp, *stamp)) [[unlikely]]
+        OnStampStepBack(*stamp, state);
     const unsigned handlers = HandlersFor(line);
     if (handlers & kLoginBit)
         OnLogin(line, state); // sees the stamp of the stamped line before this one
@@ -470,6 +472,11 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
             HandleEveryHandler(line, state);
         } catch (const std::out_of_range& e) {
             throw Error(logPath, lineNumber, e.what());
+        } catch (const Error& e) {
+            // What a line made impossible is told with the line.
+            if (!e.file().empty())
+                throw;
+            throw Error(logPath, lineNumber, e.message());
         }
     };
     auto carry = [&](const char* from, const char* to) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ struct ExperienceGain {
 // and the ability point messages. Nothing for any other line.
 std::optional<ExperienceGain> ExperienceOf(std::string_view line);
 
+// Counts stop at the largest value a file may hold rather than wrap: a sum of
+// such counts as well.
+inline constexpr std::int64_t kLargestCount = std::numeric_limits<std::int64_t>::max() / 2;
+inline constexpr std::int64_t CappedSum(std::int64_t a, std::int64_t b) {
+    return a > kLargestCount - b ? kLargestCount : a + b;
+}
+
 // What a character gained on one level. Shares are kept in thousandths of a
 // percent, whole numbers, so that runs over the pieces of a log add up to
 // exactly what one run over the whole gives.
@@ -37,7 +45,7 @@ struct ExperienceRow {
     std::int64_t figured = 0;     // gains whose share the game wrote
     std::int64_t thousandths = 0; // the sum of those shares
     std::int64_t abilityPoints = 0;
-    std::int64_t Gains() const { return solo + group + raid; }
+    std::int64_t Gains() const { return CappedSum(CappedSum(solo, group), raid); }
     friend bool operator==(const ExperienceRow&, const ExperienceRow&) = default;
 };
 

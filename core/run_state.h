@@ -128,11 +128,15 @@ struct RunState {
         if (events)
             events->OnEvent({kind, GameTime(line), name, from, to});
     }
-    // The text between the brackets a log line starts with.
+    // The text between the brackets a log line starts with. A double quote
+    // is never in a stamp the game wrote: such a text is no stamp, and the
+    // line's events have no time (a data file could not hold it).
     static std::string_view GameTime(std::string_view line) {
         const std::size_t close = line.find(']');
-        return line.starts_with('[') && close != std::string_view::npos && close < 40 ? line.substr(1, close - 1)
-                                                                                       : std::string_view();
+        if (!line.starts_with('[') || close == std::string_view::npos || close >= 40)
+            return {};
+        const std::string_view time = line.substr(1, close - 1);
+        return time.find('"') == std::string_view::npos ? time : std::string_view();
     }
 };
 

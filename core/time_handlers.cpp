@@ -114,6 +114,28 @@ void CloseLoginTimes(RunState& state) {
     state.LevelTimeTable.push_back({TrimText(state.Level), TrimText(d)});
 }
 
+bool StampStepsBack(std::string_view last, std::string_view stamp) {
+    constexpr std::size_t kStamp = 11, kDay = 2;
+    return last.size() == kStamp && stamp.size() == kStamp && last.substr(0, kDay) == stamp.substr(0, kDay) &&
+           stamp.substr(kDay) < last.substr(kDay);
+}
+
+void OnStampStepBack(std::string_view stamp, RunState& state) {
+    if (!state.ZoneStart.empty()) {
+        BookZone(state.ZoneTimeTable, state.TimedZone, SecondsBetween(state.ZoneStart, state.LastStamp));
+        state.ZoneStart = stamp;
+    }
+    // The level's time so far waits for the interval's end, as time carried
+    // from a level lost does.
+    if (!state.LevelStart.empty()) {
+        const double before = state.CarryPending ? ValOf(state.CarriedLevelTime) : 0;
+        state.CarriedLevelTime = PlainText(before + SecondsBetween(state.LevelStart, state.LastStamp));
+        state.CarryPending = true;
+        state.LevelStart = stamp;
+    }
+    state.LastStamp = stamp;
+}
+
 void OnLogin(std::string_view line, RunState& state) {
     if (!state.options.Counts() || MessageAt(line, kLogin) == 0)
         return;

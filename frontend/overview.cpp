@@ -65,7 +65,9 @@ std::optional<long long> CivilSeconds(std::string_view iso) {
 }
 
 // The history's records from the last whole record that starts before the
-// week's beginning (or from its start), read from its end backwards.
+// week's beginning (or from its start), read from its end backwards. Each
+// block's whole records are read once: what a block begins with, part of a
+// record, waits for the block before it.
 HistoryRecords HistoryOfTheWeek(const fs::path& path, long long weekStart) {
     std::error_code ec;
     if (!fs::exists(path, ec))
@@ -75,27 +77,36 @@ HistoryRecords HistoryOfTheWeek(const fs::path& path, long long weekStart) {
     if (ec)
         throw Error(path, 0, "its size cannot be taken" + Reason(ec));
     std::uintmax_t from = size;
-    std::string bytes;
+    std::string partial; // the start of the part read already, up to its first whole record
+    std::vector<HistoryRecords> blocks; // the newest first
     while (from > 0) {
         const std::uintmax_t start = from > kHistoryBlock ? from - kHistoryBlock : 0;
-        bytes = ReadRange(file, path, start, static_cast<std::size_t>(from - start)) + bytes;
+        std::string bytes = ReadRange(file, path, start, static_cast<std::size_t>(from - start));
+        bytes += partial;
         from = start;
         std::size_t first = 0;
         if (from > 0) {
             // The block may start inside a record: the first whole one
             // follows the first line end.
             const std::size_t end = bytes.find("\r\n");
-            if (end == std::string::npos)
+            if (end == std::string::npos) {
+                partial = std::move(bytes);
                 continue;
+            }
             first = end + 2;
         }
-        const HistoryRecords records = LoadHistory(std::string_view(bytes).substr(first), path);
+        partial = bytes.substr(0, first);
+        HistoryRecords records = LoadHistory(std::string_view(bytes).substr(first), path);
         const std::optional<long long> oldest =
             records.empty() ? std::nullopt : CivilSeconds(IsoTime(records.front().time));
-        if (from == 0 || (oldest && *oldest < weekStart))
-            return records;
+        blocks.push_back(std::move(records));
+        if (oldest && *oldest < weekStart)
+            break;
     }
-    return LoadHistory(bytes, path);
+    HistoryRecords week;
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+        week.insert(week.end(), std::make_move_iterator(block->begin()), std::make_move_iterator(block->end()));
+    return week;
 }
 
 double Total(const TimeRows& rows) {

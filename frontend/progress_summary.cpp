@@ -27,6 +27,8 @@ double SecondsOn(const TimeRows& rows, int level) {
 
 double Percent(std::int64_t thousandths) { return static_cast<double>(thousandths) / 1000.0; }
 
+constexpr std::int64_t kWholeLevel = 100000; // thousandths of a percent
+
 // "1.5%" for a rate or a share, to a tenth.
 std::string PercentText(double percent) {
     std::ostringstream text;
@@ -85,13 +87,15 @@ ProgressSummary SummarizeProgress(const CharacterData& data) {
     summary.onLevel.level = data.Level;
     summary.secondsOnLevel = SecondsOn(data.LevelTimeTable, data.Level);
     for (const ExperienceRow& row : data.Experience.levels) {
-        summary.abilityPoints += row.abilityPoints;
+        summary.abilityPoints = CappedSum(summary.abilityPoints, row.abilityPoints);
         summary.figuresWritten = summary.figuresWritten || row.figured > 0;
     }
     const ExperienceRow& on = summary.onLevel;
     if (on.figured > 0) {
-        summary.shareGained = on.thousandths;
-        summary.shareToGo = std::max<std::int64_t>(100000 - on.thousandths, 0);
+        summary.gainedBefore = on.thousandths >= kWholeLevel;
+        summary.shareGained = std::min(on.thousandths, kWholeLevel);
+        if (!summary.gainedBefore)
+            summary.shareToGo = kWholeLevel - on.thousandths;
     }
     if (on.figured > 0 && summary.secondsOnLevel > 0)
         summary.percentPerHour = Percent(on.thousandths) / (summary.secondsOnLevel / 3600);
@@ -99,7 +103,8 @@ ProgressSummary SummarizeProgress(const CharacterData& data) {
     if (summary.figuresWritten) {
         // A game that writes shares is estimated from them alone: the time
         // earlier levels took says little once the pace changed.
-        if (on.figured >= kEstimateGains && summary.secondsOnLevel >= kEstimateSeconds && on.thousandths > 0) {
+        if (on.figured >= kEstimateGains && summary.secondsOnLevel >= kEstimateSeconds && on.thousandths > 0 &&
+            !summary.gainedBefore) {
             summary.basis = EstimateBasis::Figures;
             summary.secondsToNextLevel = Percent(*summary.shareToGo) / *summary.percentPerHour * 3600;
         }
@@ -124,7 +129,8 @@ ProgressSummary SummarizeProgress(const CharacterData& data) {
     std::sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return a->level < b->level; });
     for (std::size_t i = rows.size() > kSummaryLevels ? rows.size() - kSummaryLevels : 0; i < rows.size(); ++i)
         summary.levels.push_back({rows[i]->level, rows[i]->Gains(),
-                                  rows[i]->figured > 0 ? std::optional(rows[i]->thousandths) : std::nullopt,
+                                  rows[i]->figured > 0 ? std::optional(std::min(rows[i]->thousandths, kWholeLevel))
+                                                       : std::nullopt,
                                   SecondsOn(data.LevelTimeTable, rows[i]->level)});
     const auto deaths = LastDeaths(data.Recaps, kSummaryDeaths);
     for (auto it = deaths.rbegin(); it != deaths.rend(); ++it)
@@ -145,6 +151,9 @@ std::string EstimateBasisText(const ProgressSummary& summary) {
     case EstimateBasis::NotEnoughData:
         break;
     }
+    if (summary.gainedBefore)
+        return "none until the next level: this level was gained once already, and what was gained on it since the "
+               "level lost is not known";
     return "not enough data yet";
 }
 
@@ -156,7 +165,10 @@ std::vector<ProgressFact> ProgressFacts(const ProgressSummary& s) {
                      (s.shareGained ? PercentText(Percent(*s.shareGained)) : std::string("not written by the game")) +
                          " (" + std::to_string(on.Gains()) + (on.Gains() == 1 ? " gain" : " gains") + ": " +
                          std::to_string(on.solo) + " solo, " + std::to_string(on.group) + " group, " +
-                         std::to_string(on.raid) + " raid)"});
+                         std::to_string(on.raid) + " raid)" +
+                         (s.gainedBefore ? "; the level was gained once already, and these figures count its gains "
+                                           "before the level lost as well"
+                                         : "")});
     facts.push_back({"Played on this level", DurationText(s.secondsOnLevel)});
     if (s.percentPerHour)
         facts.push_back({"Rate", PercentText(*s.percentPerHour) + " an hour played"});

@@ -50,6 +50,10 @@ struct ProgressSummary {
     double secondsOnLevel = 0;               // time played on it, from the level times
     bool figuresWritten = false;             // the game writes shares for this character
     std::optional<std::int64_t> shareGained; // thousandths of a percent, when figures were written on this level
+    // The level's shares reach 100%: it was gained once already and returned
+    // to after a level lost, and its figures hold both times. Its share is
+    // shown as 100% and nothing is estimated until the next level.
+    bool gainedBefore = false;
     std::optional<double> percentPerHour;
     std::optional<std::int64_t> shareToGo;
     EstimateBasis basis = EstimateBasis::NotEnoughData;

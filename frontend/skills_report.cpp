@@ -38,15 +38,26 @@ std::optional<CharacterClass> KnownClass(const CharacterFiles& files, const std:
     std::error_code ec;
     if (read && std::filesystem::exists(files.log, ec))
         known = ScanLogForClass(files.log, name, stored);
-    if (chosen) {
-        known = MergeClass(known, {*chosen, known ? known->levelShown : 0, ClassSource::Set});
-        if (known->className != *chosen && whoWins)
-            *whoWins = known->className;
-    }
+    auto withChosen = [&](std::optional<CharacterClass> cls) {
+        if (chosen) {
+            cls = MergeClass(cls, {*chosen, cls ? cls->levelShown : 0, ClassSource::Set});
+            if (whoWins)
+                *whoWins = cls->className != *chosen ? cls->className : std::string();
+        }
+        return cls;
+    };
+    known = withChosen(known);
     // Reading the class keeps nothing: the next run keeps what the log
     // shows. Only a class the player chose is kept at once.
     if (chosen && known && known != stored) {
         const CharacterLock lock(files);
+        // A run that kept a class while the log was read here read the log
+        // later than we did: its class stands, and only the choice is added.
+        if (const std::optional<CharacterClass> now = ReadClassFile(files.characterClass); now != stored) {
+            known = withChosen(now);
+            if (known == now)
+                return known;
+        }
         WriteClassFile(files.characterClass, *known);
     }
     return known;

@@ -294,7 +294,11 @@ EXPERIENCE AND THE NEXT LEVEL
 	has 5 gains with a share and 10 minutes played; before that it
 	says "not enough data yet". Where the game writes no shares, it
 	is the average play time of the last 3 levels, less the time
-	already played on this one. The Experience view of Charts draws
+	already played on this one. After a level lost, the level you
+	return to goes on with its old figures, which already hold the
+	whole level: its share shows as 100% at most, with a note that
+	it counts the gains before the loss too, and nothing is
+	estimated until the next level. The Experience view of Charts draws
 	the rate per hour played on each level, and the share of each of
 	the last levels gained over game time.
 

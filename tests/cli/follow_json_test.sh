@@ -105,5 +105,24 @@ touch -d '1 hour ago' "$game"/eqlog_*.txt "$game"/Logs/*.txt
 cli follow --all-playing --once > /dev/null 2> "$scratch/err" && fail "--all-playing with nobody playing"
 grep -q "no character's log was written in the last 10 minutes" "$scratch/err" || fail "why: $(cat "$scratch/err")"
 
+# A run that fails after its commit (here the second flush of the data
+# folder, the one right after the journal is in place) counted its events:
+# they are printed all the same, before the error, and never again.
+if command -v strace > /dev/null; then
+    fresh
+    printf '[Wed Apr 24 20:00:00 2002] You have slain a striped zebra!\r\n' >> "$game/eqlog_48_Thornwick.txt"
+    strace -f -qq -o /dev/null -P "$game/Tabrinth" -e trace=fsync -e inject=fsync:error=EIO:when=2+ \
+        "$cli" follow --server 48 --name Thornwick --once --json --options keep-log,kills \
+        --eq-dir "$game" --program-dir "$scratch/program" > "$scratch/out" 2> "$scratch/err"
+    expect_eq "$?" "1" "exit status of a run that failed after its commit"
+    grep -q 'could not be written to the disk' "$scratch/err" || fail "the failure after the commit: $(cat "$scratch/err")"
+    expect_eq "$(grep -c '"kind":"kill","creature":"Striped Zebra"' "$scratch/out")" "1" "the committed kill, printed"
+    cli follow --server 48 --name Thornwick --once --json --options keep-log,kills > "$scratch/out" 2> "$scratch/err" ||
+        fail "the run after: $(cat "$scratch/err")"
+    expect_eq "$(grep -c '"kind":"kill"' "$scratch/out")" "0" "the committed kill, printed again"
+else
+    echo "SKIP: strace is missing (a failure after the commit)"
+fi
+
 [ "$failures" -eq 0 ] && echo "follow --json: ok"
 exit $((failures > 0))

@@ -63,6 +63,21 @@ if [ "$(ls "$scratch/game" | grep -ci '^eqlog_48_thornwick.txt$')" == 2 ]; then
         display --name thornwick --server 48
 fi
 
+# A today's log in the game folder and an identical copy in Logs: the list
+# writes both alike, so the message names their files and --log picks one.
+fresh
+mkdir -p "$scratch/game/Logs"
+printf '[Wed Apr 24 20:00:00 2002] You have slain a large rat!\r\n' > "$scratch/game/eqlog_Kizant_xegony.txt"
+cp "$scratch/game/eqlog_Kizant_xegony.txt" "$scratch/game/Logs/eqlog_Kizant_xegony.txt"
+check 2 - '^tabrinth-cli: Kizant may be Kizant \(xegony\) from eqlog_Kizant_xegony.txt and Kizant \(xegony\) from Logs/eqlog_Kizant_xegony.txt: give --log with the log or its folder$' \
+    generate --name Kizant --quiet
+check 0 - - generate --name Kizant --quiet --options clear-log,kills --log Logs
+expect_eq "$(wc -c < "$scratch/game/Logs/eqlog_Kizant_xegony.txt")" "0" "the log --log Logs picked, emptied"
+expect_eq "$(wc -c < "$scratch/game/eqlog_Kizant_xegony.txt")" "56" "the other log, left alone"
+check 0 - - generate --name Kizant --quiet --log "$scratch/game/eqlog_Kizant_xegony.txt" --options clear-log,kills
+expect_eq "$(wc -c < "$scratch/game/eqlog_Kizant_xegony.txt")" "0" "the log --log PATH picked, emptied"
+check 1 - 'no log of Kizant at Nowhere in this game folder' display --name Kizant --log Nowhere
+
 # A usage error is one line and a pointer to the help, never the whole usage.
 fresh
 while IFS='|' read -r message args; do

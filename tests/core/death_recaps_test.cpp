@@ -102,6 +102,39 @@ TEST(DeathRecaps, TheLastFiftyAreKept) {
     EXPECT_EQ(ParseRecapFile(RecapFileBytes(recaps), "x.rcp"), recaps);
 }
 
+// A file over the limits (edited, or from elsewhere) is cut back as it is
+// read, and the next run writes it within them: memory never grows with it.
+TEST(DeathRecaps, AFileOverTheLimitsIsCutBackToTheNewest) {
+    std::string bytes = "\"tabrinth-recaps\",\"1\"\r\n";
+    for (int d = 0; d < 60; ++d) {
+        bytes += "\"death\",\"t\",\"Gnoll\",\"" + std::to_string(d) + "\"\r\n";
+        for (int l = 0; l < 100; ++l)
+            bytes += "\"line\",\"death " + std::to_string(d) + " line " + std::to_string(l) + "\"\r\n";
+    }
+    bytes += "\"recent\",\"" + std::string(2000, 'x') + "\"\r\n";
+    auto hit = [](int r) { return LogLine("24 20:00:01", "a gnoll hits YOU for " + std::to_string(r) + " points of damage."); };
+    for (int r = 0; r < 5000; ++r)
+        bytes += "\"recent\",\"" + hit(r) + "\"\r\n";
+    const DeathRecaps recaps = ParseRecapFile(bytes, "x.rcp");
+    ASSERT_EQ(recaps.deaths.size(), kRecapsKept);
+    EXPECT_EQ(recaps.deaths.front().level, 10);
+    ASSERT_EQ(recaps.deaths.back().lines.size(), kRecapLines + 1);
+    EXPECT_EQ(recaps.deaths.back().lines.back(), "death 59 line 99");
+    ASSERT_EQ(recaps.recent.size(), kRecapLines);
+    EXPECT_EQ(recaps.recent.front(), hit(4960));
+
+    // The next death's recap takes at most the limit of them.
+    GameFolder game;
+    WriteBytes(game.data(".rcp"), bytes);
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:02", "You died.")}));
+    game.Run(kClear);
+    const DeathRecaps after = ReadRecaps(game);
+    ASSERT_EQ(after.deaths.back().lines.size(), kRecapLines + 1);
+    EXPECT_EQ(after.deaths.back().lines.front(), hit(4960));
+    EXPECT_EQ(after.deaths.size(), kRecapsKept);
+    EXPECT_LT(ReadBytes(game.data(".rcp")).size(), bytes.size() / 3);
+}
+
 TEST(DeathRecaps, AMalformedFileIsRefusedWithItsLine) {
     const std::string header = "\"tabrinth-recaps\",\"1\"\r\n";
     const struct {

@@ -65,6 +65,41 @@ TEST(History, ASequenceOfCountingRunsWritesWhatOneRunOverTheSameLinesWrites) {
     }
 }
 
+// A quote where the stamp belongs is no stamp: the moment is kept without a
+// time, and neither Clear Log nor Keep Log is stopped by it, now or later.
+TEST(History, AQuoteInsideAStampLeavesTheMomentWithoutATimeAndTheRunGoesOn) {
+    for (const RunOptions options : {kCounting, RunOptions{.Kills = true, .Time = true, .KeepLog = true}}) {
+        SCOPED_TRACE(options.KeepLog ? "Keep Log" : "Clear Log");
+        GameFolder game;
+        WriteBytes(game.log(), CrLf({"[Wed Apr 24 20:00:01 20\"2] You have become better at Baking! (12)",
+                                     LogLine("24 20:00:02", "You have slain a large rat!")}));
+        game.Run(options);
+        game.Run(options);
+        EXPECT_EQ(ReadBytes(game.data(".hst")), "\"Skill\",\"\",\"Baking\",12\r\n");
+        EXPECT_EQ(ReadBytes(game.log()).empty(), options.ClearLog);
+    }
+}
+
+// Whatever a line makes impossible, the player learns which line of which log.
+TEST(History, AnErrorWhileALineIsHandledNamesTheLogAndTheLine) {
+    struct Refusing final : RunObserver {
+        bool WantsEvents() const override { return true; }
+        void Event(const RunEvent& event) override {
+            if (event.kind == RunEvent::Kind::Kill)
+                throw Error("the kill cannot be kept");
+        }
+    } observer;
+    GameFolder game;
+    WriteBytes(game.log(), CrLf(kEvening));
+    try {
+        GenerateRun(game.Inputs(kCounting), observer, testing::FixedClock());
+        FAIL() << "the run went on";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.file(), game.log());
+        EXPECT_EQ(e.line(), 3);
+    }
+}
+
 TEST(History, ARunThatDoesNotCountAddsNothing) {
     GameFolder game;
     WriteBytes(game.log(), CrLf(kEvening));

@@ -35,6 +35,8 @@ void EveryHandler(std::string_view line, RunState& state) {
         state.FirstStamp = *stamp;
         state.LevelStart = *stamp;
     }
+    if (stamp && state.options.Counts() && StampStepsBack(state.LastStamp, *stamp))
+        OnStampStepBack(*stamp, state);
     OnLogin(line, state);
     if (stamp)
         state.LastStamp = *stamp;

@@ -203,14 +203,23 @@ TEST(Timekeeping, BooksZoneAndLevelTimeAcrossTheEdgeCases) {
          {{"Iron Steppes", "1799"}, {"Salt Mere", "0"}},
          {{"20", "1803"}},
          "20,\"Salt Mere\""},
-        {"stamps going backwards give negative seconds",
+        {"stamps going backwards: the step adds no time and takes none away",
          20,
          {},
          {},
          {LogLine("24 10:00:00", Entered("Amber Flats")), LogLine("24 09:00:00", Entered("Salt Mere")),
           LogLine("24 09:30:00", kOther)},
-         {{"Amber Flats", "-3600"}, {"Salt Mere", "1800"}},
-         {{"20", "-1800"}},
+         {{"Amber Flats", "0"}, {"Salt Mere", "1800"}},
+         {{"20", "1800"}},
+         "20,\"Salt Mere\""},
+        {"the end of daylight saving: 59 minutes, the clock set back an hour, 30 more minutes",
+         20,
+         {},
+         {},
+         {LogLine("24 01:00:00", kOther), LogLine("24 01:50:00", Entered("Salt Mere")), LogLine("24 01:59:00", kOther),
+          LogLine("24 01:01:00", kOther), LogLine("24 01:31:00", kOther)},
+         {{"Salt Mere", "2340"}},
+         {{"20", "5340"}},
          "20,\"Salt Mere\""},
     };
     for (const auto& c : cases) {
@@ -221,6 +230,32 @@ TEST(Timekeeping, BooksZoneAndLevelTimeAcrossTheEdgeCases) {
         EXPECT_EQ(ReadBytes(character.data(".lvl")), TimeFile(c.levelsAfter));
         EXPECT_EQ(character.SheetLine(), c.sheetLine);
     }
+}
+
+// Keep Log cut anywhere around a clock set back books what one run books.
+TEST(Timekeeping, AClockSetBackGivesTheSameTimesInPiecesAsWhole) {
+    const std::vector<std::string> log = {
+        LogLine("24 01:00:00", kLogin),        LogLine("24 01:10:00", Entered("Salt Mere")),
+        LogLine("24 01:59:00", kOther),        LogLine("24 01:01:00", kOther),
+        LogLine("24 01:20:00", Gained(21)),   LogLine("24 01:01:30", Entered("Iron Steppes")),
+        LogLine("24 01:40:00", kOther),
+    };
+    RunOptions keep;
+    keep.KeepLog = true;
+    keep.Time = true;
+    Character whole(20, {}, {}, log);
+    whole.Run(keep);
+    for (std::size_t cut = 1; cut < log.size(); ++cut) {
+        SCOPED_TRACE("cut after line " + std::to_string(cut));
+        Character pieces(20, {}, {}, {log.begin(), log.begin() + static_cast<long>(cut)});
+        pieces.Run(keep);
+        WriteBytes(pieces.log(), CrLf(log));
+        pieces.Run(keep);
+        EXPECT_EQ(ReadBytes(pieces.data(".zon")), ReadBytes(whole.data(".zon")));
+        EXPECT_EQ(ReadBytes(pieces.data(".lvl")), ReadBytes(whole.data(".lvl")));
+    }
+    EXPECT_EQ(ReadBytes(whole.data(".lvl")).find('-'), std::string::npos) << ReadBytes(whole.data(".lvl"));
+    EXPECT_EQ(ReadBytes(whole.data(".zon")).find('-'), std::string::npos) << ReadBytes(whole.data(".zon"));
 }
 
 TEST(Timekeeping, TodaysAreaMessagesAreNoZoneChange) {

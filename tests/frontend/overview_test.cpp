@@ -157,5 +157,23 @@ TEST(Overview, TheWeekHoldsTodaysPlay) {
     EXPECT_EQ(rows["Returning"].weekPlaySeconds, 35 * 60);
 }
 
+// The history is read back a block at a time: a record longer than a block
+// is read whole, and every record once.
+TEST(Overview, ARecordLongerThanABlockIsReadWholeAndEveryRecordOnce) {
+    Game game;
+    game.Log("Veteran");
+    HistoryRecords history;
+    for (long long minute = 600; minute > 0; --minute)
+        history.push_back(Skill(minute * 60, "Baking", 1));
+    history.insert(history.begin() + 300, Skill(300 * 60 + 30, std::string(200000, 'W'), 1));
+    game.File("Veteran", ".hst", HistoryFileBytes(history));
+    const std::vector<OverviewRow> rows = game.Overview();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].problem, "");
+    EXPECT_EQ(rows[0].weekTopSkill, "Baking");
+    EXPECT_EQ(rows[0].weekTopSkillUps, 600);
+    EXPECT_EQ(rows[0].weekPlaySeconds, 599 * 60);
+}
+
 } // namespace
 } // namespace tabrinth

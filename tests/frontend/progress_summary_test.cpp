@@ -144,6 +144,55 @@ TEST(ProgressSummary, WhenThereIsNoFigureEstimate) {
     }
 }
 
+// A level lost returns to a level whose figures already hold about 100%:
+// never more than 100% gained, never "0 s" to go, and the figure says why.
+TEST(ProgressSummary, ALevelReturnedToAfterALossShowsNoMoreThanAWholeLevelAndNoEstimate) {
+    GameFolder game;
+    WriteBytes(game.data(".dat"), "11,\"Amber Flats\"\r\n\"\",0\r\n");
+    std::vector<std::string> lines = {LogLine("24 20:00:00", "Welcome to EverQuest!")};
+    for (int i = 1; i <= 9; ++i)
+        lines.push_back(LogLine("24 20:0" + std::to_string(i) + ":00", "You gain experience! (10.000%)"));
+    lines.push_back(LogLine("24 20:10:00", "You gain experience! (10.000%)"));
+    lines.push_back(LogLine("24 20:10:00", "You have gained a level! Welcome to level 12!"));
+    lines.push_back(LogLine("24 20:20:00", "You LOST a level! You are now level 11."));
+    lines.push_back(LogLine("24 20:21:00", "You gain experience! (1.000%)"));
+    lines.push_back(LogLine("24 20:22:00", "You gain experience! (1.000%)"));
+    lines.push_back(LogLine("24 20:40:00", "Thornwick says, 'hi'"));
+    const ProgressSummary s = SummarizeProgress(Counted(game, lines));
+    EXPECT_EQ(s.level, 11);
+    EXPECT_TRUE(s.gainedBefore);
+    EXPECT_EQ(s.shareGained, 100000);
+    EXPECT_FALSE(s.shareToGo);
+    EXPECT_FALSE(s.secondsToNextLevel);
+    const std::string text = ProgressText(s);
+    EXPECT_EQ(text.find("102"), std::string::npos) << text;
+    EXPECT_NE(text.find("Gained on this level: 100.0% (12 gains: 12 solo, 0 group, 0 raid); the level was gained once "
+                        "already"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Next level: none until the next level"), std::string::npos) << text;
+    EXPECT_EQ(text.find("To go"), std::string::npos) << text;
+    EXPECT_NE(text.find("  11: 12 gains, 100.0%"), std::string::npos) << text;
+}
+
+// Counts near the largest a file holds add up to that largest, never wrap.
+TEST(ProgressSummary, SumsOfHugeCountsStopAtTheLargest) {
+    GameFolder game;
+    const std::string top = "4611686018427387903"; // the largest count an experience file holds
+    WriteBytes(game.data(".dat"), "2,\"Amber Flats\"\r\n\"\",0\r\n");
+    WriteBytes(game.data(".exp"), CrLf({"\"tabrinth-experience\",\"1\"",
+                                        "\"level\",\"1\",\"" + top + "\",\"0\",\"0\",\"0\",\"0\",\"" + top + "\"",
+                                        "\"level\",\"2\",\"" + top + "\",\"" + top + "\",\"" + top +
+                                            "\",\"0\",\"0\",\"" + top + "\""}));
+    const ProgressSummary s = SummarizeProgress(LoadCharacterData(MakeCharacterFiles(game.eq(), game.server, game.name)));
+    EXPECT_EQ(s.onLevel.Gains(), 4611686018427387903);
+    EXPECT_EQ(s.abilityPoints, 4611686018427387903);
+    const std::string text = ProgressText(s);
+    EXPECT_NE(text.find("(" + top + " gains:"), std::string::npos) << text;
+    EXPECT_NE(text.find("Ability points gained: " + top), std::string::npos) << text;
+    EXPECT_EQ(text.find('-'), std::string::npos) << text;
+}
+
 TEST(ProgressSummary, RecentDeathsNewestFirstAndTheirRecaps) {
     GameFolder game;
     const CharacterData data = Counted(game, {LogLine("24 20:00:00", "a gnoll hits YOU for 40 points of damage."),

@@ -1,8 +1,8 @@
 // Whole Generate runs with every option on, over an arbitrary log, sheet data
-// file, kill, zone and level time files, journal and place file, in Clear Log
-// or Keep Log, the log fed in pieces with a run after each: no crash, no
-// hang, a run that fails leaves the log as it was, and with Keep Log the
-// pieces leave the same tallies and times as one run over the whole.
+// file, kill, zone and level time files, journal, place, experience and recap
+// files, in Clear Log or Keep Log, the log fed in pieces with a run after each:
+// no crash, no hang, a run that fails leaves the log as it was, and with Keep
+// Log the pieces leave the same tallies and times as one run over the whole.
 #include "core/generate_run.h"
 #include "core/run_commit.h"
 #include "text/error.h"
@@ -47,7 +47,7 @@ std::string_view NextPart(std::string_view& rest) {
 
 namespace {
 
-const char* const kExtensions[] = {".dat", ".kll", ".zon", ".lvl", ".jnl", ".plc"};
+const char* const kExtensions[] = {".dat", ".kll", ".zon", ".lvl", ".jnl", ".plc", ".exp", ".rcp"};
 
 // Lays out the game folder: the character's files from the input, an empty log.
 void Lay(const fs::path& game, const std::string_view parts[], std::size_t count) {

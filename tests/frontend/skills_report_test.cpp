@@ -1,0 +1,46 @@
+#include "core/character_files.h"
+#include "frontend/skills_report.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#endif
+
+namespace tabrinth {
+namespace {
+using testing::GameFolder;
+using testing::LogLine;
+using testing::WriteBytes;
+
+#ifndef _WIN32
+// The class is read from the log outside the character's lock; a run that
+// keeps a class meanwhile read the log later, and its class stands.
+// The log is a pipe here, so that the run commits while the log is read.
+TEST(KnownClass, AClassARunKeptWhileTheLogWasReadIsNotOverwritten) {
+    GameFolder game;
+    const CharacterFiles files = MakeCharacterFiles(game.eq(), game.server, game.name);
+    std::filesystem::create_directories(files.dataFolder);
+    ASSERT_EQ(mkfifo(game.log().c_str(), 0600), 0);
+    std::thread run([&] {
+        std::ofstream log(game.log(), std::ios::binary); // open once the scan has the log open
+        WriteBytes(files.characterClass, "\"Monk\",60,\"who\"\r\n");
+        log << LogLine("13 10:00:00", "[10 Warrior] Thornwick") << "\r\n";
+    });
+    // The player chooses a class meanwhile: /who wins over it, the run's
+    // /who as much as the one read here.
+    std::string whoWins;
+    const std::optional<CharacterClass> cls = KnownClass(files, game.name, std::string("Cleric"), &whoWins);
+    run.join();
+    const CharacterClass monk{"Monk", 60, ClassSource::Who};
+    EXPECT_EQ(cls, monk);
+    EXPECT_EQ(whoWins, "Monk");
+    EXPECT_EQ(ReadClassFile(files.characterClass), monk);
+}
+#endif
+
+} // namespace
+} // namespace tabrinth
