@@ -6,7 +6,9 @@
 // that is removed at the end.
 
 #include "bench/log_generator.h"
+#include "core/character_class.h"
 #include "core/line_handlers.h"
+#include "core/progress_data.h"
 #include "core/log_stream.h"
 #include "core/run_state.h"
 #include "report/sheet_report.h"
@@ -133,13 +135,80 @@ void BM_HandleLine(benchmark::State& bench) {
     RunState state;
     state.options.ClearLog = true;
     for (auto _ : bench) {
-        for (std::string_view line : lines)
-            HandleLine(line, state);
+        HandleLines(lines, state);
         benchmark::DoNotOptimize(state.FishCount);
     }
     bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations() * lines.size()));
 }
 BENCHMARK(BM_HandleLine)->Unit(benchmark::kMillisecond);
+
+// The cost of a line, piece by piece, over the realistic mix of the
+// generator's log (combat and chat mostly): each case runs one step of what
+// a counting run does with every line, so that the cases side by side show
+// where a line's cost goes. Items are lines.
+struct PerLineCase {
+    const char* name;
+    void (*run)(const std::vector<std::string_view>& lines, RunState& state);
+};
+const PerLineCase kPerLineCases[] = {
+    {"stamp", [](const auto& lines, RunState& state) {
+         for (std::string_view line : lines)
+             if (const auto stamp = Stamp(line))
+                 state.LastStamp.assign(*stamp);
+     }},
+    // Whether each line would go into a death's recap, as every line was
+    // once tested; the run now tests only the few a death or the file needs.
+    {"bears_on_death", [](const auto& lines, RunState& state) {
+         for (std::string_view line : lines)
+             state.FishCount += BearsOnDeath(line);
+     }},
+    {"recap_notice", [](const auto& lines, RunState& state) {
+         for (std::string_view line : lines)
+             if (Stamp(line))
+                 state.Recaps.Notice(line);
+         state.Recaps.Settle();
+     }},
+    {"experience", [](const auto& lines, RunState& state) {
+         for (std::string_view line : lines)
+             state.FishCount += ExperienceOf(line).has_value();
+     }},
+    {"class_tracker", [](const auto& lines, RunState&) {
+         ClassTracker tracker("Bench");
+         for (std::string_view line : lines)
+             tracker.OnLine(line);
+         benchmark::DoNotOptimize(tracker.current());
+     }},
+    {"every_handler_keep_log", [](const auto& lines, RunState& state) {
+         state.options = {.KeepLog = true};
+         ClassTracker tracker("Bench"); // as a run has
+         state.classTracker = &tracker;
+         HandleLines(lines, state);
+         state.classTracker = nullptr;
+     }},
+    {"every_handler_clear_log", [](const auto& lines, RunState& state) {
+         state.options = {.ClearLog = true};
+         ClassTracker tracker("Bench"); // as a run has
+         state.classTracker = &tracker;
+         HandleLines(lines, state);
+         state.classTracker = nullptr;
+     }},
+};
+
+void PerLine(benchmark::State& bench, const PerLineCase& c) {
+    const auto& lines = LogLines();
+    for (auto _ : bench) {
+        RunState state;
+        c.run(lines, state);
+        benchmark::DoNotOptimize(state.FishCount);
+    }
+    bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations() * lines.size()));
+}
+[[maybe_unused]] const bool kPerLineRegistered = [] {
+    for (const PerLineCase& c : kPerLineCases)
+        benchmark::RegisterBenchmark((std::string("BM_PerLine/") + c.name).c_str(), PerLine, c)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 // The phrase test alone, every phrase on every line: what the dispatch would
 // cost if each handler looked at each line.

@@ -107,8 +107,9 @@ std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
     std::error_code missing;
     if (!fs::is_directory(files.dataFolder, missing))
         return {};
-    // Not while a run works on them; the lock file itself stays, so that a
-    // run waiting for it never takes one another run could take as well.
+    // Not while a run works on them. The lock file goes last, while it is
+    // still held: a run that waited on it notices that the path no longer
+    // leads to the file it locked and takes the one made after.
     const CharacterLock lock(files);
     std::vector<fs::path> kept;
     // The ten files, and an interrupted run's journal and temporary files:
@@ -130,6 +131,10 @@ std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
         if (ec || fs::exists(fs::symlink_status(file, ec)))
             kept.push_back(file);
     }
+    std::error_code lockGone;
+    fs::remove(files.lock, lockGone);
+    if (lockGone)
+        kept.push_back(files.lock);
     // The removals survive a power cut, so a deleted character stays deleted.
     std::error_code ignored;
     platform::FlushFolder(files.dataFolder, ignored);

@@ -21,7 +21,9 @@ inline constexpr std::chrono::milliseconds kCharacterLockWait{2000};
 // (a run, the completion of an interrupted one, a deletion) holds the lock
 // file in the data folder for as long as it works on them; a second one waits
 // a little for the first to end and then throws CharacterBusy, having
-// changed nothing. The lock dies with the process that holds it.
+// changed nothing. The lock dies with the process that holds it. A deletion
+// removes the lock file while it holds it; a run that waited on the removed
+// file takes the one the path leads to next.
 class CharacterLock {
 public:
     explicit CharacterLock(const CharacterFiles& files, std::chrono::milliseconds wait = kCharacterLockWait);

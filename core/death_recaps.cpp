@@ -79,23 +79,40 @@ bool BearsOnDeath(std::string_view line) {
     return bears && !Contains(m, ", '");
 }
 
-void DeathRecaps::Notice(std::string_view line) {
-    if (line.size() > kLongestLine || !BearsOnDeath(line))
-        return;
+void DeathRecaps::MakeRoom() {
+    constexpr std::size_t kNoticedLines = 1 << 12;
+    if (noticed_.empty())
+        noticed_.resize(kNoticedLines);
+    else
+        Settle();
+}
+
+void DeathRecaps::Settle() {
+    // The newest noticed lines that bear on a death, newest first.
+    std::size_t bearing[kRecapLines];
+    std::size_t found = 0;
+    for (std::size_t i = noticedCount_; i-- > 0 && found < kRecapLines;)
+        if (noticed_[i].size() <= kLongestLine && BearsOnDeath(noticed_[i]))
+            bearing[found++] = i;
     // The oldest string's storage is taken over, so that a long fight does
     // not allocate a line each time. A quote becomes an apostrophe only when
     // a line goes into a recap or the file: few lines ever do.
-    if (recent.size() >= kRecapLines) {
-        std::string reused = std::move(recent.front());
-        recent.pop_front();
-        reused.assign(line);
-        recent.push_back(std::move(reused));
-    } else {
-        recent.emplace_back(line);
+    while (found-- > 0) {
+        const std::string_view line = noticed_[bearing[found]];
+        if (recent.size() >= kRecapLines) {
+            std::string reused = std::move(recent.front());
+            recent.pop_front();
+            reused.assign(line);
+            recent.push_back(std::move(reused));
+        } else {
+            recent.emplace_back(line);
+        }
     }
+    noticedCount_ = 0;
 }
 
 void DeathRecaps::Died(std::string_view line, std::string_view killer, int level) {
+    Settle();
     DeathRecap recap;
     recap.time = Storable(RunState::GameTime(line));
     recap.killer = killer;

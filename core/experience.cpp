@@ -230,10 +230,21 @@ void ExperienceData::Add(int level, const ExperienceGain& gain, std::string_view
     row->thousandths = Capped(row->thousandths, *gain.thousandths);
     // One point a minute of game time and level: the last gain of the minute
     // stands for it.
-    auto minute = [](std::string_view time) {
-        return time.size() >= 19 ? std::string(time.substr(0, 16)) + std::string(time.substr(19)) : std::string(time);
+    // A time without its seconds (":03"), compared without building it.
+    auto sameMinute = [](std::string_view a, std::string_view b) {
+        auto head = [](std::string_view t) { return t.size() >= 19 ? t.substr(0, 16) : t; };
+        auto tail = [](std::string_view t) { return t.size() >= 19 ? t.substr(19) : std::string_view(); };
+        if (head(a).size() + tail(a).size() != head(b).size() + tail(b).size())
+            return false;
+        auto at = [&](std::string_view t, std::size_t i) {
+            return i < head(t).size() ? head(t)[i] : tail(t)[i - head(t).size()];
+        };
+        for (std::size_t i = 0; i < head(a).size() + tail(a).size(); ++i)
+            if (at(a, i) != at(b, i))
+                return false;
+        return true;
     };
-    if (!points.empty() && points.back().level == level && minute(points.back().time) == minute(gameTime)) {
+    if (!points.empty() && points.back().level == level && sameMinute(points.back().time, gameTime)) {
         points.back().time = gameTime;
         points.back().thousandths = row->thousandths;
         return;

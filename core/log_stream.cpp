@@ -2,7 +2,7 @@
 
 #include "core/character_class.h"
 #include "core/line_handlers.h"
-#include "text/byte_scan.h"
+#include "core/log_lines.h"
 #include "text/byte_words.h"
 #include "text/error.h"
 #include "text/fault_points.h"
@@ -151,13 +151,35 @@ constexpr auto kHeads = [] {
     return heads;
 }();
 
-// Whether eight bytes are the first eight of some phrase, without a branch.
-bool AnyPhraseHead(std::uint64_t head) {
-    bool any = false;
-    for (std::uint64_t phraseHead : kHeads)
-        any |= head == phraseHead;
-    return any;
+// Whether eight bytes are the first eight of some phrase, without a branch:
+// a table with one slot per phrase head, found by a multiply and a shift
+// that no two heads share (searched for when compiling), so that every line
+// pays for one lookup rather than a comparison with each head.
+constexpr unsigned kHeadSlotBits = 5;
+constexpr std::size_t HeadSlot(std::uint64_t head, std::uint64_t multiplier) {
+    return static_cast<std::size_t>((head * multiplier) >> (64 - kHeadSlotBits));
 }
+constexpr std::uint64_t FindHeadMultiplier() {
+    for (std::uint64_t multiplier = 0x9E3779B97F4A7C15;; multiplier += 0x2545F4914F6CDD1E) {
+        bool taken[1u << kHeadSlotBits] = {};
+        bool clash = false;
+        for (std::uint64_t head : kHeads) {
+            clash = clash || taken[HeadSlot(head, multiplier | 1)];
+            taken[HeadSlot(head, multiplier | 1)] = true;
+        }
+        if (!clash)
+            return multiplier | 1;
+    }
+}
+constexpr std::uint64_t kHeadMultiplier = FindHeadMultiplier();
+constexpr auto kHeadSlots = [] {
+    std::array<std::uint64_t, std::size_t{1} << kHeadSlotBits> slots{}; // an empty slot matches 8 NULs only
+    for (std::uint64_t head : kHeads)
+        slots[HeadSlot(head, kHeadMultiplier)] = head;
+    return slots;
+}();
+
+bool AnyPhraseHead(std::uint64_t head) { return kHeadSlots[HeadSlot(head, kHeadMultiplier)] == head; }
 
 bool MayStartPhrase(char c) { return c == 'Y' || c == 'W'; }
 
@@ -364,7 +386,16 @@ void BackupWriter::Close() {
         throw Error(path_, 0, "could not be written (is the disk full?)" + Reason(ec));
 }
 
-void HandleLine(std::string_view line, RunState& state) { HandleEveryHandler(line, state); }
+void HandleLine(std::string_view line, RunState& state) {
+    HandleEveryHandler(line, state);
+    state.Recaps.Settle(); // the caller's line may be gone once this returns
+}
+
+void HandleLines(const std::vector<std::string_view>& lines, RunState& state) {
+    for (std::string_view line : lines)
+        HandleEveryHandler(line, state);
+    state.Recaps.Settle();
+}
 
 std::string LogFingerprint(std::uintmax_t length, std::string_view head, std::string_view tail) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -426,6 +457,47 @@ private:
     std::uintmax_t handledAt_ = 0;
 };
 
+// Where the lines the cutter finds in a chunk go: the backup, then the
+// handlers (complete).
+template <class Complete>
+struct ChunkSink {
+    BackupWriter* backup;
+    Complete complete; // (line, just past its LF in the chunk)
+    // Lines that stand in the log as line, CR, LF go to the backup exactly
+    // as they stand, so runs of them are copied in one piece.
+    const char* runFrom = nullptr;
+    const char* runTo = nullptr;
+
+    void Line(std::string_view line, const char* after, LogLineCutter::Stands how) {
+        if (how == LogLineCutter::Stands::AsCrLf) {
+            if (!runFrom)
+                runFrom = line.data();
+            runTo = after;
+        } else if (backup) {
+            // Every other line gets a CR LF in the backup.
+            CopyRun();
+            if (how == LogLineCutter::Stands::Spilled)
+                backup->FinishLine();
+            else
+                backup->AddLine(line);
+        }
+        complete(line, after);
+    }
+    void Spill(std::string_view bytes) {
+        if (backup) {
+            CopyRun();
+            backup->AddUnfinished(bytes);
+        }
+    }
+    void CopyRun() {
+        if (backup && runFrom)
+            backup->AddLines({runFrom, static_cast<std::size_t>(runTo - runFrom)});
+        runFrom = nullptr;
+    }
+};
+template <class Complete>
+ChunkSink(BackupWriter*, Complete) -> ChunkSink<Complete>;
+
 } // namespace
 
 StreamedLog StreamLog(const fs::path& logPath, RunState& state, RunObserver& observer, BackupWriter* backup) {
@@ -438,10 +510,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     // The handlers look at the start of a line only; of a longer one (no game
     // message is) memory keeps this much, and the backup still gets it whole.
     constexpr std::size_t kLongestKeptLine = 1 << 20;
-    std::string carried; // a line begun in an earlier chunk, or one that holds NULs
-    bool inCarried = false;
-    bool pendingReturn = false;      // the carried line's last byte was a CR, and what follows decides
-    bool spilled = false;            // the carried line outgrew memory: its bytes went to the backup as they came
+    LogLineCutter cutter(kLongestKeptLine);
     std::uintmax_t offset = startAt; // of the chunk's first byte in the log
     std::uintmax_t handled = startAt;
     long lineNumber = 0;
@@ -451,6 +520,13 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     ProgressPercent percent(units);
     StreamedFingerprint fingerprint;
     RecentLineStarts lines;
+
+    // Large reads (each costs a system call), yet small enough to stay in
+    // the processor's cache from the read to the handlers and the backup
+    // copy. (Reading ahead on a second thread was tried: handing the bytes
+    // from one core's cache to the other's cost more than the read.)
+    constexpr std::size_t kChunkSize = 1 << 20;
+    std::unique_ptr<char[]> chunk(new char[kChunkSize]);
 
     auto completeLine = [&](std::string_view line, std::uintmax_t end) {
         // Names the line in an error; a log of billions of empty lines must
@@ -479,42 +555,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
             throw Error(logPath, lineNumber, e.message());
         }
     };
-    auto carry = [&](const char* from, const char* to) {
-        if (from == to)
-            return;
-        if (spilled) {
-            if (backup)
-                backup->AddUnfinished({from, static_cast<std::size_t>(to - from)});
-            return;
-        }
-        carried.append(from, to);
-        if (carried.size() > kLongestKeptLine) {
-            if (backup)
-                backup->AddUnfinished(carried);
-            carried.resize(kLongestKeptLine);
-            spilled = true;
-        }
-    };
-    auto completeCarried = [&](std::uintmax_t end) {
-        if (backup) {
-            if (spilled)
-                backup->FinishLine();
-            else
-                backup->AddLine(carried);
-        }
-        completeLine(carried, end);
-        carried.clear();
-        inCarried = false;
-        spilled = false;
-    };
 
-    // Large reads (each costs a system call), yet small enough to stay in
-    // the processor's cache from the read to the handlers and the backup
-    // copy. (Reading ahead on a second thread was tried: handing the bytes
-    // from one core's cache to the other's cost more than the read.)
-    constexpr std::size_t kChunkSize = 1 << 20;
-    // The scan for line ends reads whole blocks, past the chunk's end too.
-    std::unique_ptr<char[]> chunk(new char[kChunkSize + LineEndOrNulScan::kPadding]);
     while (offset < state.LogSize) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(kChunkSize, state.LogSize - offset));
         std::error_code ec;
@@ -523,90 +564,30 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
             throw Error(logPath, 0, "could not be read" + Reason(ec));
         if (got == 0)
             break; // the log shrank while we read it
-        std::memset(chunk.get() + got, 0, LineEndOrNulScan::kPadding); // read by the scan, never found
         const char* const begin = chunk.get();
-        const char* const end = begin + got;
-        LineEndOrNulScan special(begin, end);
-        const char* p = begin;
-        // Lines that end in CR LF go to the backup exactly as they stand in
-        // the log, so runs of them are copied in one piece.
-        const char* copyFrom = nullptr;
-        auto copyRun = [&] {
-            if (backup && copyFrom)
-                backup->AddLines({copyFrom, static_cast<std::size_t>(p - copyFrom)});
-            copyFrom = nullptr;
+        const auto inChunk = [&](const char* p) {
+            const auto at = reinterpret_cast<std::uintptr_t>(p);
+            return at >= reinterpret_cast<std::uintptr_t>(begin) && at <= reinterpret_cast<std::uintptr_t>(begin + got);
         };
-        auto at = [&](const char* q) { return offset + static_cast<std::uintmax_t>(q - begin); };
-
-        while (p < end) {
-            if (inCarried) {
-                if (pendingReturn) {
-                    // NULs are dropped as if never written: the byte after
-                    // them tells whether the CR stood alone.
-                    while (p < end && *p == '\0')
-                        ++p;
-                    if (p == end)
-                        continue;
-                    pendingReturn = false;
-                    // A lone CR ends its line too; the NULs after it go with
-                    // its end, so the next line starts at a byte of its own.
-                    completeCarried(at(*p == '\n' ? ++p : p));
-                    continue;
-                }
-                const char* found = special.NextFrom(p);
-                carry(p, found);
-                if (found == end) {
-                    p = end;
-                    continue;
-                }
-                p = found + 1;
-                if (*found == '\n') {
-                    completeCarried(at(p));
-                } else if (*found == '\r') {
-                    pendingReturn = true;
-                } else {
-                    while (p < end && *p == '\0') // the rest of a run of NULs
-                        ++p;
-                }
-                continue;
-            }
-            const char* found = special.NextFrom(p);
-            if (found + 1 < end && found[0] == '\r' && found[1] == '\n') {
-                // The usual line: no NUL, ended by CR LF in this chunk.
-                if (!copyFrom)
-                    copyFrom = p;
-                completeLine({p, static_cast<std::size_t>(found - p)}, at(found + 2));
-                p = found + 2;
-                continue;
-            }
-            if (found < end && (*found == '\n' || (*found == '\r' && found + 1 < end && found[1] != '\0'))) {
-                // Ended by an LF or a lone CR: the backup gets the line with
-                // a CR LF, as every other.
-                copyRun();
-                const std::string_view line(p, static_cast<std::size_t>(found - p));
-                if (backup)
-                    backup->AddLine(line);
-                completeLine(line, at(found + 1));
-                p = found + 1;
-                continue;
-            }
-            // A NUL, a CR whose next byte is a NUL or lies past this chunk,
-            // or no line end before the chunk ends: the line is put together
-            // byte run by byte run.
-            copyRun();
-            carried.clear();
-            inCarried = true;
-        }
-        copyRun();
+        ChunkSink sink{backup, [&](std::string_view line, const char* after) {
+                           completeLine(line, offset + static_cast<std::uintmax_t>(after - begin));
+                           // A line put together lies in the cutter's own
+                           // buffer, which the next line overwrites.
+                           if (!inChunk(line.data())) [[unlikely]]
+                               state.Recaps.Settle();
+                       }};
+        cutter.Cut(begin, begin + got, sink);
+        sink.CopyRun();
+        state.Recaps.Settle(); // before the chunk's bytes are read over
         fingerprint.Chunk({begin, got}, offset, handled);
         offset += got;
     }
     // A final fragment without its line end is neither handled nor copied:
     // the game may still be writing it. That includes a line whose last byte
-    // is a CR: the game writes CR LF, and its LF may simply not be there yet,
-    // so the line waits for the next run, which sees the CR LF as one end.
-    if (inCarried && spilled && backup)
+    // is a CR: the game writes CR LF, and its LF may simply not be there yet.
+    if (cutter.Spilled() && backup)
         backup->DropUnfinished();
+    state.Recaps.Settle();
     return {handled, startAt == 0 ? fingerprint.Of() : std::string(), lines};
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tabrinth {
 
@@ -83,12 +84,14 @@ struct StreamedLog {
 // Every line handler, in the order each line must see them, with the stamp
 // capture steps between them.
 void HandleLine(std::string_view line, RunState& state);
+// The same for each of lines in turn, as the reader does it: the lines must
+// stay as they are until it returns.
+void HandleLines(const std::vector<std::string_view>& lines, RunState& state);
 
 // Streams the first state.LogSize bytes of the open log line by line,
-// reporting progress per line. A line ends in CR LF (as the game writes
-// it), an LF alone or a CR alone (as other tools leave it); a CR that is
-// the last byte read ends nothing yet. NUL bytes are dropped: a program that
-// writes the log at its old offset after it was emptied leaves a run of them.
+// reporting progress per line. Lines are cut as LogLineCutter cuts them (an
+// LF ends a line, CRs and NULs are dropped), so a line whose last byte read
+// is a CR waits for what follows, as any unfinished line does.
 // Returns where the handled part ends and its fingerprint: whatever follows
 // was not handled.
 // startAt: where reading starts (a line's start); lines that end at or

@@ -109,14 +109,42 @@ bool BearsOnDeath(std::string_view line);
 struct DeathRecaps {
     std::vector<DeathRecap> deaths; // the newest last, at most kRecapsKept
     // The last lines that bear on a death, at most kRecapLines: a death in
-    // the next run's first lines still finds the lines before it.
+    // the next run's first lines still finds the lines before it. Lines
+    // noticed since the last Settle are not in it yet.
     std::deque<std::string> recent;
 
-    // line: a stamped line of the log (the reader has found its stamp).
-    void Notice(std::string_view line);
+    // line: a stamped line of the log (the reader has found its stamp). Only
+    // the view is kept, so its bytes must stay as they are until the next
+    // Settle (or Died).
+    void Notice(std::string_view line) {
+        if (line.size() > kLongestNoticed)
+            return;
+        if (noticedCount_ == noticed_.size()) [[unlikely]]
+            MakeRoom();
+        noticed_[noticedCount_++] = line;
+    }
     // A death on this line: the recent lines within kRecapSeconds before it.
     void Died(std::string_view line, std::string_view killer, int level);
-    friend bool operator==(const DeathRecaps&, const DeathRecaps&) = default;
+    // Brings recent up to date with the lines noticed; the reader calls it
+    // before the bytes it handed out change.
+    void Settle();
+    // Of settled recaps.
+    friend bool operator==(const DeathRecaps& a, const DeathRecaps& b) {
+        return a.deaths == b.deaths && a.recent == b.recent;
+    }
+
+private:
+    // No message of the game is this long; a line that is would only bloat
+    // the file the recent lines are carried in.
+    static constexpr std::size_t kLongestNoticed = 1024;
+    void MakeRoom();
+    // Most lines a counting run reads are noticed, and few of them ever
+    // matter: only the last kRecapLines that bear on a death do. So only
+    // where they stand is noted, and only when a death needs them, or the
+    // reader moves on, are the newest tested until kRecapLines of them bear
+    // on one.
+    std::vector<std::string_view> noticed_;
+    std::size_t noticedCount_ = 0;
 };
 
 // The recap file, Skills_SS_Name.rcp: a header record; per death a "death"

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -15,21 +16,19 @@ namespace tabrinth {
 
 // Finds the carriage returns, line feeds and NUL bytes of a piece of text in
 // order, 64 bytes at a time: one pass over the piece in place of a search
-// from every line's start. The piece must be followed by 63 bytes that may
-// be read (whatever they hold).
+// from every line's start. Only the piece's own bytes are read: its last
+// block, when shorter, is copied out first.
 class LineEndOrNulScan {
 public:
-    static constexpr std::size_t kPadding = 63;
-
     LineEndOrNulScan(const char* begin, const char* end)
-        : begin_(begin), end_(end), block_(begin), mask_(MaskAt(begin)) {}
+        : begin_(begin), end_(end), block_(begin), mask_(BlockMask(begin)) {}
 
     // The first CR, LF or NUL at or after p, or end when there is none. p never
     // moves backwards from one call to the next (it may stay).
     const char* NextFrom(const char* p) {
         if (p - block_ >= 64) {
             block_ = begin_ + ((p - begin_) & ~std::ptrdiff_t{63});
-            mask_ = MaskAt(block_);
+            mask_ = BlockMask(block_);
         }
         // A p before the block (asked again from the same place) has
         // nothing to find up to the block.
@@ -39,7 +38,7 @@ public:
                 block_ += 64;
                 if (block_ >= end_)
                     return end_;
-                mask = mask_ = MaskAt(block_);
+                mask = mask_ = BlockMask(block_);
             }
             const char* found = block_ + std::countr_zero(mask);
             if (found >= end_)
@@ -55,6 +54,14 @@ private:
     static constexpr unsigned kSpecialBits = 1u << '\0' | 1u << '\n' | 1u << '\r';
     // For a byte of 13 or less, as the mask finds them.
     static bool IsLineEndOrNul(char c) { return (kSpecialBits >> static_cast<unsigned char>(c)) & 1u; }
+
+    std::uint64_t BlockMask(const char* block) const {
+        if (end_ - block >= 64) [[likely]]
+            return MaskAt(block);
+        char last[64] = {}; // its NULs lie past the end, where nothing is found
+        std::memcpy(last, block, static_cast<std::size_t>(end_ - block));
+        return MaskAt(last);
+    }
 
     // Bit i is set when byte i of the block is a CR, an LF or a NUL. With
     // SSE2 it is set for every byte up to CR (one comparison in place of

@@ -103,6 +103,9 @@ public:
     static FileLock TryTake(const std::filesystem::path& path, std::error_code& ec);
 
     explicit operator bool() const noexcept { return static_cast<bool>(file_); }
+    // The file locked, to tell whether the path still leads to it: a holder
+    // may remove the lock file while a waiter has the old one open.
+    FileIdentity Identity(std::error_code& ec) const { return file_.Identity(ec); }
 
 private:
     void Release() noexcept;

@@ -59,6 +59,13 @@ struct StampParts {
 };
 
 StampParts Split(std::string_view stamp) {
+    // A stamp as Stamp cuts it (nearly every one passed here) is read digit
+    // by digit; ValOf gives the same for it and reads anything else.
+    if (stamp.size() == kStampLength && StampPatternAt(LoadWord(stamp.data()), kFirstHalf) &&
+        StampPatternAt(LoadWord(stamp.data() + 3), kSecondHalf)) {
+        auto two = [&](std::size_t at) { return double((stamp[at] - '0') * 10 + (stamp[at + 1] - '0')); };
+        return {two(0), two(3), two(6), two(9)};
+    }
     return {ValOf(Cut(stamp, 0, 2)), ValOf(Cut(stamp, 3, 2)), ValOf(Cut(stamp, 6, 2)), ValOf(Cut(stamp, 9, 2))};
 }
 

@@ -1,6 +1,7 @@
 #include "core/character_lock.h"
 #include "test_support.h"
 
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <map>
@@ -79,14 +80,43 @@ TEST(CharacterLock, ARunOnAHeldCharacterIsRefusedAndChangesNothing) {
     EXPECT_EQ(Snapshot(game.eq()), before);
 }
 
-TEST(CharacterLock, DeletingACharacterLeavesItsLockFile) {
+TEST(CharacterLock, DeletingACharacterRemovesItsLockFileWhileHoldingIt) {
     GameFolder game;
     WriteBytes(game.log(), CrLf({LogLine("24 20:00:00", "You have slain a large rat!")}));
     game.Run();
     ASSERT_TRUE(fs::exists(game.data(".lck")));
     EXPECT_TRUE(DeleteCharacterFiles(FilesOf(game)).empty());
     EXPECT_FALSE(fs::exists(game.data(".dat")));
+    EXPECT_FALSE(fs::exists(game.data(".lck")));
+    // The next holder makes a new one, and it locks.
+    const CharacterLock next(FilesOf(game), 0ms);
     EXPECT_TRUE(fs::exists(game.data(".lck")));
+    EXPECT_THROW(CharacterLock(FilesOf(game), 0ms), CharacterBusy);
+}
+
+TEST(CharacterLock, HoldersThatRemoveTheLockFileStillHoldItOneAtATime) {
+    // Each holder removes the lock file before it lets go, as a deletion
+    // does; whoever waited on the removed file must take the new one, never
+    // hold the removed one beside another holder.
+    GameFolder game;
+    const CharacterFiles files = FilesOf(game);
+    std::atomic<int> inside = 0;
+    std::atomic<bool> overlap = false;
+    auto holder = [&] {
+        for (int i = 0; i < 40; ++i) {
+            const CharacterLock lock(files, 10s);
+            if (++inside != 1)
+                overlap = true;
+            std::this_thread::sleep_for(1ms);
+            --inside;
+            fs::remove(files.lock);
+        }
+    };
+    std::thread a(holder), b(holder), c(holder);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_FALSE(overlap);
 }
 
 } // namespace

@@ -99,8 +99,8 @@ TEST(GenerateRun, LineEnds) {
         std::string kept;                 // what stays in the log
     } cases[] = {
         {"CR LF", "a\r\nb\r\n", {"a", "b"}, ""},
-        {"a lone CR ends a line", "a\rb\r\n", {"a", "b"}, ""},
-        {"CR CR LF ends a line and an empty one", "a\r\r\nb\r\n", {"a", "", "b"}, ""},
+        {"a lone CR is taken out", "a\rb\r\n", {"ab"}, ""},
+        {"CR CR LF ends one line", "a\r\r\nb\r\n", {"a", "b"}, ""},
         {"a lone LF ends a line", "a\nb\r\n", {"a", "b"}, ""},
         {"LF only", "a\nb\n\nc", {"a", "b", ""}, "c"},
         {"LF CR LF", "a\n\r\nb\r\n", {"a", "", "b"}, ""},
@@ -114,7 +114,7 @@ TEST(GenerateRun, LineEnds) {
         // leaves NUL bytes; they are read as if never written.
         {"NUL bytes are dropped", std::string(5000, '\0') + "a\r\nb\0c\r\n"s, {"a", "bc"}, ""},
         {"a NUL between CR and LF", "a\r\0\nb\r\n"s, {"a", "b"}, ""},
-        {"NULs after a lone CR go with its end", "a\r\0\0b\r\n"s, {"a", "b"}, ""},
+        {"a lone CR and the NULs after it are taken out", "a\r\0\0b\r\n"s, {"ab"}, ""},
         {"a CR and NULs at the end wait", "a\r\nb\r\0\0"s, {"a"}, "b\r\0\0"s},
         {"a NUL fragment stays in the log", "a\r\n\0\0b"s, {"a"}, "\0\0b"s},
         // Longer than what memory keeps of a line: the backup gets it whole,

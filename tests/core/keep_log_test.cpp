@@ -6,6 +6,7 @@
 #include "text/files.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -404,6 +405,46 @@ TEST(KeepLog, CountsEachLineOnceWhateverBecameOfTheLog) {
         EXPECT_EQ(notices.size(), c.notices.size());
         for (std::size_t i = 0; i < notices.size() && i < c.notices.size(); ++i)
             EXPECT_NE(notices[i].find(c.notices[i]), std::string::npos) << notices[i];
+    }
+}
+
+// Lines ended by CR LF, an LF alone or CR CR LF, some with a CR inside, fed
+// in pieces cut anywhere (between a CR and its LF, right after a lone CR):
+// the pieces count what one run over the whole counts.
+TEST(KeepLog, PiecesEqualTheWholeWhateverTheLineEnds) {
+    const char* messages[] = {"You have slain a gnoll!", "You have become better at Baking! (12)",
+                              "You have entered Highpass Hold.", "a gnoll hits YOU for 9 points of damage.",
+                              "You have been slain by a gnoll!", "You caught a fish!", "Thornwick says, 'hi'",
+                              "You gain experience! (1.250%)"};
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::string log;
+        for (int i = 0; i < 60; ++i) {
+            std::string line = LogLine("24 20:" + std::to_string(10 + i / 60) + ":" + std::to_string(10 + i % 50),
+                                       messages[random() % std::size(messages)]);
+            if (random() % 4 == 0)
+                line.insert(28 + random() % (line.size() - 28), "\r");
+            log += line + std::array<const char*, 3>{"\r\n", "\n", "\r\r\n"}[random() % 3];
+        }
+        GameFolder game;
+        WriteBytes(game.log(), "");
+        for (std::size_t fed = 0; fed < log.size();) {
+            std::size_t size = 1 + random() % 300;
+            // Now and then right after a CR, the byte that decides still to come.
+            const std::size_t cr = log.find('\r', fed + size);
+            if (random() % 3 == 0 && cr != std::string::npos)
+                size = cr + 1 - fed;
+            size = std::min(size, log.size() - fed);
+            Append(game.log(), std::string_view(log).substr(fed, size));
+            fed += size;
+            RunWith(game, kKeep);
+        }
+        GameFolder once;
+        WriteBytes(once.log(), log);
+        RunWith(once, kKeep);
+        ASSERT_EQ(Results(game), Results(once));
+        EXPECT_NE(ReadBytes(once.data(".dat")).find("Baking"), std::string::npos);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/generate_run.h"
 #include "core/line_handlers.h"
+#include "core/log_lines.h"
 #include "core/log_stream.h"
 #include "test_support.h"
 #include "text/error.h"
@@ -148,10 +149,10 @@ TEST(HandleLine, ActsExactlyAsEveryHandlerOnEveryLine) {
     }
 }
 
-// A log as the run's reader must cut it: NULs count as never written; CR LF,
-// an LF alone and a CR alone each end a line; a last line without its end,
-// or whose last byte is a CR, is not a line yet. handled is just after the
-// last line's end (with the NULs that follow a lone CR).
+// A log as the run's reader must cut it: an LF ends a line; CRs and NULs are
+// dropped wherever they stand (a CR LF ends a line as an LF does, a CR before
+// anything else is taken out, NULs count as never written); a last line
+// without its LF is not a line yet. handled is just after the last LF.
 struct Cut {
     std::vector<std::string> lines;
     std::size_t handled = 0;
@@ -160,27 +161,55 @@ Cut ReferenceCut(std::string_view log) {
     Cut cut;
     std::string line;
     for (std::size_t i = 0; i < log.size(); ++i) {
-        if (log[i] == '\0')
+        if (log[i] == '\0' || log[i] == '\r')
             continue;
-        if (log[i] != '\r' && log[i] != '\n') {
+        if (log[i] != '\n') {
             line += log[i];
             continue;
         }
-        std::size_t next = i + 1;
-        if (log[i] == '\r') {
-            while (next < log.size() && log[next] == '\0')
-                ++next;
-            if (next == log.size())
-                break;
-            if (log[next] == '\n')
-                ++next;
-        }
         cut.lines.push_back(line);
         line.clear();
-        cut.handled = next;
-        i = next - 1;
+        cut.handled = i + 1;
     }
     return cut;
+}
+
+TEST(LogLineCutter, CutsEveryPieceSequenceAsTheReferenceCutsTheWhole) {
+    // Pieces of every size, so that a CR, a CR LF, a NUL run or a line falls
+    // on each edge; CutLogLines is what other readers of the log call.
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        std::string log(1 + random() % 300, 'a');
+        for (char& c : log)
+            if (random() % 4 == 0)
+                c = "\r\n\0\r\nx"[random() % 6];
+        const Cut expected = ReferenceCut(log);
+        std::vector<std::string> whole;
+        std::size_t lastEnd = 0;
+        CutLogLines(log, [&](std::string_view line, std::size_t end) {
+            whole.emplace_back(line);
+            lastEnd = end;
+        });
+        ASSERT_EQ(whole, expected.lines) << round;
+        ASSERT_EQ(lastEnd, expected.handled) << round;
+
+        struct Sink {
+            std::vector<std::string> lines;
+            std::string spilled;
+            void Line(std::string_view line, const char*, LogLineCutter::Stands how) {
+                lines.emplace_back(how == LogLineCutter::Stands::Spilled ? spilled : std::string(line));
+                spilled.clear();
+            }
+            void Spill(std::string_view bytes) { spilled += bytes; }
+        } sink;
+        LogLineCutter cutter(random() % 2 ? 5 : std::string::npos); // long lines spill or not
+        for (std::size_t from = 0; from < log.size();) {
+            const std::size_t size = std::min<std::size_t>(log.size() - from, 1 + random() % 70);
+            cutter.Cut(log.data() + from, log.data() + from + size, sink);
+            from += size;
+        }
+        ASSERT_EQ(sink.lines, expected.lines) << round;
+    }
 }
 
 // A Clear Log run over log: the backup must hold its lines, each with a CR
@@ -199,8 +228,8 @@ void ExpectCutAsTheReferenceCuts(const std::string& log) {
 TEST(StreamLog, LinesAcrossTheReadersChunksAreCutAsTheyStand) {
     // Line ends of every kind on and around the edges of the chunks the
     // reader takes (a power of two from 64 KiB to 1 MiB).
-    const std::string ends[] = {"\r\n",   "\n",      "\r",          "\r\r\n",       "\rx\r\n",
-                                "\n\r\n", "\r\0\n"s, "\r\0\0\r\n"s, "\0\r\0\0x\n"s, "\r\0"s};
+    const std::string ends[] = {"\r\n",   "\n",      "\r",          "\r\r\n",       "\rx\r\n", "\n\r\n",
+                                "\r\0\n"s, "\r\0\0\r\n"s, "\0\r\0\0x\n"s, "\r\0"s,   "\rx\n"};
     for (std::size_t edge : {std::size_t{1} << 16, std::size_t{1} << 17, std::size_t{1} << 19, std::size_t{1} << 20}) {
         for (const std::string& end : ends) {
             for (std::size_t shift = 0; shift < 4; ++shift) {
@@ -232,12 +261,18 @@ TEST(StreamLog, CutsLogsDenseInLineEndsAndNulsAsTheyStand) {
     }
 }
 
-// A log of game lines, each ended as ends says for line i.
-std::string WithLineEnds(const std::string& crLfLog, const std::function<std::string(std::size_t)>& ends) {
+// A log of game lines, each ended as ends says for line i, with inside(i)
+// put after its 35th byte (when it has that many).
+std::string WithLineEnds(const std::string& crLfLog, const std::function<std::string(std::size_t)>& ends,
+                         const std::function<std::string(std::size_t)>& inside = {}) {
     std::string log;
     std::size_t i = 0;
-    for (std::size_t from = 0, to; (to = crLfLog.find("\r\n", from)) != std::string::npos; from = to + 2)
-        log += crLfLog.substr(from, to - from) + ends(i++);
+    for (std::size_t from = 0, to; (to = crLfLog.find("\r\n", from)) != std::string::npos; from = to + 2) {
+        std::string line = crLfLog.substr(from, to - from);
+        if (inside && line.size() > 35)
+            line.insert(35, inside(i));
+        log += line + ends(i++);
+    }
     return log;
 }
 
@@ -259,25 +294,46 @@ TEST(StreamLog, ALogPassedThroughAnotherToolCountsWhatTheGamesLogCounts) {
     ASSERT_NE(ReadBytes(reference.data(".kll")), "");
 
     std::mt19937 random(5);
-    const std::pair<const char*, std::function<std::string(std::size_t)>> variants[] = {
-        {"LF", [](std::size_t) { return "\n"; }},
-        {"CR", [](std::size_t) { return "\r"; }},
-        {"mixed",
-         [&](std::size_t) {
-             return std::string(std::array{"\r\n", "\n", "\r"}[random() % 3]);
-         }},
-        {"NULs between CR and LF", [](std::size_t i) { return i % 2 ? "\r\0\0\n"s : "\r\n"s; }},
+    const auto none = [](std::size_t) { return std::string(); };
+    const auto crLf = [](std::size_t) { return std::string("\r\n"); };
+    const struct {
+        const char* name;
+        std::function<std::string(std::size_t)> ends;
+        std::function<std::string(std::size_t)> inside;
+    } variants[] = {
+        {"LF", [](std::size_t) { return "\n"; }, none},
+        {"mixed", [&](std::size_t) { return std::string(std::array{"\r\n", "\n", "\r\r\n"}[random() % 3]); }, none},
+        {"CR CR LF", [](std::size_t) { return "\r\r\n"; }, none},
+        {"NULs between CR and LF", [](std::size_t i) { return i % 2 ? "\r\0\0\n"s : "\r\n"s; }, none},
+        // A CR inside a line is taken out, not taken for a line end.
+        {"a CR inside every line", crLf, [](std::size_t) { return "\r"; }},
+        {"CRs and NULs inside, LF at the end", [](std::size_t) { return "\n"; },
+         [](std::size_t i) { return i % 2 ? "\r\0\r"s : "\0"s; }},
     };
-    for (const auto& [name, ends] : variants) {
+    for (const auto& [name, ends, inside] : variants) {
         SCOPED_TRACE(name);
         GameFolder game;
-        // The last line is followed by one more, so that a final lone CR is
-        // an end too.
-        WriteBytes(game.log(), WithLineEnds(gameLog, ends) + "fragment");
+        WriteBytes(game.log(), WithLineEnds(gameLog, ends, inside) + "fragment\r");
         GenerateRun(game.Inputs(kAll), observer, FixedClock());
         EXPECT_EQ(Results(game), Results(reference));
-        EXPECT_EQ(ReadBytes(game.log()), "fragment");
+        EXPECT_EQ(ReadBytes(game.log()), "fragment\r");
     }
+}
+
+TEST(StreamLog, ACrInsideAMessageIsTakenOut) {
+    // As another tool may leave it: the skill-up and the zone entry count,
+    // and the line is one line in the backup.
+    constexpr RunOptions kAll{.ClearLog = true, .Time = true};
+    GameFolder game;
+    WriteBytes(game.log(), kStampText + "You have\r entered East Commonlands.\r\n" + kStampText +
+                               "You have become better at Ba\rking! (5)\r\r\n" + kStampText + "You say, 'hi'\r\n");
+    RecordingObserver observer;
+    GenerateRun(game.Inputs(kAll), observer, FixedClock());
+    EXPECT_NE(ReadBytes(game.data(".dat")).find("\"Baking\",5"), std::string::npos) << ReadBytes(game.data(".dat"));
+    EXPECT_NE(ReadBytes(game.data(".zon")).find("East Commonlands"), std::string::npos);
+    EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak"),
+              kHeader + kStampText + "You have entered East Commonlands.\r\n" + kStampText +
+                  "You have become better at Baking! (5)\r\n" + kStampText + "You say, 'hi'\r\n");
 }
 
 TEST(StreamLog, ACrAtTheEndOfTheDataWaitsForItsLf) {

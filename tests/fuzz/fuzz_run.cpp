@@ -1,8 +1,10 @@
 // Whole Generate runs with every option on, over an arbitrary log, sheet data
 // file, kill, zone and level time files, journal, place, experience and recap
 // files, in Clear Log or Keep Log, the log fed in pieces with a run after each:
-// no crash, no hang, a run that fails leaves the log as it was, and with Keep
-// Log the pieces leave the same tallies and times as one run over the whole.
+// no crash, no hang, a run that fails leaves the log as it was, with Clear Log
+// the log backup holds the lines a byte-by-byte cutter finds (an LF ends a
+// line, CRs and NULs are dropped), and with Keep Log the pieces leave the same
+// tallies and times as one run over the whole.
 #include "core/generate_run.h"
 #include "core/run_commit.h"
 #include "text/error.h"
@@ -41,6 +43,33 @@ std::string_view NextPart(std::string_view& rest) {
     std::string_view part = rest.substr(0, cut);
     rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 2);
     return part;
+}
+
+// The lines of a log as the run must cut them, each followed by CR LF, the
+// backup's header lines left out.
+std::string ReferenceBackup(std::string_view log, std::string_view header) {
+    std::string lines;
+    std::string line;
+    for (char c : log) {
+        if (c == '\0' || c == '\r')
+            continue;
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line != header)
+            lines += line + "\r\n";
+        line.clear();
+    }
+    return lines;
+}
+
+std::string WithoutHeaders(std::string_view backup, std::string_view header) {
+    std::string lines;
+    for (std::size_t from = 0, end; (end = backup.find("\r\n", from)) != std::string_view::npos; from = end + 2)
+        if (backup.substr(from, end - from) != header)
+            lines += std::string(backup.substr(from, end + 2 - from));
+    return lines;
 }
 
 } // namespace
@@ -127,6 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
         }
     }
+    // With Clear Log, each line once in the backup, cut as the reader must.
+    const std::string header = "---------- 02/04/24 00:41:04 ----------";
+    if (!keep && allRan && !journalGiven &&
+        WithoutHeaders(Read(game / "eqlog_48_Fuzz.bak"), header) != ReferenceBackup(log, header))
+        std::abort();
     // With Keep Log, the pieces count what one run over the whole counts.
     if (keep && allRan && given <= 4 && pieces > 1) {
         Lay(whole, parts, given);
