@@ -203,32 +203,22 @@ std::optional<CharacterClass> ScanLogForClass(const std::filesystem::path& log, 
     if (!in)
         throw Error(log, 0, "the log cannot be read" + SystemReason());
     ClassTracker tracker{std::string(charName), std::move(stored)};
-    // Lines end and are kept as the run's reader has them: CR LF, LF or CR
-    // alone ends one, NULs are dropped, and of a line longer than any game
-    // message only its start is kept, so that one huge line never fills
-    // memory and the class comes out as a run would find it.
+    // Lines end and are kept as the run's reader has them: an LF ends one,
+    // CRs and NULs are dropped wherever they stand, and of a line longer than
+    // any game message only its start is kept, so that one huge line never
+    // fills memory and the class comes out as a run would find it.
     constexpr std::size_t kLongestKeptLine = 1 << 20;
     std::string line;
-    bool pendingReturn = false; // a CR was read: the next byte decides whether an LF belongs to it
     std::unique_ptr<char[]> chunk(new char[1 << 16]);
     while (in) {
         in.read(chunk.get(), 1 << 16);
         const std::streamsize got = in.gcount();
         for (std::streamsize i = 0; i < got; ++i) {
             const char c = chunk[static_cast<std::size_t>(i)];
-            if (pendingReturn) {
-                pendingReturn = false;
+            if (c == '\n') {
                 tracker.OnLine(line);
                 line.clear();
-                if (c == '\n')
-                    continue;
-            }
-            if (c == '\r') {
-                pendingReturn = true;
-            } else if (c == '\n') {
-                tracker.OnLine(line);
-                line.clear();
-            } else if (c != '\0' && line.size() < kLongestKeptLine) {
+            } else if (c != '\r' && c != '\0' && line.size() < kLongestKeptLine) {
                 line.push_back(c);
             }
         }
@@ -236,7 +226,7 @@ std::optional<CharacterClass> ScanLogForClass(const std::filesystem::path& log, 
     if (in.bad())
         throw Error(log, 0, "the log cannot be read" + SystemReason());
     // The last line may lack its end: the class is read from it all the same.
-    if (pendingReturn || !line.empty())
+    if (!line.empty())
         tracker.OnLine(line);
     return tracker.current();
 }

@@ -21,7 +21,8 @@ constexpr std::uintmax_t kMostRepeats = 16;
 static_assert(kMostRepeats < RecentLineStarts::kKept);
 constexpr std::size_t kBlock = 1 << 20;
 
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+// As the reader cuts lines: an LF ends one; a CR never does.
+bool IsLineEnd(char c) { return c == '\n'; }
 
 } // namespace
 
@@ -91,20 +92,11 @@ std::optional<FoundPlace> FindLine(NativeFile& log, const fs::path& path, std::u
             break;
         window += block;
         at += block.size();
-        const bool more = at < size;
         const std::string_view bytes(window);
         std::size_t end = firstEnd;
         for (; end <= window.size(); ++end) {
             if (!IsLineEnd(window[end - 1]))
                 continue;
-            if (window[end - 1] == '\r') {
-                // A CR LF pair is one line end: the place follows its LF. A
-                // CR at the window's end waits for the byte after it.
-                if (end == window.size() && more)
-                    break;
-                if (end < window.size() && window[end] == '\n')
-                    continue;
-            }
             if (end < length)
                 continue;
             const std::size_t lineStart = end - length;

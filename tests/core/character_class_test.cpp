@@ -216,18 +216,24 @@ TEST(ScanLogForClass, ReadsTheWholeLog) {
     EXPECT_THROW(ScanLogForClass(dir / "missing.txt", "Thornwick"), Error);
 }
 
-// Lines end as the run's reader ends them (a lone CR too), and a line far
-// longer than any message is read from its start, never held whole.
+// Lines end as the run's reader ends them (at an LF; a CR is taken out of
+// the line wherever it stands), and a line far longer than any message is
+// read from its start, never held whole.
 TEST(ScanLogForClass, EndsAndCutsLinesAsTheReaderDoes) {
     testing::TempDir dir;
     const std::string huge(3 << 20, 'x');
-    testing::WriteBytes(dir / "eqlog.txt", Who("[13 Shaman] Thornwick") + "\r" + huge + "\n" +
+    std::string split = Who("[15 Shaman] Thornwick");
+    split.insert(split.find("Shaman") + 3, "\r");
+    testing::WriteBytes(dir / "eqlog.txt", Who("[13 Shaman] Thornwick") + "\n" + huge + "\n" +
                                                Who("[14 Shaman] Thornwick ") + std::string(2 << 20, 'y') + "\r\n" +
-                                               std::string(1, '\0') + Who("[15 Shaman] Thornwick") + "\r\n");
+                                               std::string(1, '\0') + split + "\r\r\n");
     EXPECT_EQ(ScanLogForClass(dir / "eqlog.txt", "Thornwick"), (CharacterClass{"Shaman", 15, ClassSource::Who}));
-    testing::WriteBytes(dir / "eqlog.txt", Who("[13 Shaman] Thornwick") + "\r" + Who("[14 Shaman] Thornwick ") +
+    testing::WriteBytes(dir / "eqlog.txt", Who("[13 Shaman] Thornwick") + "\n" + Who("[14 Shaman] Thornwick ") +
                                                std::string(2 << 20, 'y'));
     EXPECT_EQ(ScanLogForClass(dir / "eqlog.txt", "Thornwick"), (CharacterClass{"Shaman", 14, ClassSource::Who}));
+    // A CR alone ends no line: the second /who is inside the first's line.
+    testing::WriteBytes(dir / "eqlog.txt", Who("[13 Shaman] Thornwick") + "\r" + Who("[16 Shaman] Thornwick") + "\r\n");
+    EXPECT_NE(ScanLogForClass(dir / "eqlog.txt", "Thornwick"), (CharacterClass{"Shaman", 16, ClassSource::Who}));
 }
 
 } // namespace

@@ -305,7 +305,7 @@ void ChartsTest::exportMenuWritesJsonAndCsvTables() {
     const fs::path folder = folders.root.path() / "tables";
     ModalBoxes::SetNextSaveFile(ToQString(folder));
     Trigger(window.get(), "mnuExportCsv");
-    QVERIFY(ReadBytes(folder / "Thornwick_48_skills.csv").find("1H Slashing,25,Very Bad,,\r\n") != std::string::npos);
+    QVERIFY(ReadBytes(folder / "Thornwick_48_skills.csv").find("1H Slashing,25,Very Bad,,,\r\n") != std::string::npos);
     QVERIFY(fs::exists(folder / "Thornwick_48_history.csv"));
     // What was written is told, file by file.
     QVERIFY2(ModalBoxes::LastText().contains("Thornwick_48_history.csv"), qPrintable(ModalBoxes::LastText()));
