@@ -3,6 +3,9 @@
 #include "core/run_state.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -31,18 +34,14 @@ inline constexpr std::string_view kRaise = "You raise a level! Welcome to level 
 inline constexpr std::string_view kGained = "You have gained a level! Welcome to level ";
 inline constexpr std::string_view kLost = "You LOST a level! You are now level ";
 // Experience: "You gain experience!", "You gain party experience!",
-// "You gained raid experience!" (and "You gained experience!"), the amounts
-// of emulated servers after "You have gained (", and ability points after
-// "You have gained " as well.
-inline constexpr std::string_view kGainSolo = "You gain experience!";
-inline constexpr std::string_view kGainedSolo = "You gained experience!";
-inline constexpr std::string_view kGainParty = "You gain party experience!";
-inline constexpr std::string_view kGainedRaid = "You gained raid experience!";
-// In a zone with a bonus: "You gain experience (with a bonus)!", with "!!"
-// on older servers and the share after it on today's.
-inline constexpr std::string_view kGainSoloBonus = "You gain experience (with a bonus)!";
-inline constexpr std::string_view kGainPartyBonus = "You gain party experience (with a bonus)!";
-inline constexpr std::string_view kGainedRaidBonus = "You gained raid experience (with a bonus)!";
+// "You gained raid experience!" (and "You gained experience!"), each also
+// with " (with a bonus)" before the "!"; the handler reads what follows the
+// words. The amounts of emulated servers follow "You have gained (", and
+// ability points "You have gained " as well.
+inline constexpr std::string_view kGainSolo = "You gain experience";
+inline constexpr std::string_view kGainedSolo = "You gained experience";
+inline constexpr std::string_view kGainParty = "You gain party experience";
+inline constexpr std::string_view kGainedRaid = "You gained raid experience";
 // Several levels at once: "You have gained 2 levels! Welcome to level 12!"
 // and "You LOST 2 levels! You are now level 10!".
 inline constexpr std::string_view kGainedSeveral = "You have gained ";
@@ -93,8 +92,23 @@ void CloseLoginTimes(RunState& state);
 // takes none away. Only for a counting run.
 void OnStampStepBack(std::string_view stamp, RunState& state);
 // Whether stamp lies before last on the same day of the month (a smaller day
-// is the month turning).
-bool StampStepsBack(std::string_view last, std::string_view stamp);
+// is the month turning). Asked of every stamped line, so it compares the
+// time's eight bytes ("HH:MM:SS") as one number rather than as a string.
+inline bool StampStepsBack(std::string_view last, std::string_view stamp) {
+    constexpr std::size_t kStamp = 11, kTime = 3;
+    if (last.size() != kStamp || stamp.size() != kStamp)
+        return false;
+    std::uint64_t then = 0, now = 0;
+    std::memcpy(&then, last.data() + kTime, sizeof then);
+    std::memcpy(&now, stamp.data() + kTime, sizeof now);
+    if (now == then || last[0] != stamp[0] || last[1] != stamp[1])
+        return false; // most lines share their second with the line before
+    if constexpr (std::endian::native == std::endian::little) {
+        then = __builtin_bswap64(then);
+        now = __builtin_bswap64(now);
+    }
+    return now < then;
+}
 void CloseZoneAtEnd(RunState& state);
 void CloseLevelAtEnd(RunState& state);
 

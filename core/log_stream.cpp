@@ -91,9 +91,6 @@ constexpr Phrase kPhrases[] = {
     MakePhrase(phrases::kGainedSolo, kExperienceBit),
     MakePhrase(phrases::kGainParty, kExperienceBit),
     MakePhrase(phrases::kGainedRaid, kExperienceBit),
-    MakePhrase(phrases::kGainSoloBonus, kExperienceBit),
-    MakePhrase(phrases::kGainPartyBonus, kExperienceBit),
-    MakePhrase(phrases::kGainedRaidBonus, kExperienceBit),
     MakePhrase(phrases::kGainedSeveral, kExperienceBit), // amounts and ability points
 };
 

@@ -114,12 +114,6 @@ void CloseLoginTimes(RunState& state) {
     state.LevelTimeTable.push_back({TrimText(state.Level), TrimText(d)});
 }
 
-bool StampStepsBack(std::string_view last, std::string_view stamp) {
-    constexpr std::size_t kStamp = 11, kDay = 2;
-    return last.size() == kStamp && stamp.size() == kStamp && last.substr(0, kDay) == stamp.substr(0, kDay) &&
-           stamp.substr(kDay) < last.substr(kDay);
-}
-
 void OnStampStepBack(std::string_view stamp, RunState& state) {
     if (!state.ZoneStart.empty()) {
         BookZone(state.ZoneTimeTable, state.TimedZone, SecondsBetween(state.ZoneStart, state.LastStamp));
