@@ -8,8 +8,8 @@
 namespace tabrinth {
 namespace {
 
-constexpr std::size_t kStampStart = 9; // column 10
-constexpr std::size_t kStampLength = 11;
+using namespace stamp_words;
+
 constexpr std::size_t kFirstMessageColumn = 21;
 constexpr std::size_t kLastMessageColumn = 29;
 
@@ -19,37 +19,6 @@ std::string_view Cut(std::string_view text, std::size_t first, std::size_t count
     return text.substr(first, count);
 }
 
-// Where a stamp word holds digits ('9') and what the other bytes must be.
-struct WordPattern {
-    std::uint64_t digits; // 0xFF in each byte that must be a digit
-    std::uint64_t others; // the required bytes elsewhere, 0 in the digits
-};
-
-constexpr WordPattern PatternOf(std::string_view pattern) {
-    WordPattern result{0, 0};
-    for (unsigned i = 0; i < 8; ++i) {
-        const std::uint64_t byte = static_cast<unsigned char>(pattern[i]);
-        if (pattern[i] == '9')
-            result.digits |= std::uint64_t{0xFF} << (8 * i);
-        else
-            result.others |= byte << (8 * i);
-    }
-    return result;
-}
-
-constexpr WordPattern kFirstHalf = PatternOf("99 99:99");
-constexpr WordPattern kSecondHalf = PatternOf("99:99:99");
-
-// A byte is a digit when its top half is 3 and adding 6 keeps it so (no
-// carry can leave a byte that passed the first test).
-constexpr bool StampPatternAt(std::uint64_t word, WordPattern pattern) {
-    constexpr std::uint64_t kTops = 0xF0F0F0F0F0F0F0F0;
-    const std::uint64_t digits = word & pattern.digits;
-    const std::uint64_t threes = (kEveryByte * 0x30) & pattern.digits;
-    const std::uint64_t sixes = (kEveryByte * 0x06) & pattern.digits;
-    return (word & ~pattern.digits) == pattern.others && (digits & kTops) == threes &&
-           ((digits + sixes) & kTops) == threes;
-}
 static_assert(StampPatternAt(WordOf("24 00:41"), kFirstHalf) && StampPatternAt(WordOf("00:41:04"), kSecondHalf));
 static_assert(!StampPatternAt(WordOf(" 4 00:41"), kFirstHalf) && !StampPatternAt(WordOf("0A:41:04"), kSecondHalf));
 static_assert(!StampPatternAt(WordOf("2/ 00:41"), kFirstHalf) && !StampPatternAt(WordOf("00:41:0:"), kSecondHalf));
@@ -71,16 +40,6 @@ StampParts Split(std::string_view stamp) {
 
 } // namespace
 
-std::optional<std::string_view> Stamp(std::string_view line) {
-    if (line.size() < kStampStart + kStampLength)
-        return std::nullopt;
-    // "99 99:99:99", tested as two overlapping words of eight bytes since
-    // every line goes through here: bytes 1-8, then bytes 4-11.
-    const char* s = line.data() + kStampStart;
-    return StampPatternAt(LoadWord(s), kFirstHalf) && StampPatternAt(LoadWord(s + 3), kSecondHalf)
-               ? std::optional<std::string_view>(line.substr(kStampStart, kStampLength))
-               : std::nullopt;
-}
 
 std::string_view StampColumns(std::string_view line) { return Cut(line, kStampStart, kStampLength); }
 
