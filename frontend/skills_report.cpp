@@ -143,7 +143,8 @@ std::string SkillsText(const SkillsReport& report) {
             << (report.cls->source == ClassSource::Who   ? "from /who"
                 : report.cls->source == ClassSource::Set ? "set by the player"
                                                          : "inferred from a skill")
-            << "; " << report.ruleset << " caps)\n";
+            << "; " << (report.ruleset == kTodayRuleset ? "no caps are known for today's game" : report.ruleset + " caps")
+            << ")\n";
     else
         out << "class unknown, level " << report.level << " (give it with --class; no caps shown)\n";
     std::size_t width = 5;

@@ -153,7 +153,11 @@ void SkillsView::ShowReport(const SkillsReport& report) {
     }
     classes_->setEnabled(true);
     QString about;
-    if (report.cls)
+    if (report.cls && report.ruleset == kTodayRuleset)
+        about = QString("%1 (%2), level %3. No caps are known for today's game, so none is shown.")
+                    .arg(Latin1(report.cls->className), SourceText(*report.cls))
+                    .arg(report.level);
+    else if (report.cls)
         about = QString("%1 (%2), caps at level %3 of the %4 ruleset.")
                     .arg(Latin1(report.cls->className), SourceText(*report.cls))
                     .arg(report.level)

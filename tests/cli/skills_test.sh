@@ -78,6 +78,8 @@ assert (doc["class"], doc["ruleset"]) == ("Ranger", "today"), doc
 archery = {s["name"]: s for s in doc["skills"]}["Archery"]
 assert archery == {"name": "Archery", "value": 401, "cap": None, "classMaximum": None}, archery
 PY
+cli skills --server xegony --name Kizant | head -1 | grep -q "(class from /who; no caps are known for today's game)$" ||
+    fail "today's heading: $(cli skills --server xegony --name Kizant)"
 
 # Refusals: a class the game does not have.
 cli skills --server 48 --name Thornwick --class Necro > /dev/null 2>&1
