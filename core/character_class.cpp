@@ -1,6 +1,7 @@
 #include "core/character_class.h"
 
 #include "core/line_handlers.h"
+#include "core/log_lines.h"
 #include "text/error.h"
 #include "text/files.h"
 #include "text/records.h"
@@ -203,31 +204,26 @@ std::optional<CharacterClass> ScanLogForClass(const std::filesystem::path& log, 
     if (!in)
         throw Error(log, 0, "the log cannot be read" + SystemReason());
     ClassTracker tracker{std::string(charName), std::move(stored)};
-    // Lines end and are kept as the run's reader has them: an LF ends one,
-    // CRs and NULs are dropped wherever they stand, and of a line longer than
-    // any game message only its start is kept, so that one huge line never
-    // fills memory and the class comes out as a run would find it.
-    constexpr std::size_t kLongestKeptLine = 1 << 20;
-    std::string line;
+    // Lines are cut as the run cuts them, and of a line longer than any game
+    // message only its start is kept, so that one huge line never fills
+    // memory and the class comes out as a run would find it.
+    struct Sink {
+        ClassTracker& tracker;
+        void Line(std::string_view line, const char*, LogLineCutter::Stands) { tracker.OnLine(line); }
+        void Spill(std::string_view) {}
+    } sink{tracker};
+    LogLineCutter cutter(1 << 20);
     std::unique_ptr<char[]> chunk(new char[1 << 16]);
     while (in) {
         in.read(chunk.get(), 1 << 16);
-        const std::streamsize got = in.gcount();
-        for (std::streamsize i = 0; i < got; ++i) {
-            const char c = chunk[static_cast<std::size_t>(i)];
-            if (c == '\n') {
-                tracker.OnLine(line);
-                line.clear();
-            } else if (c != '\r' && c != '\0' && line.size() < kLongestKeptLine) {
-                line.push_back(c);
-            }
-        }
+        const auto got = static_cast<std::size_t>(in.gcount());
+        cutter.Cut(chunk.get(), chunk.get() + got, sink);
     }
     if (in.bad())
         throw Error(log, 0, "the log cannot be read" + SystemReason());
     // The last line may lack its end: the class is read from it all the same.
-    if (!line.empty())
-        tracker.OnLine(line);
+    if (cutter.InLine())
+        tracker.OnLine(cutter.Unfinished());
     return tracker.current();
 }
 

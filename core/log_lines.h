@@ -44,6 +44,8 @@ public:
     // Whether bytes of an unfinished line are held (or were spilled).
     bool InLine() const { return inLine_; }
     bool Spilled() const { return spilled_; }
+    // The unfinished line held so far (at most keep bytes).
+    std::string_view Unfinished() const { return carried_; }
     // Forgets an unfinished line.
     void Reset() {
         carried_.clear();
