@@ -169,7 +169,11 @@ void OnLevelShown(RunState& state, int levelBefore, int level) {
     if (!state.LevelUnknown)
         return;
     state.LevelUnknown = false;
-    state.Experience.Settle(std::max(levelBefore, 1));
+    const int settled = std::max(levelBefore, 1);
+    state.Experience.Settle(settled);
+    SettleFirstLevels(state.KillTable, settled);
+    SettleFirstLevels(state.DeathTable, settled);
+    state.Recaps.SettleLevel(settled);
 }
 
 void ExperienceData::Settle(int level) {

@@ -97,13 +97,16 @@ const std::string& Kept(FilesAsRead& asRead, const fs::path& path, std::string b
 
 // A character never counted has no level its counted lines can vouch for:
 // the sheet's may come from a run that did not count and read much further
-// on. Its experience waits (kLevelNotKnown) until a line shows the level, and
-// goes on waiting in the next runs while it has not. (Keep Log goes on at the
-// level its place keeps, see ReopenIntervals.)
+// on. Its experience, kills and deaths wait (kLevelNotKnown, "Unknown") until
+// a line shows the level, and go on waiting in the next runs while none has:
+// the experience file keeps a waiting row, empty or not, to say so. (Keep Log
+// goes on at the level its place keeps, see ReopenIntervals.)
 void CountingLevel(RunState& state) {
     const ExperienceData& experience = state.Experience;
-    state.LevelUnknown = (state.LevelTimeTable.empty() && experience.levels.empty()) ||
-                         experience.Find(kLevelNotKnown) != nullptr;
+    const bool neverCounted = state.LevelTimeTable.empty() && experience.levels.empty() &&
+                              state.KillTable.empty() && state.DeathTable.empty() && state.ZoneTimeTable.empty() &&
+                              state.FactionTable.empty();
+    state.LevelUnknown = neverCounted || experience.Find(kLevelNotKnown) != nullptr;
 }
 
 void LoadCharacter(const CharacterFiles& files, const std::string& sheetBytes, RunState& state, FilesAsRead& asRead) {
@@ -155,8 +158,11 @@ std::string SheetText(const RunInputs& inputs, const RunState& state, const Sect
 // A statistics file is rewritten when its section prints; when the run
 // counts, what it counted will not be read again, so every table goes back to
 // its file, printed or not.
+// levelWasUnknown: the run began not knowing the level, so the experience
+// file holds (or held) a row waiting for it. The file is written even when
+// that row went away empty, as one run over the whole log would write it.
 std::vector<RunOutput> Outputs(const CharacterFiles& files, const RunInputs& inputs, const RunState& state,
-                               const Sections& printed, const std::string& sheet) {
+                               const Sections& printed, const std::string& sheet, bool levelWasUnknown) {
     const bool clear = state.options.Counts();
     std::vector<RunOutput> outputs;
     outputs.push_back({files.sheetData, SheetDataBytes(state, inputs.CommentText)});
@@ -176,8 +182,9 @@ std::vector<RunOutput> Outputs(const CharacterFiles& files, const RunInputs& inp
         for (auto [path, bytes] : {std::pair{files.experience, ExperienceFileBytes(state.Experience)},
                                    std::pair{files.recaps, RecapFileBytes(state.Recaps)}}) {
             std::error_code ec;
-            if (!bytes.empty() || fs::exists(path, ec))
-                outputs.push_back({path, std::move(bytes)});
+            const bool made = levelWasUnknown && path == files.experience;
+            if (!bytes.empty() || fs::exists(path, ec) || made)
+                outputs.push_back({path, std::move(bytes), made});
         }
     }
     return outputs;
@@ -187,11 +194,13 @@ std::vector<RunOutput> Outputs(const CharacterFiles& files, const RunInputs& inp
 // output a run does not read: it is read only when its size says it may be
 // the same.
 bool Unchanged(const RunOutput& output, const FilesAsRead& asRead) {
+    std::error_code ec;
+    if (output.made && !fs::exists(output.target, ec))
+        return false;
     const auto read =
         std::find_if(asRead.begin(), asRead.end(), [&](const RunOutput& file) { return file.target == output.target; });
     if (read != asRead.end())
         return read->bytes == output.bytes;
-    std::error_code ec;
     const std::uintmax_t size = fs::file_size(output.target, ec);
     return !ec && size == output.bytes.size() && ReadWholeFile(output.target) == output.bytes;
 }
@@ -358,6 +367,7 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     if (keep && placeFound && ownPlace->open && !ReopenIntervals(*ownPlace->open, state))
         observer.Notice(FileNameText(files.levelTimes) +
                         ": changed since the last run; the time on the current zone and level starts again here");
+    const bool levelWasUnknown = state.options.Counts() && state.LevelUnknown;
     std::optional<LogTrim> trim;
     if (clear) {
         // Lines an earlier Keep Log run counted still go to the backup with
@@ -421,9 +431,11 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     state.ProgressUnits = kProgressFull;
     observer.Progress(state.ProgressUnits, 100);
 
+    if (state.options.Counts() && state.LevelUnknown && !state.Experience.Find(kLevelNotKnown))
+        state.Experience.levels.push_back(ExperienceRow{kLevelNotKnown});
     const Sections printed = PrintedSections(state);
     const std::string sheet = SheetText(inputs, state, printed);
-    std::vector<RunOutput> outputs = Outputs(files, inputs, state, printed, sheet);
+    std::vector<RunOutput> outputs = Outputs(files, inputs, state, printed, sheet, levelWasUnknown);
     if (keep || places.size() != placesBefore)
         outputs.push_back({files.place, LogPlacesBytes(places)});
     if (classTracker.current() && classTracker.current() != storedClass)

@@ -12,12 +12,13 @@ namespace {
 
 using Kind = HistoryRecord::Kind;
 
-constexpr std::array<std::pair<Kind, std::string_view>, 5> kKindWords{{
+constexpr std::array<std::pair<Kind, std::string_view>, 6> kKindWords{{
     {Kind::SkillUp, "Skill"},
     {Kind::LevelGained, "Level Gained"},
     {Kind::LevelLost, "Level Lost"},
     {Kind::Death, "Death"},
     {Kind::ZoneEntered, "Zone"},
+    {Kind::LevelShown, "Level Shown"},
 }};
 
 std::optional<Kind> KindOfWord(std::string_view word) {
@@ -123,6 +124,9 @@ void HistoryRecorder::OnEvent(const RunEvent& event) {
         break;
     case RunEvent::Kind::LevelLost:
         keep(Kind::LevelLost, {}, event.to);
+        break;
+    case RunEvent::Kind::LevelShown:
+        keep(Kind::LevelShown, {}, event.to);
         break;
     case RunEvent::Kind::Death:
         keep(Kind::Death, event.name, 0);

@@ -14,12 +14,13 @@ namespace tabrinth {
 // What the history keeps of a counting run: the moments progress is drawn
 // from, with the game's time stamp as the log wrote it.
 struct HistoryRecord {
-    enum class Kind { SkillUp, LevelGained, LevelLost, Death, ZoneEntered };
+    enum class Kind { SkillUp, LevelGained, LevelLost, Death, ZoneEntered, LevelShown };
     Kind kind = Kind::SkillUp;
     std::string time;
     // The skill, the cause of death or the zone; empty for a level.
     std::string name;
-    // The skill's new value or the new level; 0 for a death or a zone.
+    // The skill's new value or the new level (gained, lost, or shown by the
+    // character's own /who); 0 for a death or a zone.
     long value = 0;
 
     friend bool operator==(const HistoryRecord&, const HistoryRecord&) = default;

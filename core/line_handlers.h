@@ -77,6 +77,9 @@ void OnLevelShown(RunState& state, int levelBefore, int level);
 
 std::string NormalizeCreatureName(std::string_view text);
 void AddTally(TallyRows& table, TallyIndex& index, const std::string& name, std::int16_t level);
+// Rows first met while the level was not known ("Unknown") take the level
+// they were met at, now that a line tells it.
+void SettleFirstLevels(TallyRows& table, int level);
 const char* FactionCode(std::string_view message);
 
 // Zones, levels and the time spent in them. Zone and level follow the log

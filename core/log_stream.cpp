@@ -285,8 +285,13 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         state.Recaps.Notice(line);
     if (handlers == 0) {
         if (state.classTracker && MayBeWhoEntry(line)) [[unlikely]] {
-            if (const int shown = state.classTracker->OnLine(line))
+            if (const int shown = state.classTracker->OnLine(line)) {
+                const long before = state.Level;
+                const bool news = shown != before || state.LevelUnknown;
                 OnLevelShown(state, shown, shown);
+                if (news)
+                    state.Tell(RunEvent::Kind::LevelShown, line, {}, before, shown);
+            }
         }
         return;
     }

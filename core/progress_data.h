@@ -125,6 +125,13 @@ struct DeathRecaps {
     }
     // A death on this line: the recent lines within kRecapSeconds before it.
     void Died(std::string_view line, std::string_view killer, int level);
+    // Deaths met while the level was not known (0) take the level they were
+    // met at, now that a line tells it.
+    void SettleLevel(int level) {
+        for (DeathRecap& death : deaths)
+            if (death.level == 0)
+                death.level = level;
+    }
     // Brings recent up to date with the lines noticed; the reader calls it
     // before the bytes it handed out change.
     void Settle();

@@ -17,6 +17,8 @@ namespace tabrinth {
 struct RunOutput {
     std::filesystem::path target; // in the data folder
     std::string bytes;
+    // Made even when it would be empty and there is none yet.
+    bool made = false;
 };
 
 // With Clear Log: which log a run read, how far it handled it, and the

@@ -37,6 +37,9 @@ std::string EventText(const RunEvent& e) {
     case RunEvent::Kind::LevelLost:
         what = "Level " + std::to_string(e.to) + " (down from " + std::to_string(e.from) + ")";
         break;
+    case RunEvent::Kind::LevelShown:
+        what = "Level " + std::to_string(e.to) + " (shown by /who)";
+        break;
     case RunEvent::Kind::ZoneEntered:
         what = "Entered " + name;
         break;
@@ -65,7 +68,7 @@ void EventTally::Add(const RunEvent& event) { ++counts_[static_cast<std::size_t>
 std::size_t EventTally::Count() const { return std::accumulate(counts_.begin(), counts_.end(), std::size_t{0}); }
 
 std::string EventTally::Summary(std::uintmax_t lines) const {
-    static constexpr std::array<std::pair<const char*, const char*>, 9> kWords{{
+    static constexpr std::array<std::pair<const char*, const char*>, 10> kWords{{
         {"skill-up", "skill-ups"},
         {"level gained", "levels gained"},
         {"level lost", "levels lost"},
@@ -75,11 +78,12 @@ std::string EventTally::Summary(std::uintmax_t lines) const {
         {"faction change", "faction changes"},
         {"catch", "catches"},
         {"experience gain", "experience gains"},
+        {nullptr, nullptr}, // a level shown is no change worth a word
     }};
     std::string text = "Counted " + Grouped(lines) + " earlier line" + (lines == 1 ? "" : "s");
     const char* separator = ": ";
     for (std::size_t i = 0; i < counts_.size(); ++i) {
-        if (counts_[i] == 0)
+        if (counts_[i] == 0 || !kWords[i].first)
             continue;
         text += separator + Grouped(counts_[i]) + " " + (counts_[i] == 1 ? kWords[i].first : kWords[i].second);
         separator = ", ";

@@ -29,7 +29,7 @@ public:
     std::string Summary(std::uintmax_t lines) const;
 
 private:
-    std::array<std::size_t, 9> counts_{};
+    std::array<std::size_t, 10> counts_{};
 };
 
 // The experience gained in one minute of game time, told as one line

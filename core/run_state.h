@@ -33,7 +33,9 @@ struct RunOptions {
 
 // Something a run read in the log, as it happened.
 struct RunEvent {
-    enum class Kind { SkillUp, LevelGained, LevelLost, ZoneEntered, Kill, Death, Faction, Catch, Experience };
+    // LevelShown: the character's own /who showed a level other than the one
+    // the run knew (or the first it knows); no level was gained or lost.
+    enum class Kind { SkillUp, LevelGained, LevelLost, ZoneEntered, Kill, Death, Faction, Catch, Experience, LevelShown };
     Kind kind;
     // The game's time stamp as written ("Wed Apr 24 20:14:03 2002"); empty
     // when the line has none.
@@ -88,6 +90,9 @@ struct RunState {
     // further on): its experience waits under level 0 until the first level
     // message or /who tells the level those lines were read at.
     bool LevelUnknown = false;
+    // The level a kill, a death or a recap is booked to: 0 while the level
+    // is not known, settled to the level read at once a line tells it.
+    std::int16_t KnownLevel() const { return LevelUnknown ? std::int16_t{0} : Level; }
     std::string SheetZone;
     std::int32_t FishCount = 0; // 32-bit: a long fishing career passes 32,767
     std::size_t LongestSkillName = 0;

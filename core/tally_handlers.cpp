@@ -36,9 +36,9 @@ void CountCreature(std::string_view line, std::string_view phrase, TallyRows& ta
     if (name.empty())
         return;
     QuotesToApostrophes(name);
-    AddTally(table, index, name, state.Level);
+    AddTally(table, index, name, state.KnownLevel());
     if (kind == RunEvent::Kind::Death)
-        state.Recaps.Died(line, name, state.Level);
+        state.Recaps.Died(line, name, state.KnownLevel());
     state.Tell(kind, line, name);
 }
 
@@ -87,6 +87,12 @@ void AddTally(TallyRows& table, TallyIndex& index, const std::string& name, std:
         return;
     }
     table.push_back({name, "1", level < 1 ? std::string("Unknown") : TrimText(level)});
+}
+
+void SettleFirstLevels(TallyRows& table, int level) {
+    for (TallyRow& row : table)
+        if (row.firstLevel == "Unknown")
+            row.firstLevel = TrimText(level);
 }
 
 const char* FactionCode(std::string_view message) {
@@ -139,8 +145,8 @@ void OnDied(std::string_view line, RunState& state) {
         return;
     for (const auto& [phrase, row] : kCauses) {
         if (MessageAt(line, phrase) != 0) {
-            AddTally(state.DeathTable, state.deathIndex, row, state.Level);
-            state.Recaps.Died(line, row, state.Level);
+            AddTally(state.DeathTable, state.deathIndex, row, state.KnownLevel());
+            state.Recaps.Died(line, row, state.KnownLevel());
             state.Tell(RunEvent::Kind::Death, line, row);
             return;
         }

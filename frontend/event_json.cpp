@@ -47,6 +47,13 @@ std::string EventJson(const RunEvent& event, const std::string& character, const
         line["to"] = event.to;
         line["lost"] = event.kind == RunEvent::Kind::LevelLost;
         break;
+    case RunEvent::Kind::LevelShown:
+        // Its own kind: no level was gained, and whatever tells a guild of
+        // levels reached must not read one here.
+        line["kind"] = "level-shown";
+        line["from"] = event.from;
+        line["to"] = event.to;
+        break;
     case RunEvent::Kind::ZoneEntered:
         line["kind"] = "zone";
         line["zone"] = name;

@@ -199,7 +199,7 @@ std::string ProgressText(const ProgressSummary& s) {
     } else {
         out << "Recent deaths:\n";
         for (const DeathSummary& death : s.recentDeaths)
-            out << "  " << IsoTime(death.time) << "  " << death.killer << " (level " << death.level << ")\n";
+            out << "  " << IsoTime(death.time) << "  " << death.killer << " (" << DeathLevelText(death.level) << ")\n";
     }
     return out.str();
 }
@@ -238,8 +238,10 @@ std::string ProgressJson(const ProgressSummary& s) {
     return doc.dump(2) + "\n";
 }
 
+std::string DeathLevelText(int level) { return level > 0 ? "level " + std::to_string(level) : "level unknown"; }
+
 std::string DeathRecapText(const DeathRecap& recap) {
-    std::string text = IsoTime(recap.time) + "  " + recap.killer + " (level " + std::to_string(recap.level) + ")\n";
+    std::string text = IsoTime(recap.time) + "  " + recap.killer + " (" + DeathLevelText(recap.level) + ")\n";
     for (const std::string& line : recap.lines)
         text += "  " + RecapLineText(line) + '\n';
     return text;

@@ -87,6 +87,8 @@ std::string ProgressJson(const ProgressSummary& summary);
 std::string DeathsText(const DeathRecaps& recaps, std::size_t last);
 // One recap: a heading with the date, time, killer and level, then its lines.
 std::string DeathRecapText(const DeathRecap& recap);
+// "level 12", or "level unknown" for a death before any line showed it (0).
+std::string DeathLevelText(int level);
 // The death a feed line tells of ("20:25:18  Died: Sand Giant"): the newest
 // recap with that time of day and killer; none for any other line.
 const DeathRecap* RecapOfFeedLine(const DeathRecaps& recaps, std::string_view feedLine);

@@ -117,6 +117,7 @@ std::optional<std::string> CapNotes::Note(const RunEvent& event) {
     switch (event.kind) {
     case RunEvent::Kind::LevelGained:
     case RunEvent::Kind::LevelLost:
+    case RunEvent::Kind::LevelShown:
         level_ = static_cast<int>(event.to);
         return std::nullopt;
     case RunEvent::Kind::SkillUp: {

@@ -225,13 +225,15 @@ std::vector<std::pair<QDateTime, int>> LevelSteps(const CharacterData& data) {
     std::vector<std::pair<QDateTime, int>> steps;
     for (const auto& record : data.history) {
         const bool gained = record.kind == HistoryRecord::Kind::LevelGained;
-        if (!gained && record.kind != HistoryRecord::Kind::LevelLost)
+        const bool shown = record.kind == HistoryRecord::Kind::LevelShown;
+        if (!gained && !shown && record.kind != HistoryRecord::Kind::LevelLost)
             continue;
         const auto when = GameTime(record.time);
         if (!when)
             continue;
         if (steps.empty())
-            steps.emplace_back(QDateTime(), std::max(1, static_cast<int>(record.value) + (gained ? -1 : 1)));
+            steps.emplace_back(QDateTime(),
+                               std::max(1, static_cast<int>(record.value) + (shown ? 0 : gained ? -1 : 1)));
         steps.emplace_back(*when, static_cast<int>(record.value));
     }
     if (steps.empty())
@@ -309,7 +311,8 @@ void BuildSkills(QVBoxLayout* layout, const CharacterData& data, const QStringLi
 void BuildLevels(QVBoxLayout* layout, const CharacterData& data, QWidget* view) {
     std::vector<TimedPoint> points;
     for (const auto& record : data.history)
-        if (record.kind == HistoryRecord::Kind::LevelGained || record.kind == HistoryRecord::Kind::LevelLost)
+        if (record.kind == HistoryRecord::Kind::LevelGained || record.kind == HistoryRecord::Kind::LevelLost ||
+            record.kind == HistoryRecord::Kind::LevelShown)
             if (auto when = GameTime(record.time))
                 points.push_back({*when, static_cast<double>(record.value)});
     if (!points.empty())

@@ -344,8 +344,9 @@ THE GAME'S MESSAGES THAT ARE READ
 	  the level the sheet, the progress, the caps and the feed use.
 	  A run without Clear Log or Keep Log never moves the level the
 	  next Keep Log run books the same lines to, and a character
-	  counted for the first time keeps its experience waiting until
-	  a line shows its level.)
+	  counted for the first time keeps its experience, kills and
+	  deaths waiting until a line shows its level: their first level
+	  reads Unknown until then.)
 
 	Kills and deaths:
 		You have slain a large rat!

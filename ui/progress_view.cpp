@@ -1,6 +1,7 @@
 #include "ui/progress_view.h"
 
 #include "frontend/character_export.h"
+#include "frontend/progress_summary.h"
 #include "ui/fonts.h"
 
 #include <QFormLayout>
@@ -71,8 +72,8 @@ void ProgressView::ShowProgress(const CharacterData& data) {
         const QSignalBlocker blocker(deaths_);
         deaths_->clear();
         for (auto it = recaps_.deaths.rbegin(); it != recaps_.deaths.rend(); ++it)
-            deaths_->addItem(Latin1(IsoTime(it->time)) + "  " + Latin1(it->killer) +
-                             QString(" (level %1)").arg(it->level));
+            deaths_->addItem(Latin1(IsoTime(it->time)) + "  " + Latin1(it->killer) + " (" +
+                             Latin1(DeathLevelText(it->level)) + ")");
         const QList<QListWidgetItem*> again = deaths_->findItems(selected, Qt::MatchExactly);
         deaths_->setCurrentRow(again.isEmpty() ? -1 : deaths_->row(again.front()));
     }

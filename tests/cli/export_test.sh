@@ -29,7 +29,8 @@ skills = {s["name"]: s for s in doc["skills"]}
 assert skills["1H Slashing"] == {"name": "1H Slashing", "value": 25, "rating": "Very Bad", "cap": None,
                                  "classMaximum": None}, skills["1H Slashing"]
 assert doc["class"] is None, doc["class"]
-assert {"name": "Large Rat", "count": 2, "firstLevel": 1} in doc["kills"], doc["kills"]
+# Killed before the log's first level message, "Welcome to level 12": on 11.
+assert {"name": "Large Rat", "count": 2, "firstLevel": 11} in doc["kills"], doc["kills"]
 assert all(type(k["count"]) is int for k in doc["kills"]), doc["kills"]
 h = doc["history"]
 assert h[0] == {"kind": "Zone", "time": "Wed Apr 24 20:00:01 2002", "name": "Highpass Hold", "value": 0}, h[0]

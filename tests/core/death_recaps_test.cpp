@@ -68,7 +68,7 @@ TEST(DeathRecaps, TheLinesBeforeEachDeath) {
     const DeathRecap& slain = recaps.deaths[0];
     EXPECT_EQ(slain.time, "Wed Apr 24 20:00:00 2002");
     EXPECT_EQ(slain.killer, "Gnoll");
-    EXPECT_EQ(slain.level, 1);
+    EXPECT_EQ(slain.level, 0); // no line shows the level
     ASSERT_EQ(slain.lines.size(), kRecapLines + 1);
     EXPECT_EQ(slain.lines.front(), LogLine("24 19:59:50", "You slash a gnoll for 5 points of damage."));
     EXPECT_EQ(slain.lines.back(), LogLine("24 20:00:00", "You have been slain by a gnoll!"));

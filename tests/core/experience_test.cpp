@@ -145,10 +145,12 @@ TEST(Experience, NothingIsCountedOrWrittenWithoutCounting) {
     WriteBytes(game.log(), CrLf({LogLine("24 20:01:00", "You gain experience! (40.000%)")}));
     game.Run();
     EXPECT_FALSE(std::filesystem::exists(game.data(".exp")));
-    // Nor does a counting run over a log without experience leave an empty file.
-    WriteBytes(game.log(), CrLf({LogLine("24 20:01:00", "You have entered Highpass Hold.")}));
+    // Nor does a counting run over a log without experience leave an empty
+    // file once the level is known.
+    WriteBytes(game.log(), CrLf({LogLine("24 20:01:00", "You have entered Highpass Hold."),
+                                 LogLine("24 20:01:05", "[8 Warrior] Thornwick (Human)")}));
     game.Run(kClear);
-    EXPECT_FALSE(std::filesystem::exists(game.data(".exp")));
+    EXPECT_EQ(ReadBytes(game.data(".exp")), "");
 }
 
 constexpr RunOptions kKeep{.Time = true, .KeepLog = true};
@@ -217,6 +219,55 @@ TEST(Experience, ARunThatDoesNotCountLeavesTheLevelEachLineIsBookedTo) {
                                          LogLine("24 20:05:00", "You gain experience! (1.000%)")}));
         game.Run(kKeep);
         EXPECT_EQ(levels(game), (Shares{{7, 60000}, {6, 1000}}));
+    }
+}
+
+// Kills, deaths and their recaps met before any line shows the level wait
+// for it as experience does, and take the level they were met at: the same
+// whether a plain run read the log first, or Clear Log counted it in pieces.
+TEST(Experience, KillsAndDeathsBeforeTheLevelIsKnownTakeTheLevelTheyWereMetAt) {
+    const std::string before = CrLf({LogLine("24 20:00:00", "Welcome to EverQuest!"),
+                                     LogLine("24 20:01:00", "You have slain a gnoll!"),
+                                     LogLine("24 20:01:05", "an orc pawn hits YOU for 20 points of damage."),
+                                     LogLine("24 20:01:09", "You have been slain by an orc pawn!")});
+    const std::string after = CrLf({LogLine("24 20:02:00", "You have slain a large rat!"),
+                                    LogLine("24 20:03:00", "You have gained a level! Welcome to level 12!"),
+                                    LogLine("24 20:04:00", "You have slain a bat!")});
+    const RunOptions clear{.ClearLog = true, .Kills = true, .Time = true};
+    const RunOptions keep{.Kills = true, .Time = true, .KeepLog = true};
+    auto files = [](const GameFolder& game) {
+        std::string bytes;
+        for (const char* extension : {".kll", ".dth", ".rcp", ".exp"})
+            bytes += std::string(extension) + "\n" + ReadBytes(game.data(extension));
+        return bytes;
+    };
+
+    GameFolder whole;
+    WriteBytes(whole.log(), before + after);
+    whole.Run(clear);
+    EXPECT_EQ(ReadBytes(whole.data(".kll")), CrLf({R"("Gnoll","1","11")", R"("Large Rat","1","11")",
+                                                  R"("Bat","1","12")"}));
+    EXPECT_EQ(ReadBytes(whole.data(".dth")), CrLf({R"("Orc Pawn","1","11")"}));
+    EXPECT_EQ(ParseRecapFile(ReadBytes(whole.data(".rcp")), "x.rcp").deaths.at(0).level, 11);
+
+    {
+        SCOPED_TRACE("Clear Log in two pieces, the level shown only in the second");
+        GameFolder game;
+        WriteBytes(game.log(), before);
+        game.Run(clear);
+        EXPECT_EQ(ReadBytes(game.data(".kll")), CrLf({R"("Gnoll","1","Unknown")"}));
+        WriteBytes(game.log(), after);
+        game.Run(clear);
+        EXPECT_EQ(files(game), files(whole));
+    }
+    for (const RunOptions& counting : {keep, clear}) {
+        SCOPED_TRACE(std::string("a plain run read the whole log first, then ") +
+                     (counting.KeepLog ? "Keep Log" : "Clear Log"));
+        GameFolder game;
+        WriteBytes(game.log(), before + after);
+        game.Run();
+        game.Run(counting);
+        EXPECT_EQ(files(game), files(whole));
     }
 }
 

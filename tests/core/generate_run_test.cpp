@@ -271,13 +271,13 @@ TEST(GenerateRun, ALogReplacedWhileItIsReadIsLeftAlone) {
     observer.to = game.log();
     GenerateRun(game.Inputs({.ClearLog = true, .Kills = true}), observer, FixedClock());
     EXPECT_EQ(ReadBytes(game.log()), gnolls);
-    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"2\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"2\",\"Unknown\"\r\n");
     EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak"), kHeader + rats);
     ASSERT_EQ(observer.notices.size(), 1u);
     EXPECT_NE(observer.notices[0].find("replaced"), std::string::npos);
     // The next run counts the new log once.
     game.Run({.ClearLog = true, .Kills = true});
-    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"3\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"2\",\"Unknown\"\r\n\"Gnoll\",\"3\",\"Unknown\"\r\n");
 }
 
 // Names outside ASCII, of the game folder and of the character: their files
@@ -296,7 +296,7 @@ TEST(GenerateRun, NamesOutsideAscii) {
     EXPECT_EQ(catalogue.Row(0).LogPath, game.log());
     game.Run({.ClearLog = true, .Kills = true});
     EXPECT_EQ(ReadBytes(game.log()), "");
-    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"Unknown\"\r\n");
     const fs::path folder = game.dir.path() / fs::path(u8"Spiele \u00dc \u0416");
     EXPECT_TRUE(fs::exists(folder / fs::path(u8"eqlog_48_\u00de\u00f3rr\u0416.bak")));
     EXPECT_TRUE(fs::exists(folder / "Tabrinth" / fs::path(u8"Skills_48_\u00de\u00f3rr\u0416.dat")));
@@ -362,7 +362,7 @@ TEST(GenerateRun, EmptiesALogTheGameHoldsOpen) {
     hold.Append(CrLf({LogLine("24 20:00:05", "You have slain a gnoll!")}));
     game.Run({.ClearLog = true, .Kills = true});
     EXPECT_EQ(ReadBytes(game.log()), "");
-    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"1\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"Unknown\"\r\n\"Gnoll\",\"1\",\"Unknown\"\r\n");
 }
 
 // Windows: a log another program holds without sharing writing cannot be
@@ -405,7 +405,7 @@ TEST(GenerateRun, AFileHeldByAnotherProgramFailsTheRunUntilReleased) {
     }
     game.Run({.ClearLog = true, .Kills = true});
     EXPECT_EQ(ReadBytes(game.log()), "");
-    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"1\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"Unknown\"\r\n\"Gnoll\",\"1\",\"Unknown\"\r\n");
 }
 
 // Anything but a regular file where a character's file belongs is refused,
@@ -449,7 +449,7 @@ TEST(GenerateRun, RefusesFilesThatAreNotRegularFiles) {
                 game.Run({.ClearLog = true, .Kills = true});
                 EXPECT_TRUE(fs::is_symlink(game.log()));
                 EXPECT_EQ(ReadBytes(outside), "");
-                EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n");
+                EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"Unknown\"\r\n");
                 continue;
             }
             try {

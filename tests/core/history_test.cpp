@@ -46,6 +46,28 @@ TEST(History, ACountingRunKeepsSkillsLevelsDeathsAndZonesAsTheyHappened) {
                                             }));
 }
 
+// The character's own /who is evidence of its level: where it shows a level
+// other than the one the run knew, the history keeps it (the level chart
+// steps there), and a /who at the level known adds nothing.
+TEST(History, AWhoAtAnotherLevelIsKeptAsTheLevelShown) {
+    GameFolder game;
+    WriteBytes(game.log(), CrLf({LogLine("24 20:00:01", "You have slain a large rat!"),
+                                 LogLine("24 20:00:02", "[8 Warrior] Thornwick (Human)"),
+                                 LogLine("24 20:00:03", "[8 Warrior] Thornwick (Human)"),
+                                 LogLine("24 20:00:04", "[30 Warrior] Brannoc (Human)"),
+                                 LogLine("24 20:00:05", "You have gained a level! Welcome to level 9!"),
+                                 LogLine("24 20:00:06", "[11 Warrior] Thornwick (Human)")}));
+    game.Run(kCounting);
+    const std::string t = "Wed Apr 24 20:00:";
+    EXPECT_EQ(ReadBytes(game.data(".hst")), CrLf({
+                                                "\"Level Shown\",\"" + t + "02 2002\",\"\",8",
+                                                "\"Level Gained\",\"" + t + "05 2002\",\"\",9",
+                                                "\"Level Shown\",\"" + t + "06 2002\",\"\",11",
+                                            }));
+    EXPECT_EQ(ReadBytes(game.data(".kll")), CrLf({R"("Large Rat","1","8")"}));
+    EXPECT_EQ(ReadBytes(game.data(".dat")).substr(0, 3), "11,");
+}
+
 // However the evening is cut into runs, the history comes out the same.
 TEST(History, ASequenceOfCountingRunsWritesWhatOneRunOverTheSameLinesWrites) {
     GameFolder once;

@@ -467,22 +467,22 @@ TEST(KeepLog, StartsAgainWhenTheLogWasReplaced) {
              WriteBytes(g.log(), "");
              Append(g.log(), other.substr(0, other.size() / 2));
          },
-         "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"1\",\"1\"\r\n"},
+         "\"Large Rat\",\"2\",\"Unknown\"\r\n\"Gnoll\",\"1\",\"Unknown\"\r\n"},
         {"rewritten with the same size", [&](const GameFolder& g) { WriteBytes(g.log(), other); },
-         "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n"},
+         "\"Large Rat\",\"2\",\"Unknown\"\r\n\"Gnoll\",\"2\",\"Unknown\"\r\n"},
         {"deleted and made again, longer",
          [&](const GameFolder& g) {
              fs::remove(g.log());
              WriteBytes(g.log(), other + other);
          },
-         "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"4\",\"1\"\r\n"},
+         "\"Large Rat\",\"2\",\"Unknown\"\r\n\"Gnoll\",\"4\",\"Unknown\"\r\n"},
         {"archived by the game into Logs",
          [&](const GameFolder& g) {
              fs::create_directories(g.eq() / "Logs");
              fs::rename(g.log(), g.eq() / "Logs" / "eqlog_48_Thornwick-04-24-02.txt");
              WriteBytes(g.log(), other);
          },
-         "\"Large Rat\",\"2\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n", "was archived as eqlog_48_Thornwick-04-24-02.txt"},
+         "\"Large Rat\",\"2\",\"Unknown\"\r\n\"Gnoll\",\"2\",\"Unknown\"\r\n", "was archived as eqlog_48_Thornwick-04-24-02.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -510,12 +510,12 @@ TEST(KeepLog, SwitchingToAndFromClearLog) {
     Append(game.log(), later);
     RunWith(game, {.Kills = true});
     EXPECT_EQ(ReadBytes(game.data(".plc")), place);
-    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"Unknown\"\r\n");
 
     // Clear Log counts only what follows the place, backs up the whole log,
     // empties it and drops the place.
     RunWith(game, kClear);
-    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"1\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"Unknown\"\r\n\"Gnoll\",\"1\",\"Unknown\"\r\n");
     EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak"),
               "---------- 02/04/24 00:41:04 ----------\r\n" + counted + later);
     EXPECT_EQ(ReadBytes(game.log()), "");
@@ -524,7 +524,7 @@ TEST(KeepLog, SwitchingToAndFromClearLog) {
     // Keep Log again starts at the beginning of the emptied log.
     Append(game.log(), later);
     RunWith(game, kKeep);
-    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"Unknown\"\r\n\"Gnoll\",\"2\",\"Unknown\"\r\n");
 }
 
 // A Clear Log run counted the log, and its emptying waits because the log
@@ -635,7 +635,7 @@ TEST(KeepLog, APlaceFileWithoutRepeatsIsStillRead) {
     WriteBytes(game.log(), counted);
     Append(game.log(), CrLf({LogLine("24 20:00:03", "You have slain a gnoll!")}));
     EXPECT_TRUE(RunWith(game, kKeep).empty());
-    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"Unknown\"\r\n\"Gnoll\",\"2\",\"Unknown\"\r\n");
 }
 
 TEST(KeepLog, AMalformedPlaceFileIsRefusedWithItsLine) {

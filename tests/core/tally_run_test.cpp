@@ -73,12 +73,14 @@ TEST(TallyRun, TwoRunsWithClearLogAddUpThroughTheFiles) {
     });
     game.Run(options);
     EXPECT_EQ(ReadBytes(game.log()), "");
-    EXPECT_EQ(ReadBytes(game.data(".kll")), CrLf({R"("Orc Pawn","2","12")"}));
-    EXPECT_EQ(ReadBytes(game.data(".dth")), CrLf({R"("Orc Centurion","1","12")"}));
+    // Nothing counted before, and no line shows the level yet: the rows wait
+    // for it (the sheet's 12 may have been read further on).
+    EXPECT_EQ(ReadBytes(game.data(".kll")), CrLf({R"("Orc Pawn","2","Unknown")"}));
+    EXPECT_EQ(ReadBytes(game.data(".dth")), CrLf({R"("Orc Centurion","1","Unknown")"}));
     EXPECT_EQ(ReadBytes(game.data(".fct")), CrLf({R"("Miners","1")"}));
 
     // The second run sees only what the game wrote since. A new level counts
-    // for the lines after it.
+    // for the lines after it, and tells the level of the rows that waited.
     game.WriteLog({
         "You have slain an orc pawn!",
         "You have gained a level! Welcome to level 13!",
@@ -230,8 +232,11 @@ TEST(TallyRun, ADoubleQuoteInANameFromTheLogIsStoredAsAnApostropheAndReadBack) {
         game.Run(options);
         EXPECT_EQ(ReadBytes(game.log()), "");
     }
-    EXPECT_EQ(ReadBytes(game.data(".kll")), CrLf({R"("'large' Rat","2","12")", R"("'Fippy'","2","12")"}));
-    EXPECT_EQ(ReadBytes(game.data(".dth")), CrLf({R"("'large' Rat","2","12")"}));
+    // Nothing counted before and no line shows the level: the sheet's 12
+    // may have been read further on, so the rows wait for the level.
+    EXPECT_EQ(ReadBytes(game.data(".kll")),
+              CrLf({R"("'large' Rat","2","Unknown")", R"("'Fippy'","2","Unknown")"}));
+    EXPECT_EQ(ReadBytes(game.data(".dth")), CrLf({R"("'large' Rat","2","Unknown")"}));
     EXPECT_EQ(ReadBytes(game.data(".fct")), CrLf({R"("the 'Guards'","-2")"}));
     EXPECT_EQ(ReadBytes(game.data(".zon")), CrLf({R"("The 'Hole'","360")"}));
     EXPECT_EQ(ReadBytes(game.data(".dat")), CrLf({R"(12,"The 'Hole'")", R"("",0)", R"("'Swimming'",12)"}));

@@ -71,7 +71,8 @@ TEST(TodaysLogs, GenerateFindsTheLogInTheLogsFolderAndNamesFilesWithTheServerWor
     EXPECT_EQ(file(".dat"), "1,\"Innothule Swamp\"\r\n\"\",3\r\n\"Fishing\",12\r\n");
     // One step a message, whatever size today's game gives the change.
     EXPECT_EQ(file(".fct"), "\"Guktan Elders\",\"-1\"\r\n\"Frogloks of Guk\",\"2\"\r\n");
-    EXPECT_EQ(file(".kll"), "\"Froglok Bounder\",\"1\",\"1\"\r\n");
+    // No line of this log shows the level.
+    EXPECT_EQ(file(".kll"), "\"Froglok Bounder\",\"1\",\"Unknown\"\r\n");
     // 21:00:02 to 21:25:00, then on to the last stamp 21:50:00: no interval
     // for an area.
     EXPECT_EQ(file(".zon"), "\"The Plane of Knowledge\",\"1498\"\r\n\"Innothule Swamp\",\"1500\"\r\n");

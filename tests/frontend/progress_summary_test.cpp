@@ -203,7 +203,8 @@ TEST(ProgressSummary, RecentDeathsNewestFirstAndTheirRecaps) {
     EXPECT_EQ(s.recentDeaths[0].killer, "Falling");
     EXPECT_EQ(s.recentDeaths[1].killer, "Gnoll");
     EXPECT_EQ(s.recentDeaths[1].lines, 2u);
-    EXPECT_EQ(DeathsText(data.Recaps, 1), "2002-04-24 20:10:00  Falling (level 1)\n"
+    // No line showed the level of this character, counted for the first time.
+    EXPECT_EQ(DeathsText(data.Recaps, 1), "2002-04-24 20:10:00  Falling (level unknown)\n"
                                           "  20:10:00  You have fallen to your death!\n");
     const auto json = nlohmann::json::parse(DeathsJson(data.Recaps, 0));
     ASSERT_EQ(json.size(), 2u);

@@ -42,5 +42,21 @@ TEST(KnownClass, AClassARunKeptWhileTheLogWasReadIsNotOverwritten) {
 }
 #endif
 
+// The feed's cap notes go by the level the character had at each line: a
+// level gained or lost, and a level its own /who showed.
+TEST(CapNotes, ASkillUpIsCappedAtTheLevelItsLineWasAt) {
+    const SkillCaps caps = SkillCaps::Parse("class,skill,1,2,3,4,5,6,7,8\r\n"
+                                            "Warrior,Offense,5,10,15,20,25,30,35,40\r\n",
+                                            "caps.csv");
+    CapNotes notes(caps, "Warrior", 1);
+    auto skillUp = [&](long to) { return notes.Note({RunEvent::Kind::SkillUp, "Wed Apr 24 20:00:00 2002", "Offense", to - 1, to}); };
+    EXPECT_EQ(skillUp(5), "Offense 5: capped for level 1");
+    EXPECT_EQ(notes.Note({RunEvent::Kind::LevelShown, "", "", 1, 8}), std::nullopt);
+    EXPECT_EQ(skillUp(6), std::nullopt);
+    EXPECT_EQ(skillUp(40), "Offense 40: capped for level 8");
+    notes.Note({RunEvent::Kind::LevelLost, "", "", 8, 7});
+    EXPECT_EQ(skillUp(35), "Offense 35: capped for level 7");
+}
+
 } // namespace
 } // namespace tabrinth
