@@ -138,64 +138,46 @@ void DeathRecaps::Died(std::string_view line, std::string_view killer, int level
 DeathRecaps ParseRecapFile(std::string_view bytes, const std::filesystem::path& file) {
     DeathRecaps recaps;
     FieldReader reader(bytes, file);
-    if (reader.AtEnd())
-        return recaps;
-    const bool tagged = reader.Text() == kTag;
-    const long headerLine = reader.line();
-    if (!tagged || reader.Text() != "1" || reader.line() != headerLine)
-        throw Error(file, headerLine, "is not a death recap file of a version this program reads");
-    while (!reader.AtEnd()) {
-        const std::string kind = reader.Text();
-        const long line = reader.line();
-        // A record short of fields would have the next one read into it:
-        // the error names the short record.
-        try {
-            if (kind == "death") {
-                DeathRecap recap;
-                recap.time = reader.Text();
-                recap.killer = reader.Text();
-                const std::uintmax_t level = reader.WholeNumber();
-                if (level > static_cast<std::uintmax_t>(std::numeric_limits<std::int16_t>::max()))
-                    throw Error(file, line, "holds a level too large to be one");
-                recap.level = static_cast<int>(level);
-                recaps.deaths.push_back(std::move(recap));
-                if (recaps.deaths.size() > kRecapsKept)
-                    recaps.deaths.erase(recaps.deaths.begin());
-            } else if (kind == "line") {
-                if (recaps.deaths.empty())
-                    throw Error(file, line, "holds a line that belongs to no death");
-                // A file edited or made elsewhere is held to the limits a
-                // run keeps: the newest lines of each, as a run would have.
-                std::vector<std::string>& lines = recaps.deaths.back().lines;
-                lines.push_back(reader.Text());
-                if (lines.size() > kRecapLines + 1)
-                    lines.erase(lines.begin());
-            } else if (kind == "recent") {
-                std::string text = reader.Text();
-                if (text.size() <= kLongestLine) {
-                    recaps.recent.push_back(std::move(text));
-                    if (recaps.recent.size() > kRecapLines)
-                        recaps.recent.pop_front();
-                }
-            } else {
-                throw Error(file, line, "holds an unknown record \"" + kind + "\"");
+    ReadTaggedRecords(reader, kTag, "a death recap file", [&](const std::string& kind, long line) {
+        if (kind == "death") {
+            DeathRecap recap;
+            recap.time = reader.Text();
+            recap.killer = reader.Text();
+            const std::uintmax_t level = reader.WholeNumber();
+            if (level > static_cast<std::uintmax_t>(std::numeric_limits<std::int16_t>::max()))
+                throw Error(file, line, "holds a level too large to be one");
+            recap.level = static_cast<int>(level);
+            recaps.deaths.push_back(std::move(recap));
+            if (recaps.deaths.size() > kRecapsKept)
+                recaps.deaths.erase(recaps.deaths.begin());
+        } else if (kind == "line") {
+            if (recaps.deaths.empty())
+                throw Error(file, line, "holds a line that belongs to no death");
+            // A file edited or made elsewhere is held to the limits a
+            // run keeps: the newest lines of each, as a run would have.
+            std::vector<std::string>& lines = recaps.deaths.back().lines;
+            lines.push_back(reader.Text());
+            if (lines.size() > kRecapLines + 1)
+                lines.erase(lines.begin());
+        } else if (kind == "recent") {
+            std::string text = reader.Text();
+            if (text.size() <= kLongestLine) {
+                recaps.recent.push_back(std::move(text));
+                if (recaps.recent.size() > kRecapLines)
+                    recaps.recent.pop_front();
             }
-        } catch (const Error&) {
-            if (reader.line() != line)
-                throw Error(file, line, "holds a record of too few fields");
-            throw;
+        } else {
+            return false;
         }
-        if (reader.line() != line)
-            throw Error(file, line, "holds a record of too few fields");
-    }
+        return true;
+    });
     return recaps;
 }
 
 std::string RecapFileBytes(const DeathRecaps& recaps) {
     if (recaps.deaths.empty() && recaps.recent.empty())
         return {};
-    RecordWriter records;
-    records.Text(kTag).Text("1").EndRecord();
+    RecordWriter records = TaggedRecords(kTag);
     for (const DeathRecap& recap : recaps.deaths) {
         records.Text("death").Text(recap.time).Text(recap.killer).Text(std::to_string(recap.level)).EndRecord();
         for (const std::string& line : recap.lines)

@@ -271,12 +271,6 @@ std::string ShareText(std::int64_t thousandths) {
 ExperienceData ParseExperienceFile(std::string_view bytes, const std::filesystem::path& file) {
     ExperienceData data;
     FieldReader reader(bytes, file);
-    if (reader.AtEnd())
-        return data;
-    const bool tagged = reader.Text() == kTag;
-    const long headerLine = reader.line();
-    if (!tagged || reader.Text() != "1" || reader.line() != headerLine)
-        throw Error(file, headerLine, "is not an experience file of a version this program reads");
     auto number = [&]() -> std::int64_t {
         const std::uintmax_t value = reader.WholeNumber();
         if (value > static_cast<std::uintmax_t>(std::numeric_limits<std::int64_t>::max() / 2))
@@ -289,49 +283,37 @@ ExperienceData ParseExperienceFile(std::string_view bytes, const std::filesystem
             throw Error(file, reader.line(), "holds a level too large to be one");
         return static_cast<int>(value);
     };
-    while (!reader.AtEnd()) {
-        const std::string kind = reader.Text();
-        const long line = reader.line();
-        // A record short of fields would have the next one read into it:
-        // the error names the short record.
-        try {
-            if (kind == "level") {
-                ExperienceRow row;
-                row.level = level();
-                row.solo = number();
-                row.group = number();
-                row.raid = number();
-                row.figured = number();
-                row.thousandths = number();
-                row.abilityPoints = number();
-                if (data.Find(row.level))
-                    throw Error(file, line, "holds level " + std::to_string(row.level) + " twice");
-                data.levels.push_back(row);
-            } else if (kind == "point") {
-                ExperiencePoint point;
-                point.level = level();
-                point.time = reader.Text();
-                point.thousandths = number();
-                data.points.push_back(std::move(point));
-            } else {
-                throw Error(file, line, "holds an unknown record \"" + kind + "\"");
-            }
-        } catch (const Error&) {
-            if (reader.line() != line)
-                throw Error(file, line, "holds a record of too few fields");
-            throw;
+    ReadTaggedRecords(reader, kTag, "an experience file", [&](const std::string& kind, long line) {
+        if (kind == "level") {
+            ExperienceRow row;
+            row.level = level();
+            row.solo = number();
+            row.group = number();
+            row.raid = number();
+            row.figured = number();
+            row.thousandths = number();
+            row.abilityPoints = number();
+            if (data.Find(row.level))
+                throw Error(file, line, "holds level " + std::to_string(row.level) + " twice");
+            data.levels.push_back(row);
+        } else if (kind == "point") {
+            ExperiencePoint point;
+            point.level = level();
+            point.time = reader.Text();
+            point.thousandths = number();
+            data.points.push_back(std::move(point));
+        } else {
+            return false;
         }
-        if (reader.line() != line)
-            throw Error(file, line, "holds a record of too few fields");
-    }
+        return true;
+    });
     return data;
 }
 
 std::string ExperienceFileBytes(const ExperienceData& data) {
     if (data.levels.empty() && data.points.empty())
         return {};
-    RecordWriter records;
-    records.Text(kTag).Text("1").EndRecord();
+    RecordWriter records = TaggedRecords(kTag);
     for (const ExperienceRow& row : data.levels) {
         records.Text("level");
         for (std::int64_t value :

@@ -1,6 +1,7 @@
 #include "core/log_place.h"
 
 #include "text/error.h"
+#include "text/fingerprint.h"
 #include "text/records.h"
 
 #include <cstdio>
@@ -82,14 +83,9 @@ std::vector<LogPlace> ParseFirstKind(FieldReader& reader) {
 } // namespace
 
 std::string AnchorHash(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    Fingerprint hash;
+    hash.Mix(bytes);
+    return hash.Hex();
 }
 
 std::vector<LogPlace> ParseLogPlaces(std::string_view bytes, const std::filesystem::path& file) {

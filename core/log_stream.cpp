@@ -7,6 +7,7 @@
 #include "text/error.h"
 #include "text/fault_points.h"
 #include "text/files.h"
+#include "text/fingerprint.h"
 #include "text/stamps.h"
 
 #include <array>
@@ -400,19 +401,11 @@ void HandleLines(const std::vector<std::string_view>& lines, RunState& state) {
 }
 
 std::string LogFingerprint(std::uintmax_t length, std::string_view head, std::string_view tail) {
-    std::uint64_t hash = 14695981039346656037ull;
-    auto mix = [&](std::string_view bytes) {
-        for (unsigned char c : bytes) {
-            hash ^= c;
-            hash *= 1099511628211ull;
-        }
-    };
-    mix(std::to_string(length));
-    mix(head);
-    mix(tail);
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    Fingerprint hash;
+    hash.Mix(std::to_string(length));
+    hash.Mix(head);
+    hash.Mix(tail);
+    return hash.Hex();
 }
 
 namespace {

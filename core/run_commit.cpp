@@ -5,6 +5,7 @@
 #include "text/fault_points.h"
 #include "text/file_names.h"
 #include "text/files.h"
+#include "text/fingerprint.h"
 #include "text/numbers.h"
 #include "text/path_text.h"
 #include "text/records.h"
@@ -295,19 +296,16 @@ NativeFile OpenLogForRewriting(const fs::path& log) {
 // A fingerprint of every byte, for the small logs a recovery rewrites: a
 // rewrite that was stopped must never be taken for one not yet begun.
 std::string FullFingerprint(NativeFile& file, const fs::path& path, std::uintmax_t length) {
-    std::uint64_t hash = 14695981039346656037ull;
+    Fingerprint hash;
     for (std::uintmax_t at = 0; at < length;) {
         const std::string block =
             ReadRange(file, path, at, static_cast<std::size_t>(std::min<std::uintmax_t>(kBlock, length - at)));
         if (block.empty())
             break;
-        for (unsigned char c : block) {
-            hash ^= c;
-            hash *= 1099511628211ull;
-        }
+        hash.Mix(block);
         at += block.size();
     }
-    return "full:" + std::to_string(length) + ":" + std::to_string(hash);
+    return "full:" + std::to_string(length) + ":" + std::to_string(hash.Value());
 }
 
 bool StillHolds(NativeFile& file, const fs::path& path, std::uintmax_t size, const std::string& fingerprint) {

@@ -2,61 +2,62 @@
 
 #include "text/records.h"
 
+#include <array>
+#include <utility>
+
 namespace tabrinth {
 
-// The end of the file is tested once per record, so a record that lacks a
-// field fails when that field is read.
+namespace {
 
-void LoadTallyTable(std::string_view bytes, const std::filesystem::path& file, TallyRows& table) {
+// A statistics file is a table of text cells, one record a row and one
+// field a cell, in the order of the row's members given. The end of the
+// file is tested once per record, so a record that lacks a field fails when
+// that field is read.
+template <typename Row, std::size_t N>
+void LoadRows(std::string_view bytes, const std::filesystem::path& file, std::vector<Row>& table,
+              const std::array<std::string Row::*, N>& cells) {
     FieldReader reader(bytes, file);
     while (!reader.AtEnd()) {
-        TallyRow row;
-        row.name = reader.Text();
-        row.count = reader.Text();
-        row.firstLevel = reader.Text();
+        Row row;
+        for (std::string Row::*cell : cells)
+            row.*cell = reader.Text();
         table.push_back(std::move(row));
     }
+}
+
+template <typename Row, std::size_t N>
+std::string RowsBytes(const std::vector<Row>& table, const std::array<std::string Row::*, N>& cells) {
+    RecordWriter records;
+    for (const auto& row : table) {
+        for (std::string Row::*cell : cells)
+            records.Text(row.*cell);
+        records.EndRecord();
+    }
+    return records.bytes();
+}
+
+constexpr std::array kTallyCells = {&TallyRow::name, &TallyRow::count, &TallyRow::firstLevel};
+constexpr std::array kFactionCells = {&FactionRow::group, &FactionRow::factor};
+constexpr std::array kTimeCells = {&TimeRow::name, &TimeRow::seconds};
+
+} // namespace
+
+void LoadTallyTable(std::string_view bytes, const std::filesystem::path& file, TallyRows& table) {
+    LoadRows(bytes, file, table, kTallyCells);
 }
 
 void LoadFactionTable(std::string_view bytes, const std::filesystem::path& file, FactionRows& table) {
-    FieldReader reader(bytes, file);
-    while (!reader.AtEnd()) {
-        FactionRow row;
-        row.group = reader.Text();
-        row.factor = reader.Text();
-        table.push_back(std::move(row));
-    }
+    LoadRows(bytes, file, table, kFactionCells);
 }
 
 void LoadTimeTable(std::string_view bytes, const std::filesystem::path& file, TimeRows& table) {
-    FieldReader reader(bytes, file);
-    while (!reader.AtEnd()) {
-        TimeRow row;
-        row.name = reader.Text();
-        row.seconds = reader.Text();
-        table.push_back(std::move(row));
-    }
+    LoadRows(bytes, file, table, kTimeCells);
 }
 
-std::string TallyFileBytes(const TallyRows& table) {
-    RecordWriter records;
-    for (const auto& row : table)
-        records.Text(row.name).Text(row.count).Text(row.firstLevel).EndRecord();
-    return records.bytes();
-}
+std::string TallyFileBytes(const TallyRows& table) { return RowsBytes(table, kTallyCells); }
 
-std::string FactionFileBytes(const FactionRows& table) {
-    RecordWriter records;
-    for (const auto& row : table)
-        records.Text(row.group).Text(row.factor).EndRecord();
-    return records.bytes();
-}
+std::string FactionFileBytes(const FactionRows& table) { return RowsBytes(table, kFactionCells); }
 
-std::string TimeFileBytes(const TimeRows& table) {
-    RecordWriter records;
-    for (const auto& row : table)
-        records.Text(row.name).Text(row.seconds).EndRecord();
-    return records.bytes();
-}
+std::string TimeFileBytes(const TimeRows& table) { return RowsBytes(table, kTimeCells); }
 
 } // namespace tabrinth

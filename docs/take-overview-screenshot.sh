@@ -3,26 +3,15 @@
 # run each, those whose logs were just written followed.
 #   docs/take-overview-screenshot.sh [build-dir]
 # Needs xvfb, openbox, xdotool and imagemagick.
-set -e
-HERE=$(cd "$(dirname "$0")" && pwd)
-ROOT=$(dirname "$HERE")
+. "$(dirname "$0")/screenshot-common.sh"
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
-if [ -z "$INSIDE_XVFB" ]; then
-    INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 2400x900x24" "$0" "$BUILD"
-fi
+in_xvfb 2400x900 "$BUILD"
 
 BIN=$BUILD/app/tabrinth
-SCRATCH=$(mktemp -d)
 APP_PID=
-trap 'rm -rf "$SCRATCH"; [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null; kill $(jobs -p) 2>/dev/null || true' EXIT
-openbox 2>/dev/null &
-sleep 1
-
-GAME="$SCRATCH/game"
-mkdir -p "$GAME/Tabrinth" "$SCRATCH/program"
-cp -r "$ROOT/tests/data/sample-game/." "$GAME/"
-cp "$ROOT/tests/data/sample-program/server.dat" "$SCRATCH/program/"
-printf '"%s"\r\n' "$GAME" > "$SCRATCH/program/tabrinth.cfg"
+stop() { if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi; }
+start_desktop
+sample_game
 # Keep Log with every section, so that the logs stay as they are and the
 # tallies count.
 for character in 48_Thornwick 05_Mira; do

@@ -4,22 +4,15 @@
 # writes to the sample log while the window follows it.
 #   docs/take-screenshots.sh [build-dir]
 # Needs xvfb, openbox, xdotool and imagemagick.
-set -e
-HERE=$(cd "$(dirname "$0")" && pwd)
-ROOT=$(dirname "$HERE")
+. "$(dirname "$0")/screenshot-common.sh"
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
-if [ -z "$INSIDE_XVFB" ]; then
-    INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$BUILD"
-fi
+in_xvfb 1024x768 "$BUILD"
 
 BIN=$BUILD/app/tabrinth
-SCRATCH=$(mktemp -d)
-trap 'rm -rf "$SCRATCH"' EXIT
+start_desktop
 cp -r "$ROOT/tests/data/sample-game" "$SCRATCH/game"
 mkdir "$SCRATCH/program"
 cp "$ROOT/tests/data/sample-program/server.dat" "$SCRATCH/program/"
-openbox 2>/dev/null &
-sleep 1
 
 # First start: the directory dialog opens at the current directory.
 (cd "$SCRATCH/game" && "$BIN" --program-dir "$SCRATCH/program" 2>/dev/null &)

@@ -4,25 +4,13 @@
 # without a cap; an hour of group experience and a death with what led to it.
 #   docs/take-skills-screenshot.sh [build-dir]
 # Needs xvfb, openbox, xdotool and imagemagick.
-set -e
-HERE=$(cd "$(dirname "$0")" && pwd)
-ROOT=$(dirname "$HERE")
+. "$(dirname "$0")/screenshot-common.sh"
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
-if [ -z "$INSIDE_XVFB" ]; then
-    INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$BUILD"
-fi
+in_xvfb 1280x800 "$BUILD"
 
 BIN=$BUILD/app/tabrinth
-SCRATCH=$(mktemp -d)
-trap 'rm -rf "$SCRATCH"; kill $(jobs -p) 2>/dev/null || true' EXIT
-openbox 2>/dev/null &
-sleep 1
-
-GAME="$SCRATCH/game"
-mkdir -p "$GAME/Tabrinth" "$SCRATCH/program"
-cp -r "$ROOT/tests/data/sample-game/." "$GAME/"
-cp "$ROOT/tests/data/sample-program/server.dat" "$SCRATCH/program/"
-printf '"%s"\r\n' "$GAME" > "$SCRATCH/program/tabrinth.cfg"
+start_desktop
+sample_game
 # Keep Log, so that the log stays as it is.
 printf '0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n' > "$GAME/Tabrinth/Skills_48_Thornwick.cfg"
 printf '[Thu Apr 25 09:20:00 2002] You have become better at Offense! (65)\r\n' >> "$GAME/eqlog_48_Thornwick.txt"

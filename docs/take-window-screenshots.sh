@@ -9,9 +9,7 @@
 # 1.5x is Windows' own 150 % setting (144 dots per inch), and the pictures are
 # named windows-*.png.
 # Needs xvfb, openbox, xdotool, wmctrl and imagemagick (and wine for Windows).
-set -e
-HERE=$(cd "$(dirname "$0")" && pwd)
-ROOT=$(dirname "$HERE")
+. "$(dirname "$0")/screenshot-common.sh"
 if [ "$1" = --windows ]; then
     WINDOWS_EXE=$(realpath "$2")
     set -- --windows "$WINDOWS_EXE"
@@ -19,15 +17,9 @@ else
     BUILD=$(cd "${1:-$ROOT/build}" && pwd)
     set -- "$BUILD"
 fi
-if [ -z "$INSIDE_XVFB" ]; then
-    INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
+in_xvfb 1920x1080 "$@"
 
-SCRATCH=$(mktemp -d)
-stop() { :; }
-trap 'stop; rm -rf "$SCRATCH"; kill $(jobs -p) 2>/dev/null || true' EXIT
-openbox 2>/dev/null &
-sleep 1
+start_desktop
 
 if [ -n "$WINDOWS_EXE" ]; then
     CACHE=${TABRINTH_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tabrinth}

@@ -26,6 +26,8 @@ private:
 };
 
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+// Appends to a file in place, as the game writes its log.
+void AppendBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& path);
 
 // Joins lines, each followed by CR LF.

@@ -146,4 +146,35 @@ std::uintmax_t FieldReader::WholeNumber(std::string_view text, const FieldReader
 
 std::uintmax_t FieldReader::WholeNumber() { return WholeNumber(Text(), *this); }
 
+RecordWriter TaggedRecords(std::string_view tag) {
+    RecordWriter records;
+    records.Text(tag).Text("1").EndRecord();
+    return records;
+}
+
+void ReadTaggedRecords(FieldReader& reader, std::string_view tag, std::string_view fileKind,
+                       const std::function<bool(const std::string& kind, long line)>& readRecord) {
+    const std::filesystem::path& file = reader.file();
+    if (reader.AtEnd())
+        return;
+    const bool tagged = reader.Text() == tag;
+    const long headerLine = reader.line();
+    if (!tagged || reader.Text() != "1" || reader.line() != headerLine)
+        throw Error(file, headerLine, "is not " + std::string(fileKind) + " of a version this program reads");
+    while (!reader.AtEnd()) {
+        const std::string kind = reader.Text();
+        const long line = reader.line();
+        try {
+            if (!readRecord(kind, line))
+                throw Error(file, line, "holds an unknown record \"" + kind + "\"");
+        } catch (const Error&) {
+            if (reader.line() != line)
+                throw Error(file, line, "holds a record of too few fields");
+            throw;
+        }
+        if (reader.line() != line)
+            throw Error(file, line, "holds a record of too few fields");
+    }
+}
+
 } // namespace tabrinth

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -61,5 +62,20 @@ private:
     long fieldLine_ = 0;
     bool atLineStart_ = true;
 };
+
+// The program's own versioned data files (experience, death recaps): a
+// header record of the file's tag and version "1", then records that each
+// start with a word naming their kind and stay on one line.
+//
+// Writes the header.
+RecordWriter TaggedRecords(std::string_view tag);
+
+// Reads the header, then each record's kind and hands the reader to
+// readRecord(kind, line), which reads the rest and returns false for a kind
+// it does not know. A record short of fields would have the next one read
+// into it: the error names the short record. fileKind names the file in
+// the error for a missing or other header ("an experience file").
+void ReadTaggedRecords(FieldReader& reader, std::string_view tag, std::string_view fileKind,
+                       const std::function<bool(const std::string& kind, long line)>& readRecord);
 
 } // namespace tabrinth

@@ -16,6 +16,7 @@
 
 namespace tabrinth {
 namespace {
+using testing::AppendBytes;
 using testing::CrLf;
 using testing::FixedClock;
 using testing::GameFolder;
@@ -26,12 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr RunOptions kKeep{.Fishes = true, .Kills = true, .Faction = true, .Time = true, .KeepLog = true};
 constexpr RunOptions kClear{.ClearLog = true, .Fishes = true, .Kills = true, .Faction = true, .Time = true};
-
-void Append(const fs::path& log, std::string_view bytes) {
-    // Appended in place, as the game writes.
-    NativeFile file = OpenOrThrow(log, OpenMode::Append, "opened");
-    WriteOrThrow(file, log, bytes, "test");
-}
 
 struct Notices final : RunObserver {
     void Notice(const std::string& text) override { notices.push_back(text); }
@@ -93,8 +88,8 @@ TEST(KeepLog, CountsWhatClearLogCountsAndLeavesTheLog) {
     std::string whole;
     for (const std::string& feed : feeds) {
         whole += feed;
-        Append(kept.log(), feed);
-        Append(cleared.log(), feed);
+        AppendBytes(kept.log(), feed);
+        AppendBytes(cleared.log(), feed);
         EXPECT_TRUE(RunWith(kept, kKeep).empty());
         RunWith(cleared, kClear);
         EXPECT_EQ(tallies(kept), tallies(cleared));
@@ -207,7 +202,7 @@ TEST(KeepLog, PiecesEqualTheWhole) {
             std::string bytes;
             for (std::size_t n = 1 + pick(most); n > 0 && fed < lines.size(); --n)
                 bytes += lines[fed++].text;
-            Append(logPath(), bytes);
+            AppendBytes(logPath(), bytes);
         };
         auto logBytes = [&] {
             std::string bytes;
@@ -230,7 +225,7 @@ TEST(KeepLog, PiecesEqualTheWhole) {
                 partial = lines[fed].text.substr(0, 1 + pick(lines[fed].text.size() - 1));
                 piece += partial;
             }
-            Append(logPath(), piece);
+            AppendBytes(logPath(), piece);
             RunOn(game, logPath());
             counted = fed;
 
@@ -332,7 +327,7 @@ TEST(KeepLog, CountsEachLineOnceWhateverBecameOfTheLog) {
              RunWith(g, kKeep);
              WriteBytes(g.eq() / "eqlog_48_Thornwick-backup.txt", a + said + b);
              rewrite(g.log(), a + b);
-             Append(g.log(), c);
+             AppendBytes(g.log(), c);
              return a + b + c;
          },
          {}},
@@ -343,7 +338,7 @@ TEST(KeepLog, CountsEachLineOnceWhateverBecameOfTheLog) {
                         LogLine("23 19:00:00", "You have slain a gnoll!") + "\r\n");
              WriteBytes(g.log(), a);
              RunWith(g, kKeep);
-             Append(g.log(), b);
+             AppendBytes(g.log(), b);
              archive(g, "eqlog_48_Thornwick-12-31-25.txt", c);
              archive(g, "eqlog_48_Thornwick-01-01-26.txt", d);
              WriteBytes(g.eq() / "eqlog_48_Thornwick-copy.txt", d); // a copy of today's log
@@ -359,7 +354,7 @@ TEST(KeepLog, CountsEachLineOnceWhateverBecameOfTheLog) {
              WriteBytes(g.log(), a + chat(1, "a\rb") + "\n" + lone + last);
              RunWith(g, kKeep);
              rewrite(g.log(), a + chat(1, "a\rb") + "\n" + last);
-             Append(g.log(), c);
+             AppendBytes(g.log(), c);
              return a + chat(1, "a\rb") + "\n" + last + c;
          },
          {}},
@@ -372,7 +367,7 @@ TEST(KeepLog, CountsEachLineOnceWhateverBecameOfTheLog) {
              RunOn(g, before);
              fs::create_directories(after.parent_path());
              fs::rename(before, after);
-             Append(after, c);
+             AppendBytes(after, c);
              EXPECT_TRUE(RunOn(g, after).empty());
              return a + b + c;
          },
@@ -385,7 +380,7 @@ TEST(KeepLog, CountsEachLineOnceWhateverBecameOfTheLog) {
              WriteBytes(g.log(), a + talk + d + d);
              RunWith(g, kKeep);
              rewrite(g.log(), a + d + d);
-             Append(g.log(), d + c);
+             AppendBytes(g.log(), d + c);
              return a + d + d + d + c;
          },
          {}},
@@ -436,7 +431,7 @@ TEST(KeepLog, PiecesEqualTheWholeWhateverTheLineEnds) {
             if (random() % 3 == 0 && cr != std::string::npos)
                 size = cr + 1 - fed;
             size = std::min(size, log.size() - fed);
-            Append(game.log(), std::string_view(log).substr(fed, size));
+            AppendBytes(game.log(), std::string_view(log).substr(fed, size));
             fed += size;
             RunWith(game, kKeep);
         }
@@ -465,7 +460,7 @@ TEST(KeepLog, StartsAgainWhenTheLogWasReplaced) {
         {"emptied by someone else",
          [&](const GameFolder& g) {
              WriteBytes(g.log(), "");
-             Append(g.log(), other.substr(0, other.size() / 2));
+             AppendBytes(g.log(), other.substr(0, other.size() / 2));
          },
          "\"Large Rat\",\"2\",\"Unknown\"\r\n\"Gnoll\",\"1\",\"Unknown\"\r\n"},
         {"rewritten with the same size", [&](const GameFolder& g) { WriteBytes(g.log(), other); },
@@ -507,7 +502,7 @@ TEST(KeepLog, SwitchingToAndFromClearLog) {
     EXPECT_NE(place.find("\"eqlog_48_Thornwick.txt\",\"" + std::to_string(counted.size()) + "\""), std::string::npos);
 
     // Both off: the place is kept for later, and nothing is counted.
-    Append(game.log(), later);
+    AppendBytes(game.log(), later);
     RunWith(game, {.Kills = true});
     EXPECT_EQ(ReadBytes(game.data(".plc")), place);
     EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"Unknown\"\r\n");
@@ -522,7 +517,7 @@ TEST(KeepLog, SwitchingToAndFromClearLog) {
     EXPECT_EQ(ReadBytes(game.data(".plc")), "");
 
     // Keep Log again starts at the beginning of the emptied log.
-    Append(game.log(), later);
+    AppendBytes(game.log(), later);
     RunWith(game, kKeep);
     EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"Unknown\"\r\n\"Gnoll\",\"2\",\"Unknown\"\r\n");
 }
@@ -537,7 +532,7 @@ TEST(KeepLog, AnEmptyingThatWaitsHoldsThePlace) {
     WriteBytes(game.log(), counted);
     fs::create_directories(files.dataFolder);
     PrepareCommit(files, {{files.kills, "\"Large Rat\",\"1\",\"1\"\r\n"}}, TrimOfLogAsItIs(game.log(), counted.size()));
-    Append(game.log(), CrLf({LogLine("24 20:00:01", "You have slain a gnoll!")}));
+    AppendBytes(game.log(), CrLf({LogLine("24 20:00:01", "You have slain a gnoll!")}));
     fs::permissions(game.log(), fs::perms::owner_read);
     if (std::ofstream(game.log(), std::ios::app))
         GTEST_SKIP() << "this user may write to a read-only file";
@@ -547,7 +542,7 @@ TEST(KeepLog, AnEmptyingThatWaitsHoldsThePlace) {
 
     // Once the emptying is done, the place is found again in what is left.
     fs::permissions(game.log(), fs::perms::owner_read | fs::perms::owner_write);
-    Append(game.log(), CrLf({LogLine("24 20:00:02", "You have slain a gnoll!")}));
+    AppendBytes(game.log(), CrLf({LogLine("24 20:00:02", "You have slain a gnoll!")}));
     RunWith(game, kKeep);
     EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n");
     EXPECT_FALSE(PendingTrimOf(files, game.log()));
@@ -586,7 +581,7 @@ TEST(KeepLog, ARunReplacesOnlyTheFilesItChanges) {
             before[extension] = platform::IdentityOf(game.data(extension));
         const auto sheetBackup = fs::file_size(game.data(".bak"));
         const platform::WriteCounts writes = platform::WritesSoFar();
-        Append(game.log(), step.lines);
+        AppendBytes(game.log(), step.lines);
         RunWith(game, kKeep);
         std::vector<std::string> replaced;
         for (const char* extension : kFiles)
@@ -633,7 +628,7 @@ TEST(KeepLog, APlaceFileWithoutRepeatsIsStillRead) {
     place.replace(start, end - start, record);
     WriteBytes(game.data(".plc"), place);
     WriteBytes(game.log(), counted);
-    Append(game.log(), CrLf({LogLine("24 20:00:03", "You have slain a gnoll!")}));
+    AppendBytes(game.log(), CrLf({LogLine("24 20:00:03", "You have slain a gnoll!")}));
     EXPECT_TRUE(RunWith(game, kKeep).empty());
     EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"Unknown\"\r\n\"Gnoll\",\"2\",\"Unknown\"\r\n");
 }

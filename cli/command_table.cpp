@@ -1,0 +1,46 @@
+#include "cli/command_table.h"
+
+#include "cli/arguments.h"
+#include "cli/commands/commands.h"
+#include "cli/terminal_text.h"
+
+#include <algorithm>
+
+namespace tabrinth {
+const std::vector<std::unique_ptr<Command>>& CommandTable() {
+    static const std::vector<std::unique_ptr<Command>> table = [] {
+        std::vector<std::unique_ptr<Command>> commands;
+        for (auto make :
+             {MakeGenerateCommand, MakeListCommand, MakeOverviewCommand, MakeFollowCommand, MakeDisplayCommand,
+              MakePrintCommand, MakeDeleteCommand, MakeSetServerCommand, MakeChartCommand, MakeExportCommand,
+              MakeSkillsCommand, MakeProgressCommand, MakeDeathsCommand})
+            commands.push_back(make());
+        return commands;
+    }();
+    return table;
+}
+
+const Command* FindCommand(const QString& name) {
+    for (const auto& command : CommandTable())
+        if (name == QString::fromStdString(command->name()))
+            return command.get();
+    return nullptr;
+}
+
+std::string UsageText() {
+    constexpr std::size_t kNameWidth = 10; // the longest command's name
+    std::string text = "Usage:\n";
+    for (const auto& command : CommandTable()) {
+        const std::string lead = "  tabrinth-cli " + command->name() + " ";
+        text += Indented(command->usage(), lead, std::string(lead.size(), ' '));
+    }
+    text += "  tabrinth-cli --help | --version\n\nCommands:\n";
+    for (const auto& command : CommandTable()) {
+        std::string name = command->name();
+        name.resize(std::max(name.size(), kNameWidth), ' ');
+        text += Indented(command->description(), "  " + name + " ", std::string(kNameWidth + 3, ' '));
+    }
+    return text + "\nOptions:\n" + OptionsHelp();
+}
+
+} // namespace tabrinth
