@@ -13,12 +13,30 @@ set(TABRINTH_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tabrinth)
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE TABRINTH_LICENSE_TEXT)
 string(REGEX REPLACE "\n\n" "\n .\n" TABRINTH_LICENSE_BODY "${TABRINTH_LICENSE_TEXT}")
 string(REGEX REPLACE "\n([^ ])" "\n \\1" TABRINTH_LICENSE_BODY "${TABRINTH_LICENSE_BODY}")
+# The programs link Qt Charts, which is under the GPL version 3 only: the
+# programs as a whole are distributed under it, Tabrinth's own source staying
+# MIT.
+if(TABRINTH_WITH_CHARTS)
+    set(TABRINTH_COPYRIGHT_HEADER
+        "License: GPL-3\n"
+        "Comment: The programs link Qt Charts, which is licensed under the GNU General Public\n"
+        " License version 3 only, so the programs as a whole are distributed under the\n"
+        " GPL version 3 (GPL-3.0). Tabrinth's own source files are under the MIT licence.\n")
+    set(TABRINTH_COPYRIGHT_GPL
+        "\nLicense: GPL-3\n"
+        " This program is free software: you can redistribute it and/or modify it under\n"
+        " the terms of the GNU General Public License version 3 as published by the Free\n"
+        " Software Foundation.\n"
+        " .\n"
+        " On Debian systems, the complete text of the GNU General Public License version 3\n"
+        " can be found in /usr/share/common-licenses/GPL-3.\n")
+endif()
 file(WRITE ${CMAKE_BINARY_DIR}/copyright
      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-     "Upstream-Name: tabrinth\n\n"
+     "Upstream-Name: tabrinth\n" ${TABRINTH_COPYRIGHT_HEADER} "\n"
      "Files: *\n"
      "Copyright: 2026 The Tabrinth developers\n"
-     "License: MIT\n ${TABRINTH_LICENSE_BODY}")
+     "License: MIT\n ${TABRINTH_LICENSE_BODY}" ${TABRINTH_COPYRIGHT_GPL})
 # A package of the project's own (no Debian revision) has its changelog.gz
 # in Debian's format: one entry pointing at the project's own changelog,
 # which goes beside it as CHANGELOG.md.gz. The date is the build's

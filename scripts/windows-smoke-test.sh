@@ -3,6 +3,9 @@
 # folder, in a folder named outside ASCII: the command line lists, generates
 # and deletes; the window opens, runs Generate on the first character and
 # shows the sheet, and its screenshot goes to docs/windows-main-window.png.
+# Then a counting run of the command line makes the character's history, the
+# command line draws each chart view to PNG and SVG, and the window opens
+# each Charts view; the skills view goes to docs/windows-charts-window.png.
 # Usage: windows-smoke-test.sh tabrinth.exe tabrinth-cli.exe
 # Needs wine, xvfb, xdotool, openbox and imagemagick.
 set -euo pipefail
@@ -25,6 +28,7 @@ cp -r "$root/tests/data/sample-program" "$scratch/program"
 source "$root/scripts/checks.sh"
 cli() { wine "$cli_exe" "$@" --eq-dir "$(winepath -w "$game")" --program-dir "$(winepath -w "$scratch/program")"; }
 sheet="$game/Tabrinth/Skills_48_Thornwick.txt"
+quiet() { "$@" > /dev/null; }
 
 echo "== tabrinth-cli.exe"
 check "list in a folder named outside ASCII" test "$(cli list | tr -d '\r' | head -n 1)" = $'Thornwick\t48\tTarren Vale'
@@ -60,4 +64,54 @@ if [ -n "$main" ]; then
     cp "$scratch/shot.png" "$root/docs/windows-main-window.png"
     xdotool key --window "$main" alt+x || true
 fi
+
+echo "== charts"
+wineserver -w 2> /dev/null || true
+check "a counting run" cli generate --server 48 --name Thornwick --options clear-log,kills,time --quiet
+for kind in skills levels zones kills experience; do
+    check "tabrinth-cli.exe chart --kind $kind --png" quiet cli chart --name Thornwick --kind "$kind" \
+        --png "$(winepath -w "$scratch/$kind.png")"
+    check "tabrinth-cli.exe chart --kind $kind --svg" quiet cli chart --name Thornwick --kind "$kind" \
+        --svg "$(winepath -w "$scratch/$kind.svg")"
+    check "$kind.png is a PNG" test "$(head -c 8 "$scratch/$kind.png" 2> /dev/null | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a
+    check "$kind.svg is an SVG" grep -q '</svg>' "$scratch/$kind.svg"
+done
+wine "$window_exe" --program-dir "$(winepath -w "$scratch/program")" > "$scratch/window.log" 2>&1 &
+main=""
+for _ in $(seq 60); do
+    main=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" 2> /dev/null | head -n 1) || true
+    [ -n "$main" ] && break
+    sleep 1
+done
+charts=""
+if [ -n "$main" ]; then
+    sleep 2
+    xdotool windowactivate --sync "$main" > /dev/null 2>&1 || true
+    xdotool key --window "$main" alt+r
+    for _ in $(seq 30); do
+        charts=$(xdotool search --onlyvisible --name "^Charts of Thornwick$" 2> /dev/null | head -n 1) || true
+        [ -n "$charts" ] && break
+        sleep 1
+    done
+fi
+check "Charts opens the Charts window" test -n "$charts"
+if [ -n "$charts" ]; then
+    xdotool windowactivate --sync "$charts" > /dev/null 2>&1 || true
+    # Each view by its access key; each looks different from the one before.
+    previous=""
+    for view in s:skills l:levels z:zones k:kills x:experience; do
+        xdotool key --window "$charts" "alt+${view%%:*}"
+        sleep 2
+        import -window "$charts" "$scratch/view-${view#*:}.png" 2> /dev/null || true
+        shown=$(md5sum < "$scratch/view-${view#*:}.png" 2> /dev/null || true)
+        check "the Charts window shows the ${view#*:} view" test -n "$shown" -a "$shown" != "$previous"
+        previous=$shown
+    done
+    xdotool key --window "$charts" alt+s
+    sleep 2
+    import -frame -window "$charts" "$scratch/charts.png" 2> /dev/null || import -window root "$scratch/charts.png"
+    cp "$scratch/charts.png" "$root/docs/windows-charts-window.png"
+    xdotool key --window "$charts" alt+F4 || true
+fi
+[ -n "$main" ] && { xdotool key --window "$main" alt+x || true; }
 checks_done "windows smoke"

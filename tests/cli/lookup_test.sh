@@ -69,7 +69,8 @@ fresh
 mkdir -p "$scratch/game/Logs"
 printf '[Wed Apr 24 20:00:00 2002] You have slain a large rat!\r\n' > "$scratch/game/eqlog_Kizant_xegony.txt"
 cp "$scratch/game/eqlog_Kizant_xegony.txt" "$scratch/game/Logs/eqlog_Kizant_xegony.txt"
-check 2 - '^tabrinth-cli: Kizant may be Kizant \(xegony\) from eqlog_Kizant_xegony.txt and Kizant \(xegony\) from Logs/eqlog_Kizant_xegony.txt: give --log with the log or its folder$' \
+# The folder as the system writes it: Logs/ here, Logs\ on Windows.
+check 2 - '^tabrinth-cli: Kizant may be Kizant \(xegony\) from eqlog_Kizant_xegony.txt and Kizant \(xegony\) from Logs[/\]eqlog_Kizant_xegony.txt: give --log with the log or its folder$' \
     generate --name Kizant --quiet
 check 0 - - generate --name Kizant --quiet --options clear-log,kills --log Logs
 expect_eq "$(wc -c < "$scratch/game/Logs/eqlog_Kizant_xegony.txt")" "0" "the log --log Logs picked, emptied"
@@ -134,7 +135,10 @@ if cli chart --name Thornwick --kind zones --png "$scratch/probe.png" > /dev/nul
             expect_eq "$(cat "$scratch/err")" "" "[$command] with XDG_RUNTIME_DIR $runtime"
         done
     done
-    expect_eq "$(ls -A "$scratch/tmp")" "" "runtime folders left behind"
+    # Under Wine the folder wine-XXXXXX in TMPDIR is Wine's own: its server's
+    # socket and lock, kept after the server ends; anything else is left
+    # behind by the program.
+    expect_eq "$(ls -A "$scratch/tmp" | grep -v '^wine-[[:alnum:]]\{6\}$')" "" "runtime folders left behind"
 else
     echo "SKIP: this build draws no charts"
 fi

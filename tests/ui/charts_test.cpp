@@ -273,10 +273,13 @@ void ChartsTest::namesWithControlBytesAndMarkupMakeWellFormedSvg() {
         QCOMPARE(SaveViewAsSvg(view.get(), ToQString(svg)), QString());
         QFile file(ToQString(svg));
         QVERIFY(file.open(QIODevice::ReadOnly));
+        // The text runs one after another, without the layout between the
+        // elements: a font that lacks a character (Windows' for U+FFFD)
+        // draws the name in several runs, each its own element.
         QXmlStreamReader xml(&file);
         QString text;
         while (!xml.atEnd())
-            if (xml.readNext() == QXmlStreamReader::Characters)
+            if (xml.readNext() == QXmlStreamReader::Characters && !xml.isWhitespace())
                 text += xml.text();
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QVERIFY2(text.contains(QString("\uFFFD[31mRed Orc")), qPrintable(text));
