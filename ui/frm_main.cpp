@@ -13,6 +13,7 @@
 #include "text/files.h"
 #include "ui/controls.h"
 #include "ui/filled_rect.h"
+#include "ui/follower.h"
 #include "ui/fonts.h"
 #ifdef TABRINTH_WITH_CHARTS
 #include "ui/frm_charts.h"
@@ -144,9 +145,6 @@ frmMain::~frmMain() {
     // A run still going must not outlive the window it reports to.
     if (job_)
         job_->Wait();
-    for (const auto& [key, other] : followedOthers_)
-        if (other->job)
-            other->job->Wait();
 }
 
 void frmMain::BuildMenu() {
@@ -622,7 +620,7 @@ void frmMain::SelectCharacter(int row) {
     selectedRow_ = row;
     // The feed starts again with the character, unless it also tells of
     // characters followed beside it.
-    if (followedOthers_.empty())
+    if (!others_->HasAny())
         lstFeed->clear();
     const CatalogueRow& selected = catalogue_.Row(static_cast<std::size_t>(row));
     CharName = selected.CharName;

@@ -35,6 +35,7 @@ namespace tabrinth {
 
 class CommentBox;
 class FilledRect;
+class Follower;
 class GenerateJob;
 class LogFollower;
 class OptionBox;
@@ -171,15 +172,9 @@ private:
     void FollowAllPlaying();
     CharacterKey SelectedKey() const;
     int CatalogueRowOf(const CharacterKey& character) const;
-    void StartFollowingOther(const CatalogueRow& row);
-    void StopFollowingOther(const CharacterKey& character);
     void StopFollowingOthers();
-    bool OthersRunning() const;
-    void OnOtherLogChanged(const CharacterKey& character);
-    void StartOtherRun(FollowedCharacter& followed);
-    void OnOtherRunEnded(const CharacterKey& character, const QString& failure);
-    // Runs of others that waited for the window's own run on their files.
-    void StartWaitingOtherRuns();
+    // A run of a character followed beside the selected one ended.
+    void OnOtherRunEnded(const CharacterKey& character, bool handOver);
     // Before another character is selected: a selected character followed
     // from the overview goes on being followed beside it.
     void KeepOverviewFollowing(int newRow);
@@ -312,7 +307,8 @@ private:
     // The selected character's follow was asked for in the overview: it goes
     // on when another character is selected.
     bool followFromOverview_ = false;
-    std::map<CharacterKey, std::unique_ptr<FollowedCharacter>> followedOthers_;
+    // The characters followed beside the selected one.
+    Follower* others_ = nullptr;
     std::deque<std::function<void()>> afterRun_;
     bool ending_ = false;
     bool shownOnce_ = false;

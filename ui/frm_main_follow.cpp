@@ -11,6 +11,7 @@
 #include "frontend/user_text.h"
 #include "ui/controls.h"
 #include "ui/filled_rect.h"
+#include "ui/follower.h"
 #ifdef TABRINTH_WITH_CHARTS
 #include "ui/frm_charts.h"
 #endif
@@ -294,7 +295,7 @@ bool frmMain::ContinueAfterRun() {
         return false;
     }
     RunQueuedActions();
-    StartWaitingOtherRuns();
+    others_->StartWaitingRuns();
     return true;
 }
 
