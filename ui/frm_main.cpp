@@ -11,6 +11,7 @@
 #include "settings/server_names.h"
 #include "text/error.h"
 #include "text/files.h"
+#include "ui/character_panel.h"
 #include "ui/controls.h"
 #include "ui/filled_rect.h"
 #include "ui/follower.h"
@@ -22,9 +23,11 @@
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
 #include "ui/save_places.h"
+#include "ui/sheet_pane.h"
 #include "ui/progress_view.h"
 #include "ui/skills_view.h"
 #include "ui/text_boxes.h"
+#include "ui/view_tabs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -37,11 +40,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QProxyStyle>
 #include <QSettings>
 #include <QShortcut>
-#include <QStyleFactory>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <algorithm>
@@ -52,56 +52,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class NarrowTabsStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? value / 2 : value;
-    }
-};
-
 // Wider than the sheet alone: the feed of what changed while following
 // stands to the right of everything else.
 constexpr TwipsRect kClientArea{0, 0, 12315, 6375};
-
-const ControlLayout kMainControls[] = {
-    {"Label1", ControlKind::Label, "Character:", {120, 120, 1215, 255}},
-    {"Label2", ControlKind::Label, "Server:", {2400, 120, 1215, 255}},
-    {"Label3", ControlKind::Label, "Extra Comments:", {4800, 120, 1215, 255}},
-    {"lstChar", ControlKind::ListBox, "", {360, 360, 1935, 1425}},
-    {"lblServer", ControlKind::Label, "", {2520, 480, 2295, 375}},
-    {"cmdSetServer", ControlKind::Button, "Set &Server", {2520, 840, 2175, 375}},
-    {"txtExtra", ControlKind::CommentBox, "", {5040, 360, 2775, 2295}},
-    // Clear Log and Keep Log side by side, as only one of them can be ticked.
-    {"chkClear", ControlKind::CheckBox, "&Clear Log", {360, 1920, 975, 255}},
-    {"chkKeep", ControlKind::CheckBox, "Keep &Log", {1440, 1920, 975, 255}},
-    {"chkSpoiler", ControlKind::CheckBox, "S&poiler", {360, 2160, 975, 255}},
-    {"chkFish", ControlKind::CheckBox, "F&ishes", {360, 2400, 855, 255}},
-    {"chkKills", ControlKind::CheckBox, "&Kills", {1440, 2160, 855, 255}},
-    {"chkFact", ControlKind::CheckBox, "&Faction", {1440, 2400, 855, 255}},
-    {"chkTime", ControlKind::CheckBox, "&Time", {1440, 2640, 855, 255}},
-    {"cmdGenerate", ControlKind::Button, "&Generate", {2520, 1320, 1335, 375}},
-    {"cmdFollow", ControlKind::Button, "Follo&w", {3960, 1320, 735, 375}},
-    {"cmdDelete", ControlKind::Button, "D&elete", {2520, 1800, 2175, 375}},
-    {"cmdDisplay", ControlKind::Button, "Displa&y", {2520, 2280, 1335, 375}},
-    {"cmdPrint", ControlKind::Button, "&Print", {3960, 2280, 735, 375}},
-    {"txtDisp", ControlKind::TextBox, "", {120, 2940, 7695, 2955}},
-    // The feed: the first tab of the views beside the sheet (kViewsArea).
-    {"lstFeed", ControlKind::ListBox, "", {7995, 120, 4200, 5775}},
-    {"shpBarBkg", ControlKind::Rectangle, "", {120, 6000, 7695, 255}},
-    {"shpBar", ControlKind::Rectangle, "", {120, 6000, 15, 255}},
-    {"lblLoad", ControlKind::Label, "LOADING, PLEASE WAIT...", {120, 6025, 7695, 255}},
-    // Below the commands, beside the boxes it explains.
-    {"lblCountHint", ControlKind::Label, "", {2520, 2670, 5295, 255}},
-};
-
+// The character's controls above, the sheet below, the views to the right.
+constexpr TwipsRect kPanelArea{0, 0, 7935, 2940};
+constexpr TwipsRect kSheetArea{0, 2940, 7935, 3435};
 constexpr TwipsRect kViewsArea{7995, 120, 4200, 5775};
-
-const char* const kCountingHint = "Kills, Faction and Time count only with Keep Log or Clear Log";
-
-
-const char* const kLoadingCaption = "LOADING, PLEASE WAIT...";
 
 QString Latin1(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -179,99 +136,46 @@ void frmMain::BuildControls() {
     const QRect area = TwipsToPixels(this, kClientArea);
     client->setMinimumSize(area.size());
     setCentralWidget(client);
-    CreateControls(kMainControls, client);
 
-    auto find = [client]<typename T>(T*& member, const char* name) {
-        member = client->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-        Q_ASSERT(member);
-    };
-    find(lstChar, "lstChar");
-    find(lblServer, "lblServer");
-    find(cmdSetServer, "cmdSetServer");
-    find(txtExtra, "txtExtra");
-    find(chkClear, "chkClear");
-    find(chkKeep, "chkKeep");
-    find(chkSpoiler, "chkSpoiler");
-    find(chkFish, "chkFish");
-    find(chkKills, "chkKills");
-    find(chkFact, "chkFact");
-    find(chkTime, "chkTime");
-    find(cmdGenerate, "cmdGenerate");
-    find(cmdFollow, "cmdFollow");
-    find(cmdDelete, "cmdDelete");
-    find(cmdDisplay, "cmdDisplay");
-    find(cmdPrint, "cmdPrint");
-    find(txtDisp, "txtDisp");
-    find(lstFeed, "lstFeed");
-    find(shpBarBkg, "shpBarBkg");
-    find(shpBar, "shpBar");
-    find(lblLoad, "lblLoad");
-    find(lblCountHint, "lblCountHint");
-    optionBoxes_ = {chkClear, chkSpoiler, chkFish, chkKills, chkFact, chkTime, chkKeep};
+    panel_ = new CharacterPanel(kPanelArea, client);
+    lstChar = panel_->lstChar;
+    lblServer = panel_->lblServer;
+    cmdSetServer = panel_->cmdSetServer;
+    txtExtra = panel_->txtExtra;
+    chkClear = panel_->chkClear;
+    chkKeep = panel_->chkKeep;
+    chkSpoiler = panel_->chkSpoiler;
+    chkFish = panel_->chkFish;
+    chkKills = panel_->chkKills;
+    chkFact = panel_->chkFact;
+    chkTime = panel_->chkTime;
+    cmdGenerate = panel_->cmdGenerate;
+    cmdFollow = panel_->cmdFollow;
+    cmdDelete = panel_->cmdDelete;
+    cmdDisplay = panel_->cmdDisplay;
+    cmdPrint = panel_->cmdPrint;
+    optionBoxes_ = panel_->optionBoxes;
 
-    lblServer->setAlignment(Qt::AlignCenter);
-    lblServer->setFont(MsSansSerif(9.75));
-    txtExtra->setFont(CourierNew(8.25));
-    // The sheet can be selected and copied, never typed into.
-    txtDisp->setReadOnly(true);
-    txtDisp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtDisp->setFont(CourierNew(8.25));
-    cmdFollow->setCheckable(true);
-    // The feed is read, not chosen from; its lines line up like the sheet's.
-    lstFeed->setSelectionMode(QAbstractItemView::NoSelection);
-    lstFeed->setFont(CourierNew(8.25));
-    // An event fits a line; a summary or a note is wrapped rather than cut.
-    lstFeed->setWordWrap(true);
-    lstFeed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sheet_ = new SheetPane(kSheetArea, client);
+    txtDisp = sheet_->txtDisp;
+    QWidget::setTabOrder(cmdPrint, txtDisp);
 
-    tabViews = new QTabWidget(client);
-    tabViews->setObjectName("tabViews");
+    tabViews = new ViewTabs(client);
     tabViews->setGeometry(TwipsToPixels(this, kViewsArea));
-    tabViews->addTab(lstFeed, "What Changed");
-    skillsView_ = new SkillsView;
-    tabViews->addTab(skillsView_, "Skills");
-    progressView_ = new ProgressView;
-    tabViews->addTab(progressView_, "Progress");
-    // Tabs never take the focus from the list of characters on a click; the
-    // keyboard turns them with Ctrl+Tab and Ctrl+Shift+Tab from anywhere in
-    // the window, not only from inside the tabs.
-    tabViews->setFocusPolicy(Qt::TabFocus);
-    const auto turnTabs = [this](int step) {
-        tabViews->setCurrentIndex((tabViews->currentIndex() + step + tabViews->count()) % tabViews->count());
-    };
+    lstFeed = tabViews->feed();
+    skillsView_ = tabViews->skills();
+    progressView_ = tabViews->progress();
+    overviewView_ = tabViews->overview();
+    QWidget::setTabOrder(txtDisp, lstFeed);
+    // The keyboard turns the tabs from anywhere in the window, not only from
+    // inside them.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
-            [turnTabs] { turnTabs(1); });
+            [this] { tabViews->Turn(1); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this), &QShortcut::activated, this,
-            [turnTabs] { turnTabs(-1); });
-    // At the window's first size the four tabs, with the room the style
-    // leaves beside their names, are wider than their column, and the last
-    // one hid behind scroll arrows. Half that room lets them all show.
-    auto* tabsStyle = new NarrowTabsStyle(QStyleFactory::create(style()->name()));
-    tabsStyle->setParent(tabViews);
-    tabViews->tabBar()->setStyle(tabsStyle);
-
-    shpBarBkg->SetFill(QColor(128, 128, 128));
-    shpBarBkg->SetBorder(palette().color(QPalette::WindowText));
-    shpBar->SetFill(QColor(64, 64, 64));
-    QPalette red = lblLoad->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    lblLoad->setPalette(red);
-    lblLoad->setAlignment(Qt::AlignCenter);
-    lblLoad->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblLoad->hide();
-
-    QPalette hint = lblCountHint->palette();
-    hint.setColor(QPalette::WindowText, QColor(160, 0, 0));
-    lblCountHint->setPalette(hint);
-    lblCountHint->setObjectName("lblCountHint");
-    lblCountHint->hide();
+            [this] { tabViews->Turn(-1); });
 
     firstClientSize_ = area.size();
-    firstDisp_ = txtDisp->geometry();
     firstViews_ = tabViews->geometry();
-    firstBarBkg_ = shpBarBkg->geometry();
-    firstBar_ = shpBar->geometry();
-    firstLoad_ = lblLoad->geometry();
 
     // The layout's size is the first size and the smallest; beyond it the
     // sheet and the feed grow.
@@ -292,11 +196,8 @@ void frmMain::LayOutGrowingPanes() {
     const QSize extra = (centralWidget()->size() - firstClientSize_).expandedTo(QSize(0, 0));
     // The sheet keeps its columns; half the width goes to it, half to the feed.
     const int sheetWider = extra.width() / 2;
-    txtDisp->setGeometry(firstDisp_.adjusted(0, 0, sheetWider, extra.height()));
+    sheet_->Grow(QSize(sheetWider, extra.height()));
     tabViews->setGeometry(firstViews_.adjusted(sheetWider, 0, extra.width(), extra.height()));
-    shpBarBkg->move(firstBarBkg_.topLeft() + QPoint(0, extra.height()));
-    shpBar->move(firstBar_.topLeft() + QPoint(0, extra.height()));
-    lblLoad->move(firstLoad_.topLeft() + QPoint(0, extra.height()));
 }
 
 void frmMain::RestoreWindowGeometry() {
@@ -350,10 +251,7 @@ bool frmMain::SectionsWithoutCounting() const {
            (chkKills->isChecked() || chkFact->isChecked() || chkTime->isChecked() || chkFish->isChecked());
 }
 
-void frmMain::UpdateCountingHint() {
-    lblCountHint->setText(SectionsWithoutCounting() ? QString::fromLatin1(kCountingHint) : QString());
-    lblCountHint->setVisible(SectionsWithoutCounting());
-}
+void frmMain::UpdateCountingHint() { panel_->ShowCountingHint(SectionsWithoutCounting()); }
 
 void frmMain::Connect() {
     connect(skillsView_, &SkillsView::classChosen, this, &frmMain::ChooseClass);
@@ -803,26 +701,11 @@ void frmMain::Generate() {
 
 void frmMain::OnRunStarted() {
     SwitchControls(ControlStep::RunStart);
-    ShowLoading();
+    sheet_->ShowLoading();
     txtDisp->clear();
 }
 
-void frmMain::ShowLoading() {
-    lblLoad->setText(kLoadingCaption);
-    lblLoad->show();
-    lblLoad->raise();
-}
-
-void frmMain::OnRunProgress(double units, int percent) {
-    const int width = TwipsToPixelsX(this, units);
-    if (width != shpBar->width())
-        shpBar->resize(width, shpBar->height());
-    if (percent >= 0) {
-        const QString caption = QString::fromStdString(ProgressCaption(percent));
-        if (caption != lblLoad->text())
-            lblLoad->setText(caption);
-    }
-}
+void frmMain::OnRunProgress(double units, int percent) { sheet_->ShowProgress(units, percent); }
 
 void frmMain::ReloadOpenCharts() {
 #ifdef TABRINTH_WITH_CHARTS
@@ -832,9 +715,9 @@ void frmMain::ReloadOpenCharts() {
 }
 
 void frmMain::OnRunFinished(const QByteArray& sheet) {
-    txtDisp->setPlainText(FromFileText(sheet.toStdString()));
+    sheet_->ShowSheet(sheet);
     if (SectionsWithoutCounting())
-        AddFeedLine(QString::fromLatin1(kCountingHint));
+        AddFeedLine(QString::fromLatin1(CharacterPanel::kCountingHint));
     OnRunEnded();
     RefreshSkills();
     ReloadOpenCharts();
@@ -850,8 +733,7 @@ void frmMain::OnRunFailed(const QString& message) {
 
 void frmMain::OnRunEnded() {
     const QStringList notices = job_->notices();
-    lblLoad->hide();
-    shpBar->resize(0, shpBar->height());
+    sheet_->HideLoading();
     SwitchControls(ControlStep::RunEnd);
     job_->deleteLater();
     job_ = nullptr;

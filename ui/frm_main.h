@@ -4,6 +4,7 @@
 #include "frontend/skills_report.h"
 #include "settings/catalogue.h"
 #include "settings/character_options.h"
+#include "ui/feed_list.h"
 #include "ui/followed_character.h"
 
 #include <QMainWindow>
@@ -33,6 +34,7 @@ class QTabWidget;
 
 namespace tabrinth {
 
+class CharacterPanel;
 class CommentBox;
 class FilledRect;
 class Follower;
@@ -43,16 +45,12 @@ class frmSetDir;
 class frmHelp;
 class frmCharts;
 class ProgressView;
+class SheetPane;
+class ViewTabs;
 class SkillsView;
 class OverviewView;
 struct CharacterFiles;
 struct RunInputs;
-
-// What a feed line about a character keeps beside its text: whose it is,
-// and the line as the run told it.
-inline constexpr int kFeedNameRole = Qt::UserRole;
-inline constexpr int kFeedServerRole = Qt::UserRole + 1;
-inline constexpr int kFeedLineRole = Qt::UserRole + 2;
 
 // The main window's title; its message boxes carry it too.
 inline constexpr const char* kWindowTitle = "EverQuest Tabrinth";
@@ -129,7 +127,6 @@ private:
     std::optional<RunInputs> SelectionRunInputs();
     void Generate();
     void OnRunStarted();
-    void ShowLoading();
     void OnRunProgress(double units, int percent);
     void OnRunFinished(const QByteArray& sheet);
     void OnRunFailed(const QString& message);
@@ -148,7 +145,6 @@ private:
     void AddFeedLine(const QString& line);
     // A death's line in the feed opens what led to it.
     void OpenDeathRecap(const QListWidgetItem* item);
-    void ShowSheetInPlace(const QByteArray& sheet);
     // Stops following, then does the action at once or, while a run is
     // going, after it.
     void AfterFollowing(std::function<void()> action);
@@ -262,14 +258,12 @@ private:
     QPushButton* cmdDisplay = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPlainTextEdit* txtDisp = nullptr;
-    QListWidget* lstFeed = nullptr;
-    FilledRect* shpBarBkg = nullptr;
-    FilledRect* shpBar = nullptr;
-    QLabel* lblLoad = nullptr;
-    QLabel* lblCountHint = nullptr;
-    // Beside the sheet: the feed of what changed and the views of the
-    // character's progress, as tabs that grow with the window.
-    QTabWidget* tabViews = nullptr;
+    // The parts of the window: the character's controls, the sheet, and
+    // beside them the feed and the views as tabs.
+    CharacterPanel* panel_ = nullptr;
+    SheetPane* sheet_ = nullptr;
+    ViewTabs* tabViews = nullptr;
+    FeedList* lstFeed = nullptr;
     SkillsView* skillsView_ = nullptr;
     ProgressView* progressView_ = nullptr;
     OverviewView* overviewView_ = nullptr;
@@ -285,7 +279,7 @@ private:
     std::vector<OptionBox*> optionBoxes_;
     // Where the growing panes and what moves with them stand at the first size.
     QSize firstClientSize_;
-    QRect firstDisp_, firstViews_, firstBarBkg_, firstBar_, firstLoad_;
+    QRect firstViews_;
 
     GenerateJob* job_ = nullptr;
     bool closeAfterRun_ = false;

@@ -21,6 +21,7 @@
 #include "ui/sheet_printer.h"
 #include "ui/progress_view.h"
 #include "ui/skills_view.h"
+#include "ui/view_tabs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,13 +10,14 @@
 #include "frontend/progress_summary.h"
 #include "frontend/user_text.h"
 #include "ui/controls.h"
-#include "ui/filled_rect.h"
+#include "ui/feed_list.h"
 #include "ui/follower.h"
 #ifdef TABRINTH_WITH_CHARTS
 #include "ui/frm_charts.h"
 #endif
 #include "ui/frm_main.h"
 #include "ui/generate_job.h"
+#include "ui/sheet_pane.h"
 #include "ui/modal_boxes.h"
 #include "ui/twips.h"
 
@@ -34,8 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The feed keeps this many lines, newest first.
-constexpr int kFeedLength = 300;
 // After another run held the character, the next try comes this much later
 // (on top of the wait inside the run).
 constexpr int kBusyRetryMilliseconds = 1000;
@@ -156,13 +155,13 @@ void frmMain::StartFollowRun() {
 
     const double twipsPerPixel = kProgressFull / std::max(1, TwipsToPixelsX(this, kProgressFull));
     job_ = new GenerateJob(std::move(*inputs), twipsPerPixel, this);
-    job_->GatherEvents(kFeedLength, openExperience_, capNotes_);
+    job_->GatherEvents(FeedList::kLength, openExperience_, capNotes_);
     followRun_ = true;
     followRunIsFirst_ = firstPassPending_;
     firstPassPending_ = false;
     if (!quiet) {
         connect(job_, &GenerateJob::progress, this, &frmMain::OnRunProgress);
-        ShowLoading();
+        sheet_->ShowLoading();
     }
     connect(job_, &GenerateJob::finished, this, &frmMain::OnFollowRunFinished);
     connect(job_, &GenerateJob::failed, this, &frmMain::OnFollowRunFailed);
@@ -171,19 +170,9 @@ void frmMain::StartFollowRun() {
     job_->Start();
 }
 
-void frmMain::ShowSheetInPlace(const QByteArray& sheet) {
-    // The player may be reading further down: the new sheet stays where the
-    // old one was.
-    const int vertical = txtDisp->verticalScrollBar()->value();
-    const int horizontal = txtDisp->horizontalScrollBar()->value();
-    txtDisp->setPlainText(FromFileText(sheet.toStdString()));
-    txtDisp->verticalScrollBar()->setValue(vertical);
-    txtDisp->horizontalScrollBar()->setValue(horizontal);
-}
-
 void frmMain::OnFollowRunFinished(const QByteArray& sheet) {
     busyTold_ = false;
-    ShowSheetInPlace(sheet);
+    sheet_->ShowSheetInPlace(sheet);
     // A minute of experience still open is told once the game is past it.
     for (const std::string& line : job_->feed().Lines(followRunIsFirst_, false))
         AddCharacterFeedLine(SelectedKey(), QString::fromStdString(line));
@@ -229,25 +218,13 @@ void frmMain::OnFollowRunFailed(const QString& message) {
 
 void frmMain::EndFollowRun() {
     // A quiet run never touched the bar.
-    if (!lblLoad->isHidden()) {
-        lblLoad->hide();
-        shpBar->resize(0, shpBar->height());
-    }
+    sheet_->HideLoading(true);
     job_->deleteLater();
     job_ = nullptr;
     followRun_ = false;
 }
 
-void frmMain::AddFeedLine(const QString& line) {
-    // A player reading further down keeps their place; otherwise the newest
-    // line shows whole at the top.
-    const bool atTop = lstFeed->verticalScrollBar()->value() == lstFeed->verticalScrollBar()->minimum();
-    lstFeed->insertItem(0, line);
-    while (lstFeed->count() > kFeedLength)
-        delete lstFeed->takeItem(lstFeed->count() - 1);
-    if (atTop)
-        lstFeed->scrollToTop();
-}
+void frmMain::AddFeedLine(const QString& line) { lstFeed->AddLine(line); }
 
 void frmMain::OpenDeathRecap(const QListWidgetItem* item) {
     // The feed keeps its lines as text: the recap comes from the files of the

@@ -11,11 +11,13 @@
 #include "frontend/user_text.h"
 #include "settings/character_options.h"
 #include "text/platform.h"
+#include "ui/feed_list.h"
 #include "ui/follower.h"
 #include "ui/frm_main.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
 #include "ui/overview_view.h"
+#include "ui/view_tabs.h"
 
 #include <QDateTime>
 #include <QListWidget>
@@ -35,8 +37,6 @@ constexpr std::chrono::minutes kPlayingWithin{10};
 } // namespace
 
 void frmMain::BuildOverviewTab() {
-    overviewView_ = new OverviewView;
-    tabViews->addTab(overviewView_, "Overview");
     // Reading every character's files is worth it only for a look.
     connect(tabViews, &QTabWidget::currentChanged, this, [this] {
         if (OverviewShown())
@@ -174,13 +174,7 @@ void frmMain::AddCharacterFeedLine(const CharacterKey& character, const QString&
     // One character's feed reads as it always did; with several, each line
     // says whose it is.
     const bool named = FollowedCharacters().size() > 1 || character != SelectedKey();
-    AddFeedLine(named ? "[" + FromName(character.first) + "] " + line : line);
-    // A death's line still opens the recap of the character it is about.
-    if (QListWidgetItem* item = lstFeed->item(0)) {
-        item->setData(kFeedNameRole, FromName(character.first));
-        item->setData(kFeedServerRole, QString::fromStdString(character.second));
-        item->setData(kFeedLineRole, line);
-    }
+    lstFeed->AddLineAbout(FromName(character.first), character.second, line, named);
 }
 
 void frmMain::FollowSelectedFromOverview() {
