@@ -6,6 +6,7 @@
 #include "settings/character_options.h"
 #include "ui/feed_list.h"
 #include "ui/followed_character.h"
+#include "ui/skills_source.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -210,8 +211,6 @@ private:
     // what the feed says when a skill-up reaches its cap.
     void RefreshSkills();
     void ChooseClass(const QString& className);
-    // What the feed says when a skill-up of a character reaches its cap.
-    CapNotes CapNotesOf(const CharacterFiles& files, const std::string& name, const std::string& server);
     // The Progress view of the selected character, when its tab is shown.
     void RefreshProgress();
     void ShowCapsInCharts(SkillCapAt capAt, const QString& key);
@@ -315,12 +314,7 @@ private:
     // What the skill chart draws the caps with, and whose they are.
     SkillCapAt chartCaps_;
     QString chartCapsKey_;
-    // The log the class was last looked for in.
-    std::filesystem::path classReadFor_;
-    // What that reading found, shown until a run keeps the class.
-    std::optional<CharacterClass> classRead_;
-    // The caps of the ruleset read last, kept while it stays the same.
-    std::optional<std::pair<std::string, SkillCaps>> caps_;
+    SkillsSource skills_;
 };
 
 // Text from the files is 8-bit; the boxes show it as Latin-1, with their own

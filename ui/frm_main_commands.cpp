@@ -215,35 +215,11 @@ void frmMain::RefreshSkills() {
         ShowCapsInCharts({}, {});
         return;
     }
-    const CharacterFiles files = SelectedFiles();
     try {
-        // The log is read for the class once a selection, and only while no
-        // run has kept one: each run keeps it up to date after that.
-        const bool firstLook = classReadFor_ != files.log;
-        classReadFor_ = files.log;
-        std::optional<CharacterClass> cls;
-        try {
-            cls = KnownClass(files, CharName, std::nullopt, nullptr,
-                             firstLook ? ReadLog::WhenNoneKept : ReadLog::Never);
-        } catch (const Error&) {
-            // A log that cannot be read for it: the kept class, if any (a
-            // class file that cannot be read is told below).
-            cls = ReadClassFile(files.characterClass);
-        }
-        // Looking keeps nothing: what the log showed is shown until a run keeps it.
-        if (firstLook)
-            classRead_ = cls;
-        else if (!cls)
-            cls = classRead_;
-        const CharacterData data = LoadSheetData(files);
-        const std::string ruleset = RulesetOfServer(programDir_, ServerNumber);
-        if (!caps_ || caps_->first != ruleset)
-            caps_.emplace(ruleset, LoadSkillCaps(ruleset));
-        const SkillsReport report = MakeSkillsReport(CharName, data, cls, ruleset, caps_->second);
-        skillsView_->ShowReport(report);
-        capNotes_ = cls ? CapNotes(caps_->second, cls->className, report.level) : CapNotes();
-        ShowCapsInCharts(CapsOfClass(caps_->second, cls),
-                         cls ? FromName(cls->className + " " + ruleset) : QString());
+        SkillsSource::Read read = skills_.ReadSelected(SelectedFiles(), CharName, programDir_, ServerNumber);
+        skillsView_->ShowReport(read.report);
+        capNotes_ = std::move(read.capNotes);
+        ShowCapsInCharts(std::move(read.chartCaps), read.chartCapsKey);
     } catch (const std::exception& e) {
         skillsView_->ShowNothing("The skills cannot be shown: " + Describe(e));
         capNotes_ = {};
@@ -258,22 +234,6 @@ void frmMain::ShowCapsInCharts(SkillCapAt capAt, const QString& key) {
     if (charts_)
         charts_->SetCaps(chartCaps_, chartCapsKey_);
 #endif
-}
-
-CapNotes frmMain::CapNotesOf(const CharacterFiles& files, const std::string& name, const std::string& server) {
-    // No notes is no reason not to follow: a class file or caps that cannot
-    // be read leave them out.
-    try {
-        const std::optional<CharacterClass> cls = KnownClass(files, name, std::nullopt, nullptr, ReadLog::Never);
-        if (!cls)
-            return {};
-        const std::string ruleset = RulesetOfServer(programDir_, server);
-        if (!caps_ || caps_->first != ruleset)
-            caps_.emplace(ruleset, LoadSkillCaps(ruleset));
-        return CapNotes(caps_->second, cls->className, CapLevel(LoadSheetData(files).Level, cls));
-    } catch (const std::exception&) {
-        return {};
-    }
 }
 
 void frmMain::ChooseClass(const QString& className) {

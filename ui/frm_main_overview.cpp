@@ -49,7 +49,7 @@ void frmMain::BuildOverviewTab() {
     others_ = new Follower(this);
     others_->heldElsewhere = [this](const CharacterKey& character) { return job_ && character == SelectedKey(); };
     others_->capNotesOf = [this](const CharacterFiles& files, const std::string& name, const std::string& server) {
-        return CapNotesOf(files, name, server);
+        return skills_.CapNotesOf(files, name, programDir_, server);
     };
     connect(others_, &Follower::feedLine, this, &frmMain::AddCharacterFeedLine);
     connect(others_, &Follower::cannotFollow, this,
