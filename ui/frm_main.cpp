@@ -22,19 +22,22 @@
 #include "ui/frm_set_dir.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
+#include "ui/overview_view.h"
+#include "ui/progress_view.h"
 #include "ui/save_places.h"
 #include "ui/sheet_pane.h"
-#include "ui/progress_view.h"
 #include "ui/skills_view.h"
 #include "ui/text_boxes.h"
 #include "ui/view_tabs.h"
+#include "ui/window_commands.h"
+#include "ui/window_follow.h"
+#include "ui/window_views.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -44,6 +47,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <system_error>
 
@@ -93,9 +97,10 @@ frmMain::frmMain(fs::path programDir, QWidget* parent) : QMainWindow(parent), pr
     setFont(MsSansSerif(8.25));
     BuildMenu();
     BuildControls();
-    follower_ = new LogFollower(this);
+    commands_ = std::make_unique<WindowCommands>(*this);
+    views_ = std::make_unique<WindowViews>(*this);
+    follow_ = new WindowFollow(*this);
     Connect();
-    BuildOverviewTab();
 }
 
 frmMain::~frmMain() {
@@ -254,9 +259,9 @@ bool frmMain::SectionsWithoutCounting() const {
 void frmMain::UpdateCountingHint() { panel_->ShowCountingHint(SectionsWithoutCounting()); }
 
 void frmMain::Connect() {
-    connect(skillsView_, &SkillsView::classChosen, this, &frmMain::ChooseClass);
+    connect(skillsView_, &SkillsView::classChosen, this, [this](const QString& c) { views_->ChooseClass(c); });
     // The progress is read when its tab is in sight, and after runs while it is.
-    connect(tabViews, &QTabWidget::currentChanged, this, [this] { RefreshProgress(); });
+    connect(tabViews, &QTabWidget::currentChanged, this, [this] { views_->RefreshProgress(); });
     connect(lstChar, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
             return;
@@ -266,7 +271,7 @@ void frmMain::Connect() {
             const QSignalBlocker blocker(lstChar);
             lstChar->setCurrentRow(selectedRow_);
             if (followRun_) {
-                KeepOverviewFollowing(row);
+                follow_->KeepOverviewFollowing(row);
                 AfterFollowing([this, row] {
                     {
                         const QSignalBlocker blocker(lstChar);
@@ -282,7 +287,8 @@ void frmMain::Connect() {
         SelectCharacter(row);
     });
     connect(lstChar, &QListWidget::itemDoubleClicked, this, [this] { Generate(); });
-    connect(lstFeed, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { OpenDeathRecap(item); });
+    connect(lstFeed, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { commands_->OpenDeathRecap(item); });
     connect(cmdGenerate, &QPushButton::clicked, this, [this] { Generate(); });
     for (OptionBox* box : optionBoxes_) {
         connect(box, &QCheckBox::stateChanged, this, [this, box] {
@@ -305,25 +311,35 @@ void frmMain::Connect() {
             }
             SaveCharacterOptions();
             UpdateCountingHint();
-            RefreshOverview();
+            views_->RefreshOverview();
         });
     }
-    connect(cmdDisplay, &QPushButton::clicked, this, [this] { Display(); });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { Print(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { AfterFollowing([this] { Delete(); }); });
-    connect(cmdSetServer, &QPushButton::clicked, this, [this] { SetServer(); });
+    connect(cmdDisplay, &QPushButton::clicked, this, [this] { commands_->Display(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { commands_->Print(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { AfterFollowing([this] { commands_->Delete(); }); });
+    connect(cmdSetServer, &QPushButton::clicked, this, [this] { commands_->SetServer(); });
     connect(mnuSet, &QAction::triggered, this, [this] { AfterFollowing([this] { SetDirectory(); }); });
-    connect(cmdFollow, &QPushButton::clicked, this, &frmMain::SetFollowing);
-    connect(mnuFollow, &QAction::triggered, this, &frmMain::SetFollowing);
-    connect(follower_, &LogFollower::changed, this, &frmMain::OnLogChanged);
-    connect(mnuCharts, &QAction::triggered, this, [this] { ShowCharts(); });
+    connect(cmdFollow, &QPushButton::clicked, this, [this](bool on) { follow_->SetFollowing(on); });
+    connect(mnuFollow, &QAction::triggered, this, [this](bool on) { follow_->SetFollowing(on); });
+    connect(mnuCharts, &QAction::triggered, this, [this] { commands_->ShowCharts(); });
     // An export reads several of the character's files: not while a run
     // is replacing them.
-    connect(mnuExportJson, &QAction::triggered, this, [this] { WhenNoRun([this] { ExportCharacter(false); }); });
-    connect(mnuExportCsv, &QAction::triggered, this, [this] { WhenNoRun([this] { ExportCharacter(true); }); });
-    connect(mnuHelp, &QAction::triggered, this, [this] { ShowHelp(); });
-    connect(mnuAbout, &QAction::triggered, this, [this] { ShowAbout(); });
+    connect(mnuExportJson, &QAction::triggered, this,
+            [this] { WhenNoRun([this] { commands_->ExportCharacter(false); }); });
+    connect(mnuExportCsv, &QAction::triggered, this,
+            [this] { WhenNoRun([this] { commands_->ExportCharacter(true); }); });
+    connect(mnuHelp, &QAction::triggered, this, [this] { commands_->ShowHelp(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { commands_->ShowAbout(); });
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });
+
+    // Reading every character's files is worth it only for a look.
+    connect(tabViews, &QTabWidget::currentChanged, this, [this] {
+        if (views_->OverviewShown())
+            views_->RefreshOverview();
+    });
+    connect(overviewView_, &OverviewView::characterActivated, this, &frmMain::ActivateCharacter);
+    connect(overviewView_, &OverviewView::followToggled, follow_, &WindowFollow::SetFollowingOf);
+    connect(overviewView_, &OverviewView::followPlayingClicked, follow_, &WindowFollow::FollowAllPlaying);
 }
 
 void frmMain::Start() {
@@ -367,11 +383,9 @@ void frmMain::FirstStart() {
         const QString count = characters == 0   ? QStringLiteral("no character logs yet")
                               : characters == 1 ? QStringLiteral("1 character")
                                                 : QStringLiteral("%1 characters").arg(characters);
-        const auto answer = ModalBoxes::Choose(this, kWindowTitle,
-                                               "Found EverQuest at " + found.first() + " with " + count + ".",
-                                               {{QMessageBox::Yes, "&Use This Folder"},
-                                                {QMessageBox::No, "&Choose Another Folder..."}},
-                                               QMessageBox::Yes);
+        const auto answer = ModalBoxes::Choose(
+            this, kWindowTitle, "Found EverQuest at " + found.first() + " with " + count + ".",
+            {{QMessageBox::Yes, "&Use This Folder"}, {QMessageBox::No, "&Choose Another Folder..."}}, QMessageBox::Yes);
         if (answer == QMessageBox::Yes) {
             DirectoryChosen(QDir::fromNativeSeparators(found.first()));
             return;
@@ -446,8 +460,7 @@ void frmMain::RefreshListKeepingSelection() {
     auto same = [](const CatalogueRow& a, const CatalogueRow& b) {
         return a.CharName == b.CharName && a.ServerNumber == b.ServerNumber && a.LogPath == b.LogPath;
     };
-    if (std::equal(fresh.rows().begin(), fresh.rows().end(), catalogue_.rows().begin(), catalogue_.rows().end(),
-                   same))
+    if (std::equal(fresh.rows().begin(), fresh.rows().end(), catalogue_.rows().begin(), catalogue_.rows().end(), same))
         return;
     const bool hadSelection = selectedRow_ >= 0;
     const std::string selectedName = CharName;
@@ -467,11 +480,11 @@ void frmMain::RefreshListKeepingSelection() {
     }
     if (keep >= 0) {
         selectedRow_ = keep;
-        RefreshOverview();
+        views_->RefreshOverview();
         return;
     }
     // The selected character's log is gone, or none was listed before.
-    StopFollowing();
+    follow_->StopFollowing();
     RefreshCharacterSelection();
 }
 
@@ -482,7 +495,7 @@ void frmMain::RefreshCharacterSelection() {
             lstChar->setCurrentRow(0);
         }
         SelectCharacter(0);
-        RefreshOverview();
+        views_->RefreshOverview();
         return;
     }
     selectedRow_ = -1;
@@ -496,8 +509,8 @@ void frmMain::RefreshCharacterSelection() {
     txtDisp->clear();
     lstFeed->clear();
     txtExtra->clear();
-    RefreshSkills();
-    RefreshOverview();
+    views_->RefreshSkills();
+    views_->RefreshOverview();
 }
 
 CharacterFiles frmMain::SelectedFiles() const {
@@ -508,8 +521,8 @@ CharacterFiles frmMain::SelectedFiles() const {
 }
 
 void frmMain::SelectCharacter(int row) {
-    KeepOverviewFollowing(row);
-    StopFollowing();
+    follow_->KeepOverviewFollowing(row);
+    follow_->StopFollowing();
     SwitchControls(ControlStep::Selection);
     lblServer->clear();
     txtDisp->clear();
@@ -518,7 +531,7 @@ void frmMain::SelectCharacter(int row) {
     selectedRow_ = row;
     // The feed starts again with the character, unless it also tells of
     // characters followed beside it.
-    if (!others_->HasAny())
+    if (!follow_->OthersFollowed())
         lstFeed->clear();
     const CatalogueRow& selected = catalogue_.Row(static_cast<std::size_t>(row));
     CharName = selected.CharName;
@@ -529,10 +542,7 @@ void frmMain::SelectCharacter(int row) {
 
     const CharacterFiles files = SelectedFiles();
     // Open charts follow the selection.
-#ifdef TABRINTH_WITH_CHARTS
-    if (charts_ && charts_->isVisible())
-        charts_->ShowCharacter(files, FromName(CharName));
-#endif
+    commands_->ShowCharacterInOpenCharts(files, FromName(CharName));
     // A data folder removed by hand is made again rather than failing every file.
     std::error_code ec;
     fs::create_directories(files.dataFolder, ec);
@@ -543,11 +553,11 @@ void frmMain::SelectCharacter(int row) {
     ec.clear();
     if (fs::exists(files.journal, ec) || ec) {
         FinishInterruptedRunOf(files);
-        TakeOverSelectedFollow();
+        follow_->TakeOverSelectedFollow();
         return;
     }
     LoadCharacterFiles(QStringList());
-    TakeOverSelectedFollow();
+    follow_->TakeOverSelectedFollow();
 }
 
 void frmMain::LoadCharacterFiles(QStringList problems) {
@@ -577,7 +587,7 @@ void frmMain::LoadCharacterFiles(QStringList problems) {
     SuppressOptionSave = false;
 
     UpdateCountingHint();
-    RefreshSkills();
+    views_->RefreshSkills();
     if (!problems.isEmpty())
         ModalBoxes::Warn(this, kWindowTitle, "The character's files cannot be read:\n" + problems.join("\n"));
 }
@@ -651,7 +661,7 @@ void frmMain::SwitchControls(ControlStep step) {
     }
     // While following the log is kept: Clear Log and Keep Log wait until
     // following stops.
-    if (IsFollowing()) {
+    if (follow_->IsFollowing()) {
         chkClear->setEnabled(false);
         chkKeep->setEnabled(false);
     }
@@ -681,7 +691,7 @@ void frmMain::Generate() {
     if (selectedRow_ < 0 || (job_ && !followRun_))
         return;
     // Generate by hand ends following; a run while following finishes first.
-    if (IsFollowing() || job_) {
+    if (follow_->IsFollowing() || job_) {
         AfterFollowing([this] { Generate(); });
         return;
     }
@@ -707,21 +717,14 @@ void frmMain::OnRunStarted() {
 
 void frmMain::OnRunProgress(double units, int percent) { sheet_->ShowProgress(units, percent); }
 
-void frmMain::ReloadOpenCharts() {
-#ifdef TABRINTH_WITH_CHARTS
-    if (charts_ && charts_->isVisible())
-        charts_->Reload();
-#endif
-}
-
 void frmMain::OnRunFinished(const QByteArray& sheet) {
     sheet_->ShowSheet(sheet);
     if (SectionsWithoutCounting())
         AddFeedLine(QString::fromLatin1(CharacterPanel::kCountingHint));
     OnRunEnded();
-    RefreshSkills();
-    ReloadOpenCharts();
-    RefreshOverview();
+    views_->RefreshSkills();
+    commands_->ReloadOpenCharts();
+    views_->RefreshOverview();
     ContinueAfterRun();
 }
 
@@ -741,11 +744,80 @@ void frmMain::OnRunEnded() {
         ModalBoxes::Inform(this, kWindowTitle, notices.join("\n"));
 }
 
+// ---- The run slot the window and its following share
+
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    views_->RefreshOverview();
+}
+
+bool frmMain::IsRunning() const { return job_ != nullptr || follow_->OthersRunning(); }
+bool frmMain::IsFollowing() const { return follow_->IsFollowing(); }
+std::set<CharacterKey> frmMain::FollowedCharacters() const { return follow_->FollowedCharacters(); }
+
+CharacterKey frmMain::SelectedKey() const {
+    return selectedRow_ >= 0 ? CharacterKey{CharName, ServerNumber} : CharacterKey{};
+}
+
+int frmMain::CatalogueRowOf(const CharacterKey& character) const {
+    for (std::size_t i = 0; i < catalogue_.Count(); ++i) {
+        const CatalogueRow& row = catalogue_.Row(i);
+        if (row.CharName == character.first && row.ServerNumber == character.second)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void frmMain::ActivateCharacter(const CharacterKey& character) {
+    // As a click on the list would: the list's own reaction does the rest.
+    const int row = CatalogueRowOf(character);
+    if (row >= 0 && lstChar->isEnabled())
+        lstChar->setCurrentRow(row);
+}
+
+void frmMain::AddFeedLine(const QString& line) { lstFeed->AddLine(line); }
+
+void frmMain::AfterFollowing(std::function<void()> action) {
+    follow_->StopFollowing();
+    WhenNoRun(std::move(action));
+}
+
+void frmMain::WhenNoRun(std::function<void()> action) {
+    // Only a run while following leaves the window usable; any other run
+    // locks the commands that come here.
+    if (job_ && followRun_) {
+        afterRun_.push_back(std::move(action));
+        return;
+    }
+    action();
+}
+
+bool frmMain::ContinueAfterRun() {
+    if (closeAfterRun_) {
+        // Runs of the characters followed beside it end first.
+        if (!IsRunning())
+            close();
+        return false;
+    }
+    RunQueuedActions();
+    follow_->StartWaitingRuns();
+    return true;
+}
+
+void frmMain::RunQueuedActions() {
+    // An action may start a run of its own; the rest wait for that one.
+    while (!job_ && !afterRun_.empty()) {
+        std::function<void()> action = std::move(afterRun_.front());
+        afterRun_.pop_front();
+        action();
+    }
+}
+
 // ---- Set Directory and the directory dialog
 
 void frmMain::SetDirectory() {
     ChangingDirectory = true;
-    StopFollowingOthers();
+    follow_->StopFollowingOthers();
     catalogue_.Clear();
     {
         const QSignalBlocker blocker(lstChar);
@@ -837,8 +909,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    StopFollowing();
-    StopFollowingOthers();
+    follow_->StopFollowing();
+    follow_->StopFollowingOthers();
     if (IsRunning()) {
         // The runs finish first, so that no file is left half-written.
         closeAfterRun_ = true;

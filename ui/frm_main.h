@@ -48,6 +48,9 @@ class frmCharts;
 class ProgressView;
 class SheetPane;
 class ViewTabs;
+class WindowCommands;
+class WindowFollow;
+class WindowViews;
 class SkillsView;
 class OverviewView;
 struct CharacterFiles;
@@ -133,19 +136,7 @@ private:
     void OnRunFailed(const QString& message);
     void OnRunEnded();
 
-    // Following the selected character's log: a Keep Log run each time the
-    // game has written, its events in the feed.
-    void SetFollowing(bool on);
-    void StartFollowing();
-    void StopFollowing();
-    void OnLogChanged();
-    void StartFollowRun();
-    void OnFollowRunFinished(const QByteArray& sheet);
-    void OnFollowRunFailed(const QString& message);
-    void EndFollowRun();
     void AddFeedLine(const QString& line);
-    // A death's line in the feed opens what led to it.
-    void OpenDeathRecap(const QListWidgetItem* item);
     // Stops following, then does the action at once or, while a run is
     // going, after it.
     void AfterFollowing(std::function<void()> action);
@@ -156,32 +147,9 @@ private:
     // (and returns false), else does the actions that waited for the run.
     bool ContinueAfterRun();
 
-    // The overview of every character, and following several at once
-    // (frm_main_overview.cpp).
-    void BuildOverviewTab();
-    bool OverviewShown() const;
-    // Reads every character's files again, when the overview is in sight;
-    // otherwise nothing: it is read when it comes into sight.
-    void RefreshOverview();
-    void ShowOverviewFollowing();
     void ActivateCharacter(const CharacterKey& character);
-    void SetFollowingOf(const CharacterKey& character, bool on);
-    void FollowAllPlaying();
     CharacterKey SelectedKey() const;
     int CatalogueRowOf(const CharacterKey& character) const;
-    void StopFollowingOthers();
-    // A run of a character followed beside the selected one ended.
-    void OnOtherRunEnded(const CharacterKey& character, bool handOver);
-    // Before another character is selected: a selected character followed
-    // from the overview goes on being followed beside it.
-    void KeepOverviewFollowing(int newRow);
-    // After a selection: a character followed beside the selected one
-    // becomes the selected one's follow.
-    void TakeOverSelectedFollow();
-    // A feed line about a character, named when several are followed.
-    void AddCharacterFeedLine(const CharacterKey& character, const QString& line);
-    // The selected character followed by the window, once no run is going.
-    void FollowSelectedFromOverview();
 
     void SetDirectory();
     // No folder stored: the game folders the search finds are offered first.
@@ -193,27 +161,6 @@ private:
     void RefreshListKeepingSelection();
     void DirectoryChosen(const QString& directory);
     void DirectoryCancelled();
-
-    // The commands on the selected character, and the help and about boxes.
-    void Display();
-    void Print();
-    void Delete();
-    void SetServer();
-    void ShowHelp();
-    void ShowAbout();
-    bool LoadSheetIntoDisplay();
-    // The charts of the selected character, and its data for other tools.
-    void ShowCharts();
-    // After a run: open charts draw the character's files anew.
-    void ReloadOpenCharts();
-    void ExportCharacter(bool csv);
-    // The Skills view of the selected character, read from its files; also
-    // what the feed says when a skill-up reaches its cap.
-    void RefreshSkills();
-    void ChooseClass(const QString& className);
-    // The Progress view of the selected character, when its tab is shown.
-    void RefreshProgress();
-    void ShowCapsInCharts(SkillCapAt capAt, const QString& key);
 
     void ShowMainWindow();
     void EndProgram(bool storeDirectory);
@@ -283,38 +230,22 @@ private:
     GenerateJob* job_ = nullptr;
     bool closeAfterRun_ = false;
 
-    LogFollower* follower_ = nullptr;
     // The job running is a run while following (the window is not locked).
     bool followRun_ = false;
-    // The first run since Follow was switched on may read a long backlog.
-    bool firstPassPending_ = false;
-    bool followRunIsFirst_ = false;
-    ExperienceWindow openExperience_; // carried from one follow run to the next
-    // The game wrote while a run was going: another run follows it.
-    bool changedDuringRun_ = false;
-    // The log's size when the last run while following started.
-    std::uintmax_t followedSize_ = 0;
-    bool logMissingTold_ = false;
-    // Another run held the character: told once, until a run gets through.
-    bool busyTold_ = false;
-    // The selected character's follow was asked for in the overview: it goes
-    // on when another character is selected.
-    bool followFromOverview_ = false;
-    // The characters followed beside the selected one.
-    Follower* others_ = nullptr;
     std::deque<std::function<void()>> afterRun_;
     bool ending_ = false;
     bool shownOnce_ = false;
     QPointer<frmSetDir> setDir_;
     QFileSystemWatcher* folderWatcher_ = nullptr;
     QTimer* listRefresh_ = nullptr;
-    QPointer<frmHelp> help_;
-    QPointer<frmCharts> charts_;
-    CapNotes capNotes_;
-    // What the skill chart draws the caps with, and whose they are.
-    SkillCapAt chartCaps_;
-    QString chartCapsKey_;
-    SkillsSource skills_;
+    // The commands, the tabs' reading of the files, and following.
+    std::unique_ptr<WindowCommands> commands_;
+    std::unique_ptr<WindowViews> views_;
+    WindowFollow* follow_ = nullptr;
+
+    friend class WindowCommands;
+    friend class WindowViews;
+    friend class WindowFollow;
 };
 
 // Text from the files is 8-bit; the boxes show it as Latin-1, with their own
