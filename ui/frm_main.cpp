@@ -12,6 +12,7 @@
 #include "text/error.h"
 #include "text/files.h"
 #include "ui/character_panel.h"
+#include "ui/character_selection.h"
 #include "ui/controls.h"
 #include "ui/filled_rect.h"
 #include "ui/follower.h"
@@ -19,7 +20,7 @@
 #ifdef TABRINTH_WITH_CHARTS
 #include "ui/frm_charts.h"
 #endif
-#include "ui/frm_set_dir.h"
+#include "ui/game_folder_setup.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
 #include "ui/overview_view.h"
@@ -31,6 +32,7 @@
 #include "ui/view_tabs.h"
 #include "ui/window_commands.h"
 #include "ui/window_follow.h"
+#include "ui/window_settings.h"
 #include "ui/window_views.h"
 
 #include <QAction>
@@ -99,6 +101,9 @@ frmMain::frmMain(fs::path programDir, QWidget* parent) : QMainWindow(parent), pr
     BuildControls();
     commands_ = std::make_unique<WindowCommands>(*this);
     views_ = std::make_unique<WindowViews>(*this);
+    selection_ = std::make_unique<CharacterSelection>(*this);
+    settings_ = std::make_unique<WindowSettings>(*this);
+    folder_ = new GameFolderSetup(*this);
     follow_ = new WindowFollow(*this);
     Connect();
 }
@@ -205,52 +210,6 @@ void frmMain::LayOutGrowingPanes() {
     tabViews->setGeometry(firstViews_.adjusted(sheetWider, 0, extra.width(), extra.height()));
 }
 
-void frmMain::RestoreWindowGeometry() {
-    const QSettings stored(FromPath(programDir_ / kWindowSettingsFile), QSettings::IniFormat);
-    const QByteArray geometry = stored.value("window/geometry").toByteArray();
-    // restoreGeometry puts a window whose screen is gone on one that is there.
-    if (geometry.isEmpty() || !restoreGeometry(geometry))
-        CentreOnScreen(this);
-}
-
-void frmMain::StoreWindowGeometry() {
-    if (!shownOnce_)
-        return;
-    QSettings stored(FromPath(programDir_ / kWindowSettingsFile), QSettings::IniFormat);
-    stored.setValue("window/geometry", saveGeometry());
-    stored.sync();
-}
-
-bool frmMain::ClearLogQuestionOff() const {
-    const QSettings stored(FromPath(programDir_ / kWindowSettingsFile), QSettings::IniFormat);
-    return stored.value("questions/clearLogOff", false).toBool() ||
-           stored.value("questions/clearLogAsked").toStringList().contains(FromName(ServerNumber + "_" + CharName));
-}
-
-bool frmMain::OfferKeepLogInstead() {
-    const QString log = FromPath(SelectedFiles().log.filename());
-    const QString backup = FromPath(SelectedFiles().logBackup.filename());
-    const auto answer = ModalBoxes::Choose(
-        this, kWindowTitle,
-        "Clear Log empties the game's own log, " + log + ", after each run; its lines move to " + backup +
-            ". Other tools that read the game's log will no longer find them.\n\n"
-            "Keep Log counts the same kills, faction, fish and time without emptying the log: it remembers where "
-            "the last run stopped.",
-        {{QMessageBox::Yes, "Use &Keep Log"},
-         {QMessageBox::No, "Use &Clear Log"},
-         {QMessageBox::NoToAll, "Clear Log, &never ask again"}},
-        QMessageBox::No); // what the player clicked stays the default
-    QSettings stored(FromPath(programDir_ / kWindowSettingsFile), QSettings::IniFormat);
-    if (answer == QMessageBox::NoToAll) {
-        stored.setValue("questions/clearLogOff", true);
-    } else {
-        QStringList asked = stored.value("questions/clearLogAsked").toStringList();
-        asked << FromName(ServerNumber + "_" + CharName);
-        stored.setValue("questions/clearLogAsked", asked);
-    }
-    return answer == QMessageBox::Yes;
-}
-
 bool frmMain::SectionsWithoutCounting() const {
     return selectedRow_ >= 0 && !chkClear->isChecked() && !chkKeep->isChecked() &&
            (chkKills->isChecked() || chkFact->isChecked() || chkTime->isChecked() || chkFish->isChecked());
@@ -277,14 +236,14 @@ void frmMain::Connect() {
                         const QSignalBlocker blocker(lstChar);
                         lstChar->setCurrentRow(row);
                     }
-                    SelectCharacter(row);
+                    selection_->SelectCharacter(row);
                 });
             }
             return;
         }
         // Following the character that was selected ends there, unless the
         // overview asked for it (SelectCharacter).
-        SelectCharacter(row);
+        selection_->SelectCharacter(row);
     });
     connect(lstChar, &QListWidget::itemDoubleClicked, this, [this] { Generate(); });
     connect(lstFeed, &QListWidget::itemDoubleClicked, this,
@@ -297,7 +256,8 @@ void frmMain::Connect() {
             // A log is either emptied after each run or kept with its place:
             // the user's tick on one of the two unticks the other, and the
             // file then holds both new states.
-            if (box == chkClear && box->State() != 0 && !ClearLogQuestionOff() && OfferKeepLogInstead()) {
+            if (box == chkClear && box->State() != 0 && !settings_->ClearLogQuestionOff() &&
+                settings_->OfferKeepLogInstead()) {
                 SuppressOptionSave = true;
                 chkClear->SetState(0);
                 chkKeep->SetState(1);
@@ -309,7 +269,7 @@ void frmMain::Connect() {
                 other->SetState(0);
                 SuppressOptionSave = false;
             }
-            SaveCharacterOptions();
+            selection_->SaveCharacterOptions();
             UpdateCountingHint();
             views_->RefreshOverview();
         });
@@ -318,7 +278,7 @@ void frmMain::Connect() {
     connect(cmdPrint, &QPushButton::clicked, this, [this] { commands_->Print(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { AfterFollowing([this] { commands_->Delete(); }); });
     connect(cmdSetServer, &QPushButton::clicked, this, [this] { commands_->SetServer(); });
-    connect(mnuSet, &QAction::triggered, this, [this] { AfterFollowing([this] { SetDirectory(); }); });
+    connect(mnuSet, &QAction::triggered, this, [this] { AfterFollowing([this] { folder_->SetDirectory(); }); });
     connect(cmdFollow, &QPushButton::clicked, this, [this](bool on) { follow_->SetFollowing(on); });
     connect(mnuFollow, &QAction::triggered, this, [this](bool on) { follow_->SetFollowing(on); });
     connect(mnuCharts, &QAction::triggered, this, [this] { commands_->ShowCharts(); });
@@ -343,15 +303,15 @@ void frmMain::Connect() {
 }
 
 void frmMain::Start() {
-    LoadSettings();
-    if (!setDir_)
+    folder_->LoadSettings();
+    if (!folder_->DialogOpen())
         ShowMainWindow();
 }
 
 void frmMain::ShowMainWindow() {
     if (!shownOnce_) {
         shownOnce_ = true;
-        RestoreWindowGeometry();
+        settings_->RestoreGeometry();
     }
     show();
 }
@@ -361,270 +321,11 @@ int frmMain::SpoilerState() const { return chkSpoiler->State(); }
 
 // ---- Settings and the catalogue
 
-void frmMain::LoadSettings() {
-    std::optional<fs::path> stored;
-    try {
-        stored = LoadStoredDirectory(programDir_);
-    } catch (const std::exception& e) {
-        ModalBoxes::Warn(this, kWindowTitle, "The settings file cannot be read:\n" + Describe(e));
-    }
-    if (!stored) {
-        FirstStart();
-        return;
-    }
-    EqDirectory = *stored;
-    ListCharacters();
-}
-
-void frmMain::FirstStart() {
-    const QStringList found = FoundGameFolders();
-    if (found.size() == 1) {
-        const int characters = CountCharacterLogs(found.first());
-        const QString count = characters == 0   ? QStringLiteral("no character logs yet")
-                              : characters == 1 ? QStringLiteral("1 character")
-                                                : QStringLiteral("%1 characters").arg(characters);
-        const auto answer = ModalBoxes::Choose(
-            this, kWindowTitle, "Found EverQuest at " + found.first() + " with " + count + ".",
-            {{QMessageBox::Yes, "&Use This Folder"}, {QMessageBox::No, "&Choose Another Folder..."}}, QMessageBox::Yes);
-        if (answer == QMessageBox::Yes) {
-            DirectoryChosen(QDir::fromNativeSeparators(found.first()));
-            return;
-        }
-    }
-    OpenDirectoryDialog(found);
-}
-
-void frmMain::ListCharacters() {
-    try {
-        catalogue_ = ::tabrinth::ListCharacters(EqDirectory, programDir_);
-    } catch (const std::exception& e) {
-        catalogue_.Clear();
-        ModalBoxes::Warn(this, kWindowTitle,
-                         "The characters of the game folder cannot be listed:\n" + Describe(e) +
-                             "\n\nChoose the game folder with Set Directory.");
-    }
-    {
-        const QSignalBlocker blocker(lstChar);
-        lstChar->clear();
-        for (const auto& row : catalogue_.rows())
-            lstChar->addItem(FromName(row.CharName));
-    }
-    WatchGameFolder();
-    RefreshCharacterSelection();
-    if (!catalogue_.passedOver().empty()) {
-        QStringList logs;
-        for (const PassedOverLog& log : catalogue_.passedOver())
-            logs << FromPath(log.log.filename()) + ": " + QString::fromStdString(log.reason);
-        ModalBoxes::Warn(this, kWindowTitle,
-                         "These logs are passed over, as their names cannot name a character's files:\n" +
-                             logs.join("\n") + "\n\nRename a log to list its character.");
-    }
-}
-
-void frmMain::WatchGameFolder() {
-    if (!folderWatcher_) {
-        folderWatcher_ = new QFileSystemWatcher(this);
-        listRefresh_ = new QTimer(this);
-        listRefresh_->setSingleShot(true);
-        listRefresh_->setInterval(400); // the game makes a log and writes to it in one go
-        connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, listRefresh_, qOverload<>(&QTimer::start));
-        connect(listRefresh_, &QTimer::timeout, this, &frmMain::RefreshListKeepingSelection);
-    }
-    if (!folderWatcher_->directories().isEmpty())
-        folderWatcher_->removePaths(folderWatcher_->directories());
-    if (EqDirectory.empty())
-        return;
-    QStringList folders{FromPath(EqDirectory)};
-    const QDir game(FromPath(EqDirectory));
-    for (const QString& entry : game.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.compare(QStringLiteral("logs"), Qt::CaseInsensitive) == 0)
-            folders << game.filePath(entry);
-    for (const QString& folder : folders)
-        if (QFileInfo(folder).isDir())
-            folderWatcher_->addPath(folder);
-}
-
-void frmMain::RefreshListKeepingSelection() {
-    // Not while a run by hand has the window locked: after it.
-    if (job_ && !followRun_) {
-        listRefresh_->start();
-        return;
-    }
-    WatchGameFolder(); // a Logs folder made since is watched too
-    CharacterCatalogue fresh;
-    try {
-        fresh = ::tabrinth::ListCharacters(EqDirectory, programDir_);
-    } catch (const std::exception&) {
-        return; // the folder went away: Set Directory says so when asked
-    }
-    auto same = [](const CatalogueRow& a, const CatalogueRow& b) {
-        return a.CharName == b.CharName && a.ServerNumber == b.ServerNumber && a.LogPath == b.LogPath;
-    };
-    if (std::equal(fresh.rows().begin(), fresh.rows().end(), catalogue_.rows().begin(), catalogue_.rows().end(), same))
-        return;
-    const bool hadSelection = selectedRow_ >= 0;
-    const std::string selectedName = CharName;
-    const std::string selectedServer = ServerNumber;
-    catalogue_ = std::move(fresh);
-    int keep = -1;
-    {
-        const QSignalBlocker blocker(lstChar);
-        lstChar->clear();
-        for (const auto& row : catalogue_.rows()) {
-            if (keep < 0 && hadSelection && row.CharName == selectedName && row.ServerNumber == selectedServer)
-                keep = lstChar->count();
-            lstChar->addItem(FromName(row.CharName));
-        }
-        if (keep >= 0)
-            lstChar->setCurrentRow(keep);
-    }
-    if (keep >= 0) {
-        selectedRow_ = keep;
-        views_->RefreshOverview();
-        return;
-    }
-    // The selected character's log is gone, or none was listed before.
-    follow_->StopFollowing();
-    RefreshCharacterSelection();
-}
-
-void frmMain::RefreshCharacterSelection() {
-    if (catalogue_.Count() > 0) {
-        {
-            const QSignalBlocker blocker(lstChar);
-            lstChar->setCurrentRow(0);
-        }
-        SelectCharacter(0);
-        views_->RefreshOverview();
-        return;
-    }
-    selectedRow_ = -1;
-    SuppressOptionSave = true;
-    for (OptionBox* box : optionBoxes_)
-        box->SetState(0);
-    SuppressOptionSave = false;
-    SwitchControls(ControlStep::EmptyCatalogue);
-    UpdateCountingHint();
-    lblServer->clear();
-    txtDisp->clear();
-    lstFeed->clear();
-    txtExtra->clear();
-    views_->RefreshSkills();
-    views_->RefreshOverview();
-}
-
 CharacterFiles frmMain::SelectedFiles() const {
     fs::path logPath;
     if (selectedRow_ >= 0 && static_cast<std::size_t>(selectedRow_) < catalogue_.Count())
         logPath = catalogue_.Row(static_cast<std::size_t>(selectedRow_)).LogPath;
     return MakeCharacterFiles(EqDirectory, ServerNumber, CharName, logPath);
-}
-
-void frmMain::SelectCharacter(int row) {
-    follow_->KeepOverviewFollowing(row);
-    follow_->StopFollowing();
-    SwitchControls(ControlStep::Selection);
-    lblServer->clear();
-    txtDisp->clear();
-    txtExtra->clear();
-
-    selectedRow_ = row;
-    // The feed starts again with the character, unless it also tells of
-    // characters followed beside it.
-    if (!follow_->OthersFollowed())
-        lstFeed->clear();
-    const CatalogueRow& selected = catalogue_.Row(static_cast<std::size_t>(row));
-    CharName = selected.CharName;
-    ServerNumber = selected.ServerNumber;
-    ServerName = selected.ServerName;
-    lblServer->setText(Latin1(ServerName));
-    cmdSetServer->setVisible(IsUnknownServerName(ServerName));
-
-    const CharacterFiles files = SelectedFiles();
-    // Open charts follow the selection.
-    commands_->ShowCharacterInOpenCharts(files, FromName(CharName));
-    // A data folder removed by hand is made again rather than failing every file.
-    std::error_code ec;
-    fs::create_directories(files.dataFolder, ec);
-    // A run a crash interrupted takes effect before its files are shown.
-    // Completing it may wait for the game and move much of the log, so it is
-    // done on the worker, the window locked as for a run. A journal that
-    // cannot even be looked for is left to the worker to tell about.
-    ec.clear();
-    if (fs::exists(files.journal, ec) || ec) {
-        FinishInterruptedRunOf(files);
-        follow_->TakeOverSelectedFollow();
-        return;
-    }
-    LoadCharacterFiles(QStringList());
-    follow_->TakeOverSelectedFollow();
-}
-
-void frmMain::LoadCharacterFiles(QStringList problems) {
-    const CharacterFiles files = SelectedFiles();
-    try {
-        // Without a data folder (a game folder we may not write to) there is
-        // no comment yet, and the run tells why it cannot keep one.
-        std::error_code ec;
-        if (fs::is_directory(files.dataFolder, ec)) {
-            EnsureFileExists(files.sheetData);
-            txtExtra->setPlainText(FromFileText(ReadSheetComment(files.sheetData)));
-        }
-    } catch (const std::exception& e) {
-        problems << Describe(e);
-    }
-
-    SuppressOptionSave = true;
-    for (OptionBox* box : optionBoxes_)
-        box->SetState(0);
-    try {
-        const OptionStates states = ReadCharacterOptions(files.options);
-        for (std::size_t i = 0; i < optionBoxes_.size(); ++i)
-            optionBoxes_[i]->SetState(states[i]);
-    } catch (const std::exception& e) {
-        problems << Describe(e);
-    }
-    SuppressOptionSave = false;
-
-    UpdateCountingHint();
-    views_->RefreshSkills();
-    if (!problems.isEmpty())
-        ModalBoxes::Warn(this, kWindowTitle, "The character's files cannot be read:\n" + problems.join("\n"));
-}
-
-void frmMain::FinishInterruptedRunOf(const CharacterFiles& files) {
-    job_ = new GenerateJob(files, this);
-    auto ended = [this](const QStringList& problems) {
-        OnRunEnded();
-        if (closeAfterRun_) {
-            close();
-            return;
-        }
-        LoadCharacterFiles(problems);
-        RunQueuedActions();
-    };
-    connect(job_, &GenerateJob::finished, this, [ended] { ended({}); });
-    connect(job_, &GenerateJob::failed, this,
-            [ended](const QString& message) { ended({"The interrupted run cannot be completed: " + message}); });
-    OnRunStarted();
-    job_->Start();
-}
-
-OptionStates frmMain::BoxStates() const {
-    OptionStates states{};
-    for (std::size_t i = 0; i < optionBoxes_.size(); ++i)
-        states[i] = optionBoxes_[i]->State();
-    return states;
-}
-
-void frmMain::SaveCharacterOptions() {
-    if (selectedRow_ < 0)
-        return;
-    try {
-        WriteCharacterOptions(SelectedFiles().options, BoxStates());
-    } catch (const std::exception& e) {
-        ModalBoxes::Warn(this, kWindowTitle, "The options cannot be saved:\n" + Describe(e));
-    }
 }
 
 // ---- Which controls each step switches
@@ -682,7 +383,7 @@ std::optional<RunInputs> frmMain::SelectionRunInputs() {
         return std::nullopt;
     }
     inputs.CommentText = comment.bytes;
-    inputs.Options = ToRunOptions(BoxStates());
+    inputs.Options = ToRunOptions(selection_->BoxStates());
     inputs.LogPath = catalogue_.Row(static_cast<std::size_t>(selectedRow_)).LogPath;
     return inputs;
 }
@@ -815,93 +516,6 @@ void frmMain::RunQueuedActions() {
 
 // ---- Set Directory and the directory dialog
 
-void frmMain::SetDirectory() {
-    ChangingDirectory = true;
-    follow_->StopFollowingOthers();
-    catalogue_.Clear();
-    {
-        const QSignalBlocker blocker(lstChar);
-        lstChar->clear();
-    }
-    selectedRow_ = -1;
-    txtExtra->clear();
-    lblServer->clear();
-    OpenDirectoryDialog();
-}
-
-void frmMain::OpenDirectoryDialog(std::optional<QStringList> found) {
-    setDir_ = new frmSetDir(EqDirectory.empty() ? QString() : FromPath(EqDirectory), this, std::move(found));
-    connect(setDir_, &frmSetDir::okPressed, this, &frmMain::DirectoryChosen);
-    connect(setDir_, &frmSetDir::cancelPressed, this, &frmMain::DirectoryCancelled);
-    hide();
-    setDir_->Open();
-}
-
-void frmMain::DirectoryChosen(const QString& directory) {
-    // A folder with no logs lists no character: say why, and create nothing
-    // there until the player says it is the right folder.
-    if (CountCharacterLogs(directory) == 0) {
-        const auto answer = ModalBoxes::Choose(
-            this, kWindowTitle,
-            "No character logs were found in " + QDir::toNativeSeparators(directory) +
-                ".\n\nEverQuest writes a character's log only once logging is on: type /log on in the game "
-                "(or turn the log on in the game's options). It writes the log into the game folder or its Logs "
-                "folder, as eqlog_<name>_<server>.txt.\n\nChoose the folder EverQuest is installed in, or use "
-                "this one and the characters appear when their logs do.",
-            {{QMessageBox::Retry, "Choose &Again"}, {QMessageBox::Ok, "&Use This Folder"}}, QMessageBox::Retry,
-            QMessageBox::Warning);
-        if (answer == QMessageBox::Retry) {
-            OpenDirectoryDialog();
-            return;
-        }
-    }
-    EqDirectory = ToPath(directory);
-    // Every step is tried; what failed is told once, after the others ran.
-    QStringList failures;
-    bool stored = true;
-    try {
-        WriteSettings(programDir_, EqDirectory, ClearLogState(), SpoilerState());
-    } catch (const std::exception& e) {
-        stored = false;
-        failures << Describe(e);
-    }
-    // A folder that can be listed but not entered fails here: told, never thrown.
-    std::error_code ec;
-    const fs::path dataFolder = DataFolder(EqDirectory);
-    fs::create_directory(dataFolder, ec);
-    std::error_code typeError;
-    if (!fs::is_directory(dataFolder, typeError)) {
-        const std::error_code& cause = typeError ? typeError : ec;
-        failures << FromPath(dataFolder) + ": the data folder cannot be created" +
-                        (cause ? ": " + QString::fromStdString(cause.message()) : QString()) +
-                        ". Choose a game folder you may write to, or give yourself the right to write to this one.";
-    }
-    ShowMainWindow();
-    if (stored)
-        LoadSettings();
-    else
-        ListCharacters(); // the chosen folder still serves for this session
-    if (!failures.isEmpty())
-        ModalBoxes::Warn(this, kWindowTitle, "The game folder was chosen, but:\n" + failures.join("\n"));
-}
-
-void frmMain::DirectoryCancelled() {
-    if (!ChangingDirectory) {
-        const auto answer = ModalBoxes::Choose(
-            this, kWindowTitle,
-            "Tabrinth needs the game folder, where EverQuest writes its logs, to list your characters.",
-            {{QMessageBox::Retry, "Choose &Again"}, {QMessageBox::Close, "&Quit"}}, QMessageBox::Retry);
-        if (answer == QMessageBox::Retry) {
-            OpenDirectoryDialog();
-            return;
-        }
-        EndProgram(false);
-        return;
-    }
-    ShowMainWindow();
-    LoadSettings();
-}
-
 // ---- The end of the program
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -925,7 +539,7 @@ void frmMain::EndProgram(bool storeDirectory) {
     if (ending_)
         return;
     ending_ = true;
-    StoreWindowGeometry();
+    settings_->StoreGeometry();
     if (storeDirectory) {
         try {
             WriteSettings(programDir_, EqDirectory);

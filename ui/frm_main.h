@@ -48,6 +48,9 @@ class frmCharts;
 class ProgressView;
 class SheetPane;
 class ViewTabs;
+class CharacterSelection;
+class GameFolderSetup;
+class WindowSettings;
 class WindowCommands;
 class WindowFollow;
 class WindowViews;
@@ -114,16 +117,6 @@ private:
     void BuildControls();
     void Connect();
 
-    void LoadSettings();
-    void ListCharacters();
-    void RefreshCharacterSelection();
-    void SelectCharacter(int row);
-    // Fills the comment and option boxes from the selected character's files;
-    // problems found before are told with those found here.
-    void LoadCharacterFiles(QStringList problems);
-    void FinishInterruptedRunOf(const CharacterFiles& files);
-    void SaveCharacterOptions();
-    OptionStates BoxStates() const;
     CharacterFiles SelectedFiles() const;
 
     // The selected character's run inputs with the boxes' options; none,
@@ -151,33 +144,14 @@ private:
     CharacterKey SelectedKey() const;
     int CatalogueRowOf(const CharacterKey& character) const;
 
-    void SetDirectory();
-    // No folder stored: the game folders the search finds are offered first.
-    void FirstStart();
-    void OpenDirectoryDialog(std::optional<QStringList> found = std::nullopt);
-    // A log that appears in the game folder (a new character, the first
-    // /log on) is listed without Set Directory, the selection kept.
-    void WatchGameFolder();
-    void RefreshListKeepingSelection();
-    void DirectoryChosen(const QString& directory);
-    void DirectoryCancelled();
-
     void ShowMainWindow();
     void EndProgram(bool storeDirectory);
     // The sheet and the feed take the room the window has beyond its first
     // size; the controls above them keep their places.
     void LayOutGrowingPanes();
-    // Size, position and the maximised state, kept per user in the settings
-    // folder.
-    void RestoreWindowGeometry();
-    void StoreWindowGeometry();
     // Tallies and times need Keep Log or Clear Log: the hint says so while
     // they are ticked without either.
     bool SectionsWithoutCounting() const;
-    // The first tick of Clear Log for a character explains what it does to
-    // the game's log and offers Keep Log; true when Keep Log is taken.
-    bool ClearLogQuestionOff() const;
-    bool OfferKeepLogInstead();
     void UpdateCountingHint();
 
     enum class ControlStep { EmptyCatalogue, Selection, RunStart, RunEnd };
@@ -235,15 +209,19 @@ private:
     std::deque<std::function<void()>> afterRun_;
     bool ending_ = false;
     bool shownOnce_ = false;
-    QPointer<frmSetDir> setDir_;
-    QFileSystemWatcher* folderWatcher_ = nullptr;
-    QTimer* listRefresh_ = nullptr;
     // The commands, the tabs' reading of the files, and following.
     std::unique_ptr<WindowCommands> commands_;
     std::unique_ptr<WindowViews> views_;
     WindowFollow* follow_ = nullptr;
+    // The selection and its files, the game folder, the stored geometry.
+    std::unique_ptr<CharacterSelection> selection_;
+    std::unique_ptr<WindowSettings> settings_;
+    GameFolderSetup* folder_ = nullptr;
 
+    friend class CharacterSelection;
+    friend class GameFolderSetup;
     friend class WindowCommands;
+    friend class WindowSettings;
     friend class WindowViews;
     friend class WindowFollow;
 };

@@ -14,6 +14,7 @@
 #include "ui/chart_views.h"
 #include "ui/frm_charts.h"
 #endif
+#include "ui/character_selection.h"
 #include "ui/feed_list.h"
 #include "ui/frm_help.h"
 #include "ui/frm_main.h"
@@ -93,7 +94,7 @@ void WindowCommands::Delete() {
         delete w_.lstChar->takeItem(w_.selectedRow_);
     }
     w_.selectedRow_ = -1;
-    w_.RefreshCharacterSelection();
+    w_.selection_->RefreshCharacterSelection();
 }
 
 void WindowCommands::SetServer() {

@@ -6,6 +6,7 @@
 #include "frontend/program_folder.h"
 #include "frontend/user_text.h"
 #include "text/platform.h"
+#include "ui/character_selection.h"
 #include "ui/controls.h"
 #include "ui/feed_list.h"
 #include "ui/follower.h"
@@ -90,7 +91,7 @@ void WindowFollow::StartFollowing() {
         w_.chkClear->SetState(0);
         w_.chkKeep->SetState(1);
         w_.SuppressOptionSave = false;
-        w_.SaveCharacterOptions();
+        w_.selection_->SaveCharacterOptions();
         w_.AddFeedLine(wasClear ? "Keep Log ticked in place of Clear Log: following leaves the log as it is."
                                 : "Keep Log ticked: following leaves the log as it is.");
     }
