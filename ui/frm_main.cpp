@@ -3,29 +3,19 @@
 #include "core/character_files.h"
 #include "core/generate_run.h"
 #include "core/sheet_data.h"
-#include "frontend/game_folders.h"
-#include "frontend/log_follower.h"
 #include "frontend/program_folder.h"
 #include "frontend/user_text.h"
 #include "settings/program_settings.h"
-#include "settings/server_names.h"
 #include "text/error.h"
-#include "text/files.h"
 #include "ui/character_panel.h"
 #include "ui/character_selection.h"
 #include "ui/controls.h"
-#include "ui/filled_rect.h"
-#include "ui/follower.h"
 #include "ui/fonts.h"
-#ifdef TABRINTH_WITH_CHARTS
-#include "ui/frm_charts.h"
-#endif
 #include "ui/game_folder_setup.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
 #include "ui/overview_view.h"
 #include "ui/progress_view.h"
-#include "ui/save_places.h"
 #include "ui/sheet_pane.h"
 #include "ui/skills_view.h"
 #include "ui/text_boxes.h"
@@ -37,19 +27,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTextDocument>
-#include <QTimer>
 #include <algorithm>
 #include <system_error>
 
