@@ -3,6 +3,7 @@
 #include "core/run_events.h"
 #include "settings/catalogue.h"
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,7 @@ using CharacterKey = std::pair<std::string, std::string>;
 // character's own follow keeps its state in the window.
 struct FollowedCharacter {
     CatalogueRow row;
+    std::filesystem::path gameFolder;
     LogFollower* follower = nullptr;
     GenerateJob* job = nullptr;
     bool firstPassPending = true;

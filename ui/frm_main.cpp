@@ -3,44 +3,36 @@
 #include "core/character_files.h"
 #include "core/generate_run.h"
 #include "core/sheet_data.h"
-#include "frontend/game_folders.h"
-#include "frontend/log_follower.h"
 #include "frontend/program_folder.h"
 #include "frontend/user_text.h"
 #include "settings/program_settings.h"
-#include "settings/server_names.h"
 #include "text/error.h"
-#include "text/files.h"
+#include "ui/character_panel.h"
+#include "ui/character_selection.h"
 #include "ui/controls.h"
-#include "ui/filled_rect.h"
 #include "ui/fonts.h"
-#ifdef TABRINTH_WITH_CHARTS
-#include "ui/frm_charts.h"
-#endif
-#include "ui/frm_set_dir.h"
+#include "ui/game_folder_setup.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
-#include "ui/save_places.h"
+#include "ui/overview_view.h"
 #include "ui/progress_view.h"
+#include "ui/sheet_pane.h"
 #include "ui/skills_view.h"
 #include "ui/text_boxes.h"
+#include "ui/view_tabs.h"
+#include "ui/window_commands.h"
+#include "ui/window_follow.h"
+#include "ui/window_settings.h"
+#include "ui/window_views.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
-#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QProxyStyle>
-#include <QSettings>
 #include <QShortcut>
-#include <QStyleFactory>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <algorithm>
@@ -51,56 +43,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class NarrowTabsStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? value / 2 : value;
-    }
-};
-
 // Wider than the sheet alone: the feed of what changed while following
 // stands to the right of everything else.
 constexpr TwipsRect kClientArea{0, 0, 12315, 6375};
-
-const ControlLayout kMainControls[] = {
-    {"Label1", ControlKind::Label, "Character:", {120, 120, 1215, 255}},
-    {"Label2", ControlKind::Label, "Server:", {2400, 120, 1215, 255}},
-    {"Label3", ControlKind::Label, "Extra Comments:", {4800, 120, 1215, 255}},
-    {"lstChar", ControlKind::ListBox, "", {360, 360, 1935, 1425}},
-    {"lblServer", ControlKind::Label, "", {2520, 480, 2295, 375}},
-    {"cmdSetServer", ControlKind::Button, "Set &Server", {2520, 840, 2175, 375}},
-    {"txtExtra", ControlKind::CommentBox, "", {5040, 360, 2775, 2295}},
-    // Clear Log and Keep Log side by side, as only one of them can be ticked.
-    {"chkClear", ControlKind::CheckBox, "&Clear Log", {360, 1920, 975, 255}},
-    {"chkKeep", ControlKind::CheckBox, "Keep &Log", {1440, 1920, 975, 255}},
-    {"chkSpoiler", ControlKind::CheckBox, "S&poiler", {360, 2160, 975, 255}},
-    {"chkFish", ControlKind::CheckBox, "F&ishes", {360, 2400, 855, 255}},
-    {"chkKills", ControlKind::CheckBox, "&Kills", {1440, 2160, 855, 255}},
-    {"chkFact", ControlKind::CheckBox, "&Faction", {1440, 2400, 855, 255}},
-    {"chkTime", ControlKind::CheckBox, "&Time", {1440, 2640, 855, 255}},
-    {"cmdGenerate", ControlKind::Button, "&Generate", {2520, 1320, 1335, 375}},
-    {"cmdFollow", ControlKind::Button, "Follo&w", {3960, 1320, 735, 375}},
-    {"cmdDelete", ControlKind::Button, "D&elete", {2520, 1800, 2175, 375}},
-    {"cmdDisplay", ControlKind::Button, "Displa&y", {2520, 2280, 1335, 375}},
-    {"cmdPrint", ControlKind::Button, "&Print", {3960, 2280, 735, 375}},
-    {"txtDisp", ControlKind::TextBox, "", {120, 2940, 7695, 2955}},
-    // The feed: the first tab of the views beside the sheet (kViewsArea).
-    {"lstFeed", ControlKind::ListBox, "", {7995, 120, 4200, 5775}},
-    {"shpBarBkg", ControlKind::Rectangle, "", {120, 6000, 7695, 255}},
-    {"shpBar", ControlKind::Rectangle, "", {120, 6000, 15, 255}},
-    {"lblLoad", ControlKind::Label, "LOADING, PLEASE WAIT...", {120, 6025, 7695, 255}},
-    // Below the commands, beside the boxes it explains.
-    {"lblCountHint", ControlKind::Label, "", {2520, 2670, 5295, 255}},
-};
-
+// The character's controls above, the sheet below, the views to the right.
+constexpr TwipsRect kPanelArea{0, 0, 7935, 2940};
+constexpr TwipsRect kSheetArea{0, 2940, 7935, 3435};
 constexpr TwipsRect kViewsArea{7995, 120, 4200, 5775};
-
-const char* const kCountingHint = "Kills, Faction and Time count only with Keep Log or Clear Log";
-
-
-const char* const kLoadingCaption = "LOADING, PLEASE WAIT...";
 
 QString Latin1(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -135,18 +84,19 @@ frmMain::frmMain(fs::path programDir, QWidget* parent) : QMainWindow(parent), pr
     setFont(MsSansSerif(8.25));
     BuildMenu();
     BuildControls();
-    follower_ = new LogFollower(this);
+    commands_ = std::make_unique<WindowCommands>(*this);
+    views_ = std::make_unique<WindowViews>(*this);
+    selection_ = std::make_unique<CharacterSelection>(*this);
+    settings_ = std::make_unique<WindowSettings>(*this);
+    folder_ = new GameFolderSetup(*this);
+    follow_ = new WindowFollow(*this);
     Connect();
-    BuildOverviewTab();
 }
 
 frmMain::~frmMain() {
     // A run still going must not outlive the window it reports to.
     if (job_)
         job_->Wait();
-    for (const auto& [key, other] : followedOthers_)
-        if (other->job)
-            other->job->Wait();
 }
 
 void frmMain::BuildMenu() {
@@ -181,99 +131,46 @@ void frmMain::BuildControls() {
     const QRect area = TwipsToPixels(this, kClientArea);
     client->setMinimumSize(area.size());
     setCentralWidget(client);
-    CreateControls(kMainControls, client);
 
-    auto find = [client]<typename T>(T*& member, const char* name) {
-        member = client->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-        Q_ASSERT(member);
-    };
-    find(lstChar, "lstChar");
-    find(lblServer, "lblServer");
-    find(cmdSetServer, "cmdSetServer");
-    find(txtExtra, "txtExtra");
-    find(chkClear, "chkClear");
-    find(chkKeep, "chkKeep");
-    find(chkSpoiler, "chkSpoiler");
-    find(chkFish, "chkFish");
-    find(chkKills, "chkKills");
-    find(chkFact, "chkFact");
-    find(chkTime, "chkTime");
-    find(cmdGenerate, "cmdGenerate");
-    find(cmdFollow, "cmdFollow");
-    find(cmdDelete, "cmdDelete");
-    find(cmdDisplay, "cmdDisplay");
-    find(cmdPrint, "cmdPrint");
-    find(txtDisp, "txtDisp");
-    find(lstFeed, "lstFeed");
-    find(shpBarBkg, "shpBarBkg");
-    find(shpBar, "shpBar");
-    find(lblLoad, "lblLoad");
-    find(lblCountHint, "lblCountHint");
-    optionBoxes_ = {chkClear, chkSpoiler, chkFish, chkKills, chkFact, chkTime, chkKeep};
+    panel_ = new CharacterPanel(kPanelArea, client);
+    lstChar = panel_->lstChar;
+    lblServer = panel_->lblServer;
+    cmdSetServer = panel_->cmdSetServer;
+    txtExtra = panel_->txtExtra;
+    chkClear = panel_->chkClear;
+    chkKeep = panel_->chkKeep;
+    chkSpoiler = panel_->chkSpoiler;
+    chkFish = panel_->chkFish;
+    chkKills = panel_->chkKills;
+    chkFact = panel_->chkFact;
+    chkTime = panel_->chkTime;
+    cmdGenerate = panel_->cmdGenerate;
+    cmdFollow = panel_->cmdFollow;
+    cmdDelete = panel_->cmdDelete;
+    cmdDisplay = panel_->cmdDisplay;
+    cmdPrint = panel_->cmdPrint;
+    optionBoxes_ = panel_->optionBoxes;
 
-    lblServer->setAlignment(Qt::AlignCenter);
-    lblServer->setFont(MsSansSerif(9.75));
-    txtExtra->setFont(CourierNew(8.25));
-    // The sheet can be selected and copied, never typed into.
-    txtDisp->setReadOnly(true);
-    txtDisp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtDisp->setFont(CourierNew(8.25));
-    cmdFollow->setCheckable(true);
-    // The feed is read, not chosen from; its lines line up like the sheet's.
-    lstFeed->setSelectionMode(QAbstractItemView::NoSelection);
-    lstFeed->setFont(CourierNew(8.25));
-    // An event fits a line; a summary or a note is wrapped rather than cut.
-    lstFeed->setWordWrap(true);
-    lstFeed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sheet_ = new SheetPane(kSheetArea, client);
+    txtDisp = sheet_->txtDisp;
+    QWidget::setTabOrder(cmdPrint, txtDisp);
 
-    tabViews = new QTabWidget(client);
-    tabViews->setObjectName("tabViews");
+    tabViews = new ViewTabs(client);
     tabViews->setGeometry(TwipsToPixels(this, kViewsArea));
-    tabViews->addTab(lstFeed, "What Changed");
-    skillsView_ = new SkillsView;
-    tabViews->addTab(skillsView_, "Skills");
-    progressView_ = new ProgressView;
-    tabViews->addTab(progressView_, "Progress");
-    // Tabs never take the focus from the list of characters on a click; the
-    // keyboard turns them with Ctrl+Tab and Ctrl+Shift+Tab from anywhere in
-    // the window, not only from inside the tabs.
-    tabViews->setFocusPolicy(Qt::TabFocus);
-    const auto turnTabs = [this](int step) {
-        tabViews->setCurrentIndex((tabViews->currentIndex() + step + tabViews->count()) % tabViews->count());
-    };
+    lstFeed = tabViews->feed();
+    skillsView_ = tabViews->skills();
+    progressView_ = tabViews->progress();
+    overviewView_ = tabViews->overview();
+    QWidget::setTabOrder(txtDisp, lstFeed);
+    // The keyboard turns the tabs from anywhere in the window, not only from
+    // inside them.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
-            [turnTabs] { turnTabs(1); });
+            [this] { tabViews->Turn(1); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this), &QShortcut::activated, this,
-            [turnTabs] { turnTabs(-1); });
-    // At the window's first size the four tabs, with the room the style
-    // leaves beside their names, are wider than their column, and the last
-    // one hid behind scroll arrows. Half that room lets them all show.
-    auto* tabsStyle = new NarrowTabsStyle(QStyleFactory::create(style()->name()));
-    tabsStyle->setParent(tabViews);
-    tabViews->tabBar()->setStyle(tabsStyle);
-
-    shpBarBkg->SetFill(QColor(128, 128, 128));
-    shpBarBkg->SetBorder(palette().color(QPalette::WindowText));
-    shpBar->SetFill(QColor(64, 64, 64));
-    QPalette red = lblLoad->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    lblLoad->setPalette(red);
-    lblLoad->setAlignment(Qt::AlignCenter);
-    lblLoad->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblLoad->hide();
-
-    QPalette hint = lblCountHint->palette();
-    hint.setColor(QPalette::WindowText, QColor(160, 0, 0));
-    lblCountHint->setPalette(hint);
-    lblCountHint->setObjectName("lblCountHint");
-    lblCountHint->hide();
+            [this] { tabViews->Turn(-1); });
 
     firstClientSize_ = area.size();
-    firstDisp_ = txtDisp->geometry();
     firstViews_ = tabViews->geometry();
-    firstBarBkg_ = shpBarBkg->geometry();
-    firstBar_ = shpBar->geometry();
-    firstLoad_ = lblLoad->geometry();
 
     // The layout's size is the first size and the smallest; beyond it the
     // sheet and the feed grow.
@@ -294,57 +191,8 @@ void frmMain::LayOutGrowingPanes() {
     const QSize extra = (centralWidget()->size() - firstClientSize_).expandedTo(QSize(0, 0));
     // The sheet keeps its columns; half the width goes to it, half to the feed.
     const int sheetWider = extra.width() / 2;
-    txtDisp->setGeometry(firstDisp_.adjusted(0, 0, sheetWider, extra.height()));
+    sheet_->Grow(QSize(sheetWider, extra.height()));
     tabViews->setGeometry(firstViews_.adjusted(sheetWider, 0, extra.width(), extra.height()));
-    shpBarBkg->move(firstBarBkg_.topLeft() + QPoint(0, extra.height()));
-    shpBar->move(firstBar_.topLeft() + QPoint(0, extra.height()));
-    lblLoad->move(firstLoad_.topLeft() + QPoint(0, extra.height()));
-}
-
-void frmMain::RestoreWindowGeometry() {
-    const QSettings stored(FromPath(programDir_ / kWindowSettingsFile), QSettings::IniFormat);
-    const QByteArray geometry = stored.value("window/geometry").toByteArray();
-    // restoreGeometry puts a window whose screen is gone on one that is there.
-    if (geometry.isEmpty() || !restoreGeometry(geometry))
-        CentreOnScreen(this);
-}
-
-void frmMain::StoreWindowGeometry() {
-    if (!shownOnce_)
-        return;
-    QSettings stored(FromPath(programDir_ / kWindowSettingsFile), QSettings::IniFormat);
-    stored.setValue("window/geometry", saveGeometry());
-    stored.sync();
-}
-
-bool frmMain::ClearLogQuestionOff() const {
-    const QSettings stored(FromPath(programDir_ / kWindowSettingsFile), QSettings::IniFormat);
-    return stored.value("questions/clearLogOff", false).toBool() ||
-           stored.value("questions/clearLogAsked").toStringList().contains(FromName(ServerNumber + "_" + CharName));
-}
-
-bool frmMain::OfferKeepLogInstead() {
-    const QString log = FromPath(SelectedFiles().log.filename());
-    const QString backup = FromPath(SelectedFiles().logBackup.filename());
-    const auto answer = ModalBoxes::Choose(
-        this, kWindowTitle,
-        "Clear Log empties the game's own log, " + log + ", after each run; its lines move to " + backup +
-            ". Other tools that read the game's log will no longer find them.\n\n"
-            "Keep Log counts the same kills, faction, fish and time without emptying the log: it remembers where "
-            "the last run stopped.",
-        {{QMessageBox::Yes, "Use &Keep Log"},
-         {QMessageBox::No, "Use &Clear Log"},
-         {QMessageBox::NoToAll, "Clear Log, &never ask again"}},
-        QMessageBox::No); // what the player clicked stays the default
-    QSettings stored(FromPath(programDir_ / kWindowSettingsFile), QSettings::IniFormat);
-    if (answer == QMessageBox::NoToAll) {
-        stored.setValue("questions/clearLogOff", true);
-    } else {
-        QStringList asked = stored.value("questions/clearLogAsked").toStringList();
-        asked << FromName(ServerNumber + "_" + CharName);
-        stored.setValue("questions/clearLogAsked", asked);
-    }
-    return answer == QMessageBox::Yes;
 }
 
 bool frmMain::SectionsWithoutCounting() const {
@@ -352,15 +200,12 @@ bool frmMain::SectionsWithoutCounting() const {
            (chkKills->isChecked() || chkFact->isChecked() || chkTime->isChecked() || chkFish->isChecked());
 }
 
-void frmMain::UpdateCountingHint() {
-    lblCountHint->setText(SectionsWithoutCounting() ? QString::fromLatin1(kCountingHint) : QString());
-    lblCountHint->setVisible(SectionsWithoutCounting());
-}
+void frmMain::UpdateCountingHint() { panel_->ShowCountingHint(SectionsWithoutCounting()); }
 
 void frmMain::Connect() {
-    connect(skillsView_, &SkillsView::classChosen, this, &frmMain::ChooseClass);
+    connect(skillsView_, &SkillsView::classChosen, this, [this](const QString& c) { views_->ChooseClass(c); });
     // The progress is read when its tab is in sight, and after runs while it is.
-    connect(tabViews, &QTabWidget::currentChanged, this, [this] { RefreshProgress(); });
+    connect(tabViews, &QTabWidget::currentChanged, this, [this] { views_->RefreshProgress(); });
     connect(lstChar, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
             return;
@@ -370,23 +215,24 @@ void frmMain::Connect() {
             const QSignalBlocker blocker(lstChar);
             lstChar->setCurrentRow(selectedRow_);
             if (followRun_) {
-                KeepOverviewFollowing(row);
+                follow_->KeepOverviewFollowing(row);
                 AfterFollowing([this, row] {
                     {
                         const QSignalBlocker blocker(lstChar);
                         lstChar->setCurrentRow(row);
                     }
-                    SelectCharacter(row);
+                    selection_->SelectCharacter(row);
                 });
             }
             return;
         }
         // Following the character that was selected ends there, unless the
         // overview asked for it (SelectCharacter).
-        SelectCharacter(row);
+        selection_->SelectCharacter(row);
     });
     connect(lstChar, &QListWidget::itemDoubleClicked, this, [this] { Generate(); });
-    connect(lstFeed, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { OpenDeathRecap(item); });
+    connect(lstFeed, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { commands_->OpenDeathRecap(item); });
     connect(cmdGenerate, &QPushButton::clicked, this, [this] { Generate(); });
     for (OptionBox* box : optionBoxes_) {
         connect(box, &QCheckBox::stateChanged, this, [this, box] {
@@ -395,7 +241,8 @@ void frmMain::Connect() {
             // A log is either emptied after each run or kept with its place:
             // the user's tick on one of the two unticks the other, and the
             // file then holds both new states.
-            if (box == chkClear && box->State() != 0 && !ClearLogQuestionOff() && OfferKeepLogInstead()) {
+            if (box == chkClear && box->State() != 0 && !settings_->ClearLogQuestionOff() &&
+                settings_->OfferKeepLogInstead()) {
                 SuppressOptionSave = true;
                 chkClear->SetState(0);
                 chkKeep->SetState(1);
@@ -407,39 +254,49 @@ void frmMain::Connect() {
                 other->SetState(0);
                 SuppressOptionSave = false;
             }
-            SaveCharacterOptions();
+            selection_->SaveCharacterOptions();
             UpdateCountingHint();
-            RefreshOverview();
+            views_->RefreshOverview();
         });
     }
-    connect(cmdDisplay, &QPushButton::clicked, this, [this] { Display(); });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { Print(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { AfterFollowing([this] { Delete(); }); });
-    connect(cmdSetServer, &QPushButton::clicked, this, [this] { SetServer(); });
-    connect(mnuSet, &QAction::triggered, this, [this] { AfterFollowing([this] { SetDirectory(); }); });
-    connect(cmdFollow, &QPushButton::clicked, this, &frmMain::SetFollowing);
-    connect(mnuFollow, &QAction::triggered, this, &frmMain::SetFollowing);
-    connect(follower_, &LogFollower::changed, this, &frmMain::OnLogChanged);
-    connect(mnuCharts, &QAction::triggered, this, [this] { ShowCharts(); });
+    connect(cmdDisplay, &QPushButton::clicked, this, [this] { commands_->Display(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { commands_->Print(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { AfterFollowing([this] { commands_->Delete(); }); });
+    connect(cmdSetServer, &QPushButton::clicked, this, [this] { commands_->SetServer(); });
+    connect(mnuSet, &QAction::triggered, this, [this] { AfterFollowing([this] { folder_->SetDirectory(); }); });
+    connect(cmdFollow, &QPushButton::clicked, this, [this](bool on) { follow_->SetFollowing(on); });
+    connect(mnuFollow, &QAction::triggered, this, [this](bool on) { follow_->SetFollowing(on); });
+    connect(mnuCharts, &QAction::triggered, this, [this] { commands_->ShowCharts(); });
     // An export reads several of the character's files: not while a run
     // is replacing them.
-    connect(mnuExportJson, &QAction::triggered, this, [this] { WhenNoRun([this] { ExportCharacter(false); }); });
-    connect(mnuExportCsv, &QAction::triggered, this, [this] { WhenNoRun([this] { ExportCharacter(true); }); });
-    connect(mnuHelp, &QAction::triggered, this, [this] { ShowHelp(); });
-    connect(mnuAbout, &QAction::triggered, this, [this] { ShowAbout(); });
+    connect(mnuExportJson, &QAction::triggered, this,
+            [this] { WhenNoRun([this] { commands_->ExportCharacter(false); }); });
+    connect(mnuExportCsv, &QAction::triggered, this,
+            [this] { WhenNoRun([this] { commands_->ExportCharacter(true); }); });
+    connect(mnuHelp, &QAction::triggered, this, [this] { commands_->ShowHelp(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { commands_->ShowAbout(); });
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });
+
+    // Reading every character's files is worth it only for a look.
+    connect(tabViews, &QTabWidget::currentChanged, this, [this] {
+        if (views_->OverviewShown())
+            views_->RefreshOverview();
+    });
+    connect(overviewView_, &OverviewView::characterActivated, this, &frmMain::ActivateCharacter);
+    connect(overviewView_, &OverviewView::followToggled, follow_, &WindowFollow::SetFollowingOf);
+    connect(overviewView_, &OverviewView::followPlayingClicked, follow_, &WindowFollow::FollowAllPlaying);
 }
 
 void frmMain::Start() {
-    LoadSettings();
-    if (!setDir_)
+    folder_->LoadSettings();
+    if (!folder_->DialogOpen())
         ShowMainWindow();
 }
 
 void frmMain::ShowMainWindow() {
     if (!shownOnce_) {
         shownOnce_ = true;
-        RestoreWindowGeometry();
+        settings_->RestoreGeometry();
     }
     show();
 }
@@ -449,276 +306,11 @@ int frmMain::SpoilerState() const { return chkSpoiler->State(); }
 
 // ---- Settings and the catalogue
 
-void frmMain::LoadSettings() {
-    std::optional<fs::path> stored;
-    try {
-        stored = LoadStoredDirectory(programDir_);
-    } catch (const std::exception& e) {
-        ModalBoxes::Warn(this, kWindowTitle, "The settings file cannot be read:\n" + Describe(e));
-    }
-    if (!stored) {
-        FirstStart();
-        return;
-    }
-    EqDirectory = *stored;
-    ListCharacters();
-}
-
-void frmMain::FirstStart() {
-    const QStringList found = FoundGameFolders();
-    if (found.size() == 1) {
-        const int characters = CountCharacterLogs(found.first());
-        const QString count = characters == 0   ? QStringLiteral("no character logs yet")
-                              : characters == 1 ? QStringLiteral("1 character")
-                                                : QStringLiteral("%1 characters").arg(characters);
-        const auto answer = ModalBoxes::Choose(this, kWindowTitle,
-                                               "Found EverQuest at " + found.first() + " with " + count + ".",
-                                               {{QMessageBox::Yes, "&Use This Folder"},
-                                                {QMessageBox::No, "&Choose Another Folder..."}},
-                                               QMessageBox::Yes);
-        if (answer == QMessageBox::Yes) {
-            DirectoryChosen(QDir::fromNativeSeparators(found.first()));
-            return;
-        }
-    }
-    OpenDirectoryDialog(found);
-}
-
-void frmMain::ListCharacters() {
-    try {
-        catalogue_ = ::tabrinth::ListCharacters(EqDirectory, programDir_);
-    } catch (const std::exception& e) {
-        catalogue_.Clear();
-        ModalBoxes::Warn(this, kWindowTitle,
-                         "The characters of the game folder cannot be listed:\n" + Describe(e) +
-                             "\n\nChoose the game folder with Set Directory.");
-    }
-    {
-        const QSignalBlocker blocker(lstChar);
-        lstChar->clear();
-        for (const auto& row : catalogue_.rows())
-            lstChar->addItem(FromName(row.CharName));
-    }
-    WatchGameFolder();
-    RefreshCharacterSelection();
-    if (!catalogue_.passedOver().empty()) {
-        QStringList logs;
-        for (const PassedOverLog& log : catalogue_.passedOver())
-            logs << FromPath(log.log.filename()) + ": " + QString::fromStdString(log.reason);
-        ModalBoxes::Warn(this, kWindowTitle,
-                         "These logs are passed over, as their names cannot name a character's files:\n" +
-                             logs.join("\n") + "\n\nRename a log to list its character.");
-    }
-}
-
-void frmMain::WatchGameFolder() {
-    if (!folderWatcher_) {
-        folderWatcher_ = new QFileSystemWatcher(this);
-        listRefresh_ = new QTimer(this);
-        listRefresh_->setSingleShot(true);
-        listRefresh_->setInterval(400); // the game makes a log and writes to it in one go
-        connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, listRefresh_, qOverload<>(&QTimer::start));
-        connect(listRefresh_, &QTimer::timeout, this, &frmMain::RefreshListKeepingSelection);
-    }
-    if (!folderWatcher_->directories().isEmpty())
-        folderWatcher_->removePaths(folderWatcher_->directories());
-    if (EqDirectory.empty())
-        return;
-    QStringList folders{FromPath(EqDirectory)};
-    const QDir game(FromPath(EqDirectory));
-    for (const QString& entry : game.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.compare(QStringLiteral("logs"), Qt::CaseInsensitive) == 0)
-            folders << game.filePath(entry);
-    for (const QString& folder : folders)
-        if (QFileInfo(folder).isDir())
-            folderWatcher_->addPath(folder);
-}
-
-void frmMain::RefreshListKeepingSelection() {
-    // Not while a run by hand has the window locked: after it.
-    if (job_ && !followRun_) {
-        listRefresh_->start();
-        return;
-    }
-    WatchGameFolder(); // a Logs folder made since is watched too
-    CharacterCatalogue fresh;
-    try {
-        fresh = ::tabrinth::ListCharacters(EqDirectory, programDir_);
-    } catch (const std::exception&) {
-        return; // the folder went away: Set Directory says so when asked
-    }
-    auto same = [](const CatalogueRow& a, const CatalogueRow& b) {
-        return a.CharName == b.CharName && a.ServerNumber == b.ServerNumber && a.LogPath == b.LogPath;
-    };
-    if (std::equal(fresh.rows().begin(), fresh.rows().end(), catalogue_.rows().begin(), catalogue_.rows().end(),
-                   same))
-        return;
-    const bool hadSelection = selectedRow_ >= 0;
-    const std::string selectedName = CharName;
-    const std::string selectedServer = ServerNumber;
-    catalogue_ = std::move(fresh);
-    int keep = -1;
-    {
-        const QSignalBlocker blocker(lstChar);
-        lstChar->clear();
-        for (const auto& row : catalogue_.rows()) {
-            if (keep < 0 && hadSelection && row.CharName == selectedName && row.ServerNumber == selectedServer)
-                keep = lstChar->count();
-            lstChar->addItem(FromName(row.CharName));
-        }
-        if (keep >= 0)
-            lstChar->setCurrentRow(keep);
-    }
-    if (keep >= 0) {
-        selectedRow_ = keep;
-        RefreshOverview();
-        return;
-    }
-    // The selected character's log is gone, or none was listed before.
-    StopFollowing();
-    RefreshCharacterSelection();
-}
-
-void frmMain::RefreshCharacterSelection() {
-    if (catalogue_.Count() > 0) {
-        {
-            const QSignalBlocker blocker(lstChar);
-            lstChar->setCurrentRow(0);
-        }
-        SelectCharacter(0);
-        RefreshOverview();
-        return;
-    }
-    selectedRow_ = -1;
-    SuppressOptionSave = true;
-    for (OptionBox* box : optionBoxes_)
-        box->SetState(0);
-    SuppressOptionSave = false;
-    SwitchControls(ControlStep::EmptyCatalogue);
-    UpdateCountingHint();
-    lblServer->clear();
-    txtDisp->clear();
-    lstFeed->clear();
-    txtExtra->clear();
-    RefreshSkills();
-    RefreshOverview();
-}
-
 CharacterFiles frmMain::SelectedFiles() const {
     fs::path logPath;
     if (selectedRow_ >= 0 && static_cast<std::size_t>(selectedRow_) < catalogue_.Count())
         logPath = catalogue_.Row(static_cast<std::size_t>(selectedRow_)).LogPath;
     return MakeCharacterFiles(EqDirectory, ServerNumber, CharName, logPath);
-}
-
-void frmMain::SelectCharacter(int row) {
-    KeepOverviewFollowing(row);
-    StopFollowing();
-    SwitchControls(ControlStep::Selection);
-    lblServer->clear();
-    txtDisp->clear();
-    txtExtra->clear();
-
-    selectedRow_ = row;
-    // The feed starts again with the character, unless it also tells of
-    // characters followed beside it.
-    if (followedOthers_.empty())
-        lstFeed->clear();
-    const CatalogueRow& selected = catalogue_.Row(static_cast<std::size_t>(row));
-    CharName = selected.CharName;
-    ServerNumber = selected.ServerNumber;
-    ServerName = selected.ServerName;
-    lblServer->setText(Latin1(ServerName));
-    cmdSetServer->setVisible(IsUnknownServerName(ServerName));
-
-    const CharacterFiles files = SelectedFiles();
-    // Open charts follow the selection.
-#ifdef TABRINTH_WITH_CHARTS
-    if (charts_ && charts_->isVisible())
-        charts_->ShowCharacter(files, FromName(CharName));
-#endif
-    // A data folder removed by hand is made again rather than failing every file.
-    std::error_code ec;
-    fs::create_directories(files.dataFolder, ec);
-    // A run a crash interrupted takes effect before its files are shown.
-    // Completing it may wait for the game and move much of the log, so it is
-    // done on the worker, the window locked as for a run. A journal that
-    // cannot even be looked for is left to the worker to tell about.
-    ec.clear();
-    if (fs::exists(files.journal, ec) || ec) {
-        FinishInterruptedRunOf(files);
-        TakeOverSelectedFollow();
-        return;
-    }
-    LoadCharacterFiles(QStringList());
-    TakeOverSelectedFollow();
-}
-
-void frmMain::LoadCharacterFiles(QStringList problems) {
-    const CharacterFiles files = SelectedFiles();
-    try {
-        // Without a data folder (a game folder we may not write to) there is
-        // no comment yet, and the run tells why it cannot keep one.
-        std::error_code ec;
-        if (fs::is_directory(files.dataFolder, ec)) {
-            EnsureFileExists(files.sheetData);
-            txtExtra->setPlainText(FromFileText(ReadSheetComment(files.sheetData)));
-        }
-    } catch (const std::exception& e) {
-        problems << Describe(e);
-    }
-
-    SuppressOptionSave = true;
-    for (OptionBox* box : optionBoxes_)
-        box->SetState(0);
-    try {
-        const OptionStates states = ReadCharacterOptions(files.options);
-        for (std::size_t i = 0; i < optionBoxes_.size(); ++i)
-            optionBoxes_[i]->SetState(states[i]);
-    } catch (const std::exception& e) {
-        problems << Describe(e);
-    }
-    SuppressOptionSave = false;
-
-    UpdateCountingHint();
-    RefreshSkills();
-    if (!problems.isEmpty())
-        ModalBoxes::Warn(this, kWindowTitle, "The character's files cannot be read:\n" + problems.join("\n"));
-}
-
-void frmMain::FinishInterruptedRunOf(const CharacterFiles& files) {
-    job_ = new GenerateJob(files, this);
-    auto ended = [this](const QStringList& problems) {
-        OnRunEnded();
-        if (closeAfterRun_) {
-            close();
-            return;
-        }
-        LoadCharacterFiles(problems);
-        RunQueuedActions();
-    };
-    connect(job_, &GenerateJob::finished, this, [ended] { ended({}); });
-    connect(job_, &GenerateJob::failed, this,
-            [ended](const QString& message) { ended({"The interrupted run cannot be completed: " + message}); });
-    OnRunStarted();
-    job_->Start();
-}
-
-OptionStates frmMain::BoxStates() const {
-    OptionStates states{};
-    for (std::size_t i = 0; i < optionBoxes_.size(); ++i)
-        states[i] = optionBoxes_[i]->State();
-    return states;
-}
-
-void frmMain::SaveCharacterOptions() {
-    if (selectedRow_ < 0)
-        return;
-    try {
-        WriteCharacterOptions(SelectedFiles().options, BoxStates());
-    } catch (const std::exception& e) {
-        ModalBoxes::Warn(this, kWindowTitle, "The options cannot be saved:\n" + Describe(e));
-    }
 }
 
 // ---- Which controls each step switches
@@ -755,7 +347,7 @@ void frmMain::SwitchControls(ControlStep step) {
     }
     // While following the log is kept: Clear Log and Keep Log wait until
     // following stops.
-    if (IsFollowing()) {
+    if (follow_->IsFollowing()) {
         chkClear->setEnabled(false);
         chkKeep->setEnabled(false);
     }
@@ -776,7 +368,7 @@ std::optional<RunInputs> frmMain::SelectionRunInputs() {
         return std::nullopt;
     }
     inputs.CommentText = comment.bytes;
-    inputs.Options = ToRunOptions(BoxStates());
+    inputs.Options = ToRunOptions(selection_->BoxStates());
     inputs.LogPath = catalogue_.Row(static_cast<std::size_t>(selectedRow_)).LogPath;
     return inputs;
 }
@@ -785,7 +377,7 @@ void frmMain::Generate() {
     if (selectedRow_ < 0 || (job_ && !followRun_))
         return;
     // Generate by hand ends following; a run while following finishes first.
-    if (IsFollowing() || job_) {
+    if (follow_->IsFollowing() || job_) {
         AfterFollowing([this] { Generate(); });
         return;
     }
@@ -805,42 +397,20 @@ void frmMain::Generate() {
 
 void frmMain::OnRunStarted() {
     SwitchControls(ControlStep::RunStart);
-    ShowLoading();
+    sheet_->ShowLoading();
     txtDisp->clear();
 }
 
-void frmMain::ShowLoading() {
-    lblLoad->setText(kLoadingCaption);
-    lblLoad->show();
-    lblLoad->raise();
-}
-
-void frmMain::OnRunProgress(double units, int percent) {
-    const int width = TwipsToPixelsX(this, units);
-    if (width != shpBar->width())
-        shpBar->resize(width, shpBar->height());
-    if (percent >= 0) {
-        const QString caption = QString::fromStdString(ProgressCaption(percent));
-        if (caption != lblLoad->text())
-            lblLoad->setText(caption);
-    }
-}
-
-void frmMain::ReloadOpenCharts() {
-#ifdef TABRINTH_WITH_CHARTS
-    if (charts_ && charts_->isVisible())
-        charts_->Reload();
-#endif
-}
+void frmMain::OnRunProgress(double units, int percent) { sheet_->ShowProgress(units, percent); }
 
 void frmMain::OnRunFinished(const QByteArray& sheet) {
-    txtDisp->setPlainText(FromFileText(sheet.toStdString()));
+    sheet_->ShowSheet(sheet);
     if (SectionsWithoutCounting())
-        AddFeedLine(QString::fromLatin1(kCountingHint));
+        AddFeedLine(QString::fromLatin1(CharacterPanel::kCountingHint));
     OnRunEnded();
-    RefreshSkills();
-    ReloadOpenCharts();
-    RefreshOverview();
+    views_->RefreshSkills();
+    commands_->ReloadOpenCharts();
+    views_->RefreshOverview();
     ContinueAfterRun();
 }
 
@@ -852,8 +422,7 @@ void frmMain::OnRunFailed(const QString& message) {
 
 void frmMain::OnRunEnded() {
     const QStringList notices = job_->notices();
-    lblLoad->hide();
-    shpBar->resize(0, shpBar->height());
+    sheet_->HideLoading();
     SwitchControls(ControlStep::RunEnd);
     job_->deleteLater();
     job_ = nullptr;
@@ -861,94 +430,76 @@ void frmMain::OnRunEnded() {
         ModalBoxes::Inform(this, kWindowTitle, notices.join("\n"));
 }
 
-// ---- Set Directory and the directory dialog
+// ---- The run slot the window and its following share
 
-void frmMain::SetDirectory() {
-    ChangingDirectory = true;
-    StopFollowingOthers();
-    catalogue_.Clear();
-    {
-        const QSignalBlocker blocker(lstChar);
-        lstChar->clear();
-    }
-    selectedRow_ = -1;
-    txtExtra->clear();
-    lblServer->clear();
-    OpenDirectoryDialog();
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    views_->RefreshOverview();
 }
 
-void frmMain::OpenDirectoryDialog(std::optional<QStringList> found) {
-    setDir_ = new frmSetDir(EqDirectory.empty() ? QString() : FromPath(EqDirectory), this, std::move(found));
-    connect(setDir_, &frmSetDir::okPressed, this, &frmMain::DirectoryChosen);
-    connect(setDir_, &frmSetDir::cancelPressed, this, &frmMain::DirectoryCancelled);
-    hide();
-    setDir_->Open();
+bool frmMain::IsRunning() const { return job_ != nullptr || follow_->OthersRunning(); }
+bool frmMain::IsFollowing() const { return follow_->IsFollowing(); }
+std::set<CharacterKey> frmMain::FollowedCharacters() const { return follow_->FollowedCharacters(); }
+
+CharacterKey frmMain::SelectedKey() const {
+    return selectedRow_ >= 0 ? CharacterKey{CharName, ServerNumber} : CharacterKey{};
 }
 
-void frmMain::DirectoryChosen(const QString& directory) {
-    // A folder with no logs lists no character: say why, and create nothing
-    // there until the player says it is the right folder.
-    if (CountCharacterLogs(directory) == 0) {
-        const auto answer = ModalBoxes::Choose(
-            this, kWindowTitle,
-            "No character logs were found in " + QDir::toNativeSeparators(directory) +
-                ".\n\nEverQuest writes a character's log only once logging is on: type /log on in the game "
-                "(or turn the log on in the game's options). It writes the log into the game folder or its Logs "
-                "folder, as eqlog_<name>_<server>.txt.\n\nChoose the folder EverQuest is installed in, or use "
-                "this one and the characters appear when their logs do.",
-            {{QMessageBox::Retry, "Choose &Again"}, {QMessageBox::Ok, "&Use This Folder"}}, QMessageBox::Retry,
-            QMessageBox::Warning);
-        if (answer == QMessageBox::Retry) {
-            OpenDirectoryDialog();
-            return;
-        }
+int frmMain::CatalogueRowOf(const CharacterKey& character) const {
+    for (std::size_t i = 0; i < catalogue_.Count(); ++i) {
+        const CatalogueRow& row = catalogue_.Row(i);
+        if (row.CharName == character.first && row.ServerNumber == character.second)
+            return static_cast<int>(i);
     }
-    EqDirectory = ToPath(directory);
-    // Every step is tried; what failed is told once, after the others ran.
-    QStringList failures;
-    bool stored = true;
-    try {
-        WriteSettings(programDir_, EqDirectory, ClearLogState(), SpoilerState());
-    } catch (const std::exception& e) {
-        stored = false;
-        failures << Describe(e);
-    }
-    // A folder that can be listed but not entered fails here: told, never thrown.
-    std::error_code ec;
-    const fs::path dataFolder = DataFolder(EqDirectory);
-    fs::create_directory(dataFolder, ec);
-    std::error_code typeError;
-    if (!fs::is_directory(dataFolder, typeError)) {
-        const std::error_code& cause = typeError ? typeError : ec;
-        failures << FromPath(dataFolder) + ": the data folder cannot be created" +
-                        (cause ? ": " + QString::fromStdString(cause.message()) : QString()) +
-                        ". Choose a game folder you may write to, or give yourself the right to write to this one.";
-    }
-    ShowMainWindow();
-    if (stored)
-        LoadSettings();
-    else
-        ListCharacters(); // the chosen folder still serves for this session
-    if (!failures.isEmpty())
-        ModalBoxes::Warn(this, kWindowTitle, "The game folder was chosen, but:\n" + failures.join("\n"));
+    return -1;
 }
 
-void frmMain::DirectoryCancelled() {
-    if (!ChangingDirectory) {
-        const auto answer = ModalBoxes::Choose(
-            this, kWindowTitle,
-            "Tabrinth needs the game folder, where EverQuest writes its logs, to list your characters.",
-            {{QMessageBox::Retry, "Choose &Again"}, {QMessageBox::Close, "&Quit"}}, QMessageBox::Retry);
-        if (answer == QMessageBox::Retry) {
-            OpenDirectoryDialog();
-            return;
-        }
-        EndProgram(false);
+void frmMain::ActivateCharacter(const CharacterKey& character) {
+    // As a click on the list would: the list's own reaction does the rest.
+    const int row = CatalogueRowOf(character);
+    if (row >= 0 && lstChar->isEnabled())
+        lstChar->setCurrentRow(row);
+}
+
+void frmMain::AddFeedLine(const QString& line) { lstFeed->AddLine(line); }
+
+void frmMain::AfterFollowing(std::function<void()> action) {
+    follow_->StopFollowing();
+    WhenNoRun(std::move(action));
+}
+
+void frmMain::WhenNoRun(std::function<void()> action) {
+    // Only a run while following leaves the window usable; any other run
+    // locks the commands that come here.
+    if (job_ && followRun_) {
+        afterRun_.push_back(std::move(action));
         return;
     }
-    ShowMainWindow();
-    LoadSettings();
+    action();
 }
+
+bool frmMain::ContinueAfterRun() {
+    if (closeAfterRun_) {
+        // Runs of the characters followed beside it end first.
+        if (!IsRunning())
+            close();
+        return false;
+    }
+    RunQueuedActions();
+    follow_->StartWaitingRuns();
+    return true;
+}
+
+void frmMain::RunQueuedActions() {
+    // An action may start a run of its own; the rest wait for that one.
+    while (!job_ && !afterRun_.empty()) {
+        std::function<void()> action = std::move(afterRun_.front());
+        afterRun_.pop_front();
+        action();
+    }
+}
+
+// ---- Set Directory and the directory dialog
 
 // ---- The end of the program
 
@@ -957,8 +508,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    StopFollowing();
-    StopFollowingOthers();
+    follow_->StopFollowing();
+    follow_->StopFollowingOthers();
     if (IsRunning()) {
         // The runs finish first, so that no file is left half-written.
         closeAfterRun_ = true;
@@ -973,7 +524,7 @@ void frmMain::EndProgram(bool storeDirectory) {
     if (ending_)
         return;
     ending_ = true;
-    StoreWindowGeometry();
+    settings_->StoreGeometry();
     if (storeDirectory) {
         try {
             WriteSettings(programDir_, EqDirectory);

@@ -4,7 +4,9 @@
 #include "frontend/skills_report.h"
 #include "settings/catalogue.h"
 #include "settings/character_options.h"
+#include "ui/feed_list.h"
 #include "ui/followed_character.h"
+#include "ui/skills_source.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -33,8 +35,10 @@ class QTabWidget;
 
 namespace tabrinth {
 
+class CharacterPanel;
 class CommentBox;
 class FilledRect;
+class Follower;
 class GenerateJob;
 class LogFollower;
 class OptionBox;
@@ -42,16 +46,18 @@ class frmSetDir;
 class frmHelp;
 class frmCharts;
 class ProgressView;
+class SheetPane;
+class ViewTabs;
+class CharacterSelection;
+class GameFolderSetup;
+class WindowSettings;
+class WindowCommands;
+class WindowFollow;
+class WindowViews;
 class SkillsView;
 class OverviewView;
 struct CharacterFiles;
 struct RunInputs;
-
-// What a feed line about a character keeps beside its text: whose it is,
-// and the line as the run told it.
-inline constexpr int kFeedNameRole = Qt::UserRole;
-inline constexpr int kFeedServerRole = Qt::UserRole + 1;
-inline constexpr int kFeedLineRole = Qt::UserRole + 2;
 
 // The main window's title; its message boxes carry it too.
 inline constexpr const char* kWindowTitle = "EverQuest Tabrinth";
@@ -111,16 +117,6 @@ private:
     void BuildControls();
     void Connect();
 
-    void LoadSettings();
-    void ListCharacters();
-    void RefreshCharacterSelection();
-    void SelectCharacter(int row);
-    // Fills the comment and option boxes from the selected character's files;
-    // problems found before are told with those found here.
-    void LoadCharacterFiles(QStringList problems);
-    void FinishInterruptedRunOf(const CharacterFiles& files);
-    void SaveCharacterOptions();
-    OptionStates BoxStates() const;
     CharacterFiles SelectedFiles() const;
 
     // The selected character's run inputs with the boxes' options; none,
@@ -128,26 +124,12 @@ private:
     std::optional<RunInputs> SelectionRunInputs();
     void Generate();
     void OnRunStarted();
-    void ShowLoading();
     void OnRunProgress(double units, int percent);
     void OnRunFinished(const QByteArray& sheet);
     void OnRunFailed(const QString& message);
     void OnRunEnded();
 
-    // Following the selected character's log: a Keep Log run each time the
-    // game has written, its events in the feed.
-    void SetFollowing(bool on);
-    void StartFollowing();
-    void StopFollowing();
-    void OnLogChanged();
-    void StartFollowRun();
-    void OnFollowRunFinished(const QByteArray& sheet);
-    void OnFollowRunFailed(const QString& message);
-    void EndFollowRun();
     void AddFeedLine(const QString& line);
-    // A death's line in the feed opens what led to it.
-    void OpenDeathRecap(const QListWidgetItem* item);
-    void ShowSheetInPlace(const QByteArray& sheet);
     // Stops following, then does the action at once or, while a run is
     // going, after it.
     void AfterFollowing(std::function<void()> action);
@@ -158,89 +140,18 @@ private:
     // (and returns false), else does the actions that waited for the run.
     bool ContinueAfterRun();
 
-    // The overview of every character, and following several at once
-    // (frm_main_overview.cpp).
-    void BuildOverviewTab();
-    bool OverviewShown() const;
-    // Reads every character's files again, when the overview is in sight;
-    // otherwise nothing: it is read when it comes into sight.
-    void RefreshOverview();
-    void ShowOverviewFollowing();
     void ActivateCharacter(const CharacterKey& character);
-    void SetFollowingOf(const CharacterKey& character, bool on);
-    void FollowAllPlaying();
     CharacterKey SelectedKey() const;
     int CatalogueRowOf(const CharacterKey& character) const;
-    void StartFollowingOther(const CatalogueRow& row);
-    void StopFollowingOther(const CharacterKey& character);
-    void StopFollowingOthers();
-    bool OthersRunning() const;
-    void OnOtherLogChanged(const CharacterKey& character);
-    void StartOtherRun(FollowedCharacter& followed);
-    void OnOtherRunEnded(const CharacterKey& character, const QString& failure);
-    // Runs of others that waited for the window's own run on their files.
-    void StartWaitingOtherRuns();
-    // Before another character is selected: a selected character followed
-    // from the overview goes on being followed beside it.
-    void KeepOverviewFollowing(int newRow);
-    // After a selection: a character followed beside the selected one
-    // becomes the selected one's follow.
-    void TakeOverSelectedFollow();
-    // A feed line about a character, named when several are followed.
-    void AddCharacterFeedLine(const CharacterKey& character, const QString& line);
-    // The selected character followed by the window, once no run is going.
-    void FollowSelectedFromOverview();
-
-    void SetDirectory();
-    // No folder stored: the game folders the search finds are offered first.
-    void FirstStart();
-    void OpenDirectoryDialog(std::optional<QStringList> found = std::nullopt);
-    // A log that appears in the game folder (a new character, the first
-    // /log on) is listed without Set Directory, the selection kept.
-    void WatchGameFolder();
-    void RefreshListKeepingSelection();
-    void DirectoryChosen(const QString& directory);
-    void DirectoryCancelled();
-
-    // The commands on the selected character, and the help and about boxes.
-    void Display();
-    void Print();
-    void Delete();
-    void SetServer();
-    void ShowHelp();
-    void ShowAbout();
-    bool LoadSheetIntoDisplay();
-    // The charts of the selected character, and its data for other tools.
-    void ShowCharts();
-    // After a run: open charts draw the character's files anew.
-    void ReloadOpenCharts();
-    void ExportCharacter(bool csv);
-    // The Skills view of the selected character, read from its files; also
-    // what the feed says when a skill-up reaches its cap.
-    void RefreshSkills();
-    void ChooseClass(const QString& className);
-    // What the feed says when a skill-up of a character reaches its cap.
-    CapNotes CapNotesOf(const CharacterFiles& files, const std::string& name, const std::string& server);
-    // The Progress view of the selected character, when its tab is shown.
-    void RefreshProgress();
-    void ShowCapsInCharts(SkillCapAt capAt, const QString& key);
 
     void ShowMainWindow();
     void EndProgram(bool storeDirectory);
     // The sheet and the feed take the room the window has beyond its first
     // size; the controls above them keep their places.
     void LayOutGrowingPanes();
-    // Size, position and the maximised state, kept per user in the settings
-    // folder.
-    void RestoreWindowGeometry();
-    void StoreWindowGeometry();
     // Tallies and times need Keep Log or Clear Log: the hint says so while
     // they are ticked without either.
     bool SectionsWithoutCounting() const;
-    // The first tick of Clear Log for a character explains what it does to
-    // the game's log and offers Keep Log; true when Keep Log is taken.
-    bool ClearLogQuestionOff() const;
-    bool OfferKeepLogInstead();
     void UpdateCountingHint();
 
     enum class ControlStep { EmptyCatalogue, Selection, RunStart, RunEnd };
@@ -267,14 +178,12 @@ private:
     QPushButton* cmdDisplay = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPlainTextEdit* txtDisp = nullptr;
-    QListWidget* lstFeed = nullptr;
-    FilledRect* shpBarBkg = nullptr;
-    FilledRect* shpBar = nullptr;
-    QLabel* lblLoad = nullptr;
-    QLabel* lblCountHint = nullptr;
-    // Beside the sheet: the feed of what changed and the views of the
-    // character's progress, as tabs that grow with the window.
-    QTabWidget* tabViews = nullptr;
+    // The parts of the window: the character's controls, the sheet, and
+    // beside them the feed and the views as tabs.
+    CharacterPanel* panel_ = nullptr;
+    SheetPane* sheet_ = nullptr;
+    ViewTabs* tabViews = nullptr;
+    FeedList* lstFeed = nullptr;
     SkillsView* skillsView_ = nullptr;
     ProgressView* progressView_ = nullptr;
     OverviewView* overviewView_ = nullptr;
@@ -290,47 +199,31 @@ private:
     std::vector<OptionBox*> optionBoxes_;
     // Where the growing panes and what moves with them stand at the first size.
     QSize firstClientSize_;
-    QRect firstDisp_, firstViews_, firstBarBkg_, firstBar_, firstLoad_;
+    QRect firstViews_;
 
     GenerateJob* job_ = nullptr;
     bool closeAfterRun_ = false;
 
-    LogFollower* follower_ = nullptr;
     // The job running is a run while following (the window is not locked).
     bool followRun_ = false;
-    // The first run since Follow was switched on may read a long backlog.
-    bool firstPassPending_ = false;
-    bool followRunIsFirst_ = false;
-    ExperienceWindow openExperience_; // carried from one follow run to the next
-    // The game wrote while a run was going: another run follows it.
-    bool changedDuringRun_ = false;
-    // The log's size when the last run while following started.
-    std::uintmax_t followedSize_ = 0;
-    bool logMissingTold_ = false;
-    // Another run held the character: told once, until a run gets through.
-    bool busyTold_ = false;
-    // The selected character's follow was asked for in the overview: it goes
-    // on when another character is selected.
-    bool followFromOverview_ = false;
-    std::map<CharacterKey, std::unique_ptr<FollowedCharacter>> followedOthers_;
     std::deque<std::function<void()>> afterRun_;
     bool ending_ = false;
     bool shownOnce_ = false;
-    QPointer<frmSetDir> setDir_;
-    QFileSystemWatcher* folderWatcher_ = nullptr;
-    QTimer* listRefresh_ = nullptr;
-    QPointer<frmHelp> help_;
-    QPointer<frmCharts> charts_;
-    CapNotes capNotes_;
-    // What the skill chart draws the caps with, and whose they are.
-    SkillCapAt chartCaps_;
-    QString chartCapsKey_;
-    // The log the class was last looked for in.
-    std::filesystem::path classReadFor_;
-    // What that reading found, shown until a run keeps the class.
-    std::optional<CharacterClass> classRead_;
-    // The caps of the ruleset read last, kept while it stays the same.
-    std::optional<std::pair<std::string, SkillCaps>> caps_;
+    // The commands, the tabs' reading of the files, and following.
+    std::unique_ptr<WindowCommands> commands_;
+    std::unique_ptr<WindowViews> views_;
+    WindowFollow* follow_ = nullptr;
+    // The selection and its files, the game folder, the stored geometry.
+    std::unique_ptr<CharacterSelection> selection_;
+    std::unique_ptr<WindowSettings> settings_;
+    GameFolderSetup* folder_ = nullptr;
+
+    friend class CharacterSelection;
+    friend class GameFolderSetup;
+    friend class WindowCommands;
+    friend class WindowSettings;
+    friend class WindowViews;
+    friend class WindowFollow;
 };
 
 // Text from the files is 8-bit; the boxes show it as Latin-1, with their own

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QListWidget>
+#include <string>
+
+namespace tabrinth {
+
+// What a feed line about a character keeps beside its text: whose it is,
+// and the line as the run told it.
+inline constexpr int kFeedNameRole = Qt::UserRole;
+inline constexpr int kFeedServerRole = Qt::UserRole + 1;
+inline constexpr int kFeedLineRole = Qt::UserRole + 2;
+
+// The feed of what changed while following, newest first: the first tab
+// beside the sheet. It is read, not chosen from.
+class FeedList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FeedList(QWidget* parent = nullptr);
+
+    // The feed keeps this many lines.
+    static constexpr int kLength = 300;
+
+    void AddLine(const QString& line);
+    // A line about a character, named in front when several are followed;
+    // a death's line still opens the recap of the character it is about.
+    void AddLineAbout(const QString& name, const std::string& server, const QString& line, bool named);
+};
+
+} // namespace tabrinth

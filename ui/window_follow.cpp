@@ -1,0 +1,337 @@
+#include "ui/window_follow.h"
+
+#include "core/character_files.h"
+#include "core/generate_run.h"
+#include "frontend/log_follower.h"
+#include "frontend/program_folder.h"
+#include "frontend/user_text.h"
+#include "text/platform.h"
+#include "ui/character_selection.h"
+#include "ui/controls.h"
+#include "ui/feed_list.h"
+#include "ui/follower.h"
+#include "ui/frm_main.h"
+#include "ui/generate_job.h"
+#include "ui/modal_boxes.h"
+#include "ui/sheet_pane.h"
+#include "ui/twips.h"
+#include "ui/window_commands.h"
+#include "ui/window_views.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+namespace tabrinth {
+namespace fs = std::filesystem;
+
+namespace {
+
+// After another run held the character, the next try comes this much later
+// (on top of the wait inside the run).
+constexpr int kBusyRetryMilliseconds = 1000;
+// A run over fewer new bytes than this is over before a bar could be seen:
+// it leaves the progress bar and the loading caption alone.
+constexpr std::uintmax_t kQuietBytes = 1024 * 1024;
+// A character whose log was written this recently is playing.
+constexpr std::chrono::minutes kPlayingWithin{10};
+
+} // namespace
+
+WindowFollow::WindowFollow(frmMain& window) : QObject(&window), w_(window) {
+    follower_ = new LogFollower(this);
+    connect(follower_, &LogFollower::changed, this, &WindowFollow::OnLogChanged);
+
+    others_ = new Follower(this);
+    others_->heldElsewhere = [this](const CharacterKey& character) { return w_.job_ && character == w_.SelectedKey(); };
+    others_->capNotesOf = [this](const CharacterFiles& files, const std::string& name, const std::string& server) {
+        return w_.views_->CapNotesOf(files, name, server);
+    };
+    connect(others_, &Follower::feedLine, this, &WindowFollow::AddCharacterFeedLine);
+    connect(others_, &Follower::cannotFollow, this,
+            [this](const QString& message) { ModalBoxes::Warn(&w_, kWindowTitle, message); });
+    connect(others_, &Follower::followedChanged, this, [this] { w_.views_->ShowOverviewFollowing(); });
+    connect(others_, &Follower::runEnded, this, &WindowFollow::OnOtherRunEnded);
+}
+
+bool WindowFollow::OthersRunning() const { return others_->IsRunning(); }
+bool WindowFollow::OthersFollowed() const { return others_->HasAny(); }
+void WindowFollow::StartWaitingRuns() { others_->StartWaitingRuns(); }
+
+bool WindowFollow::IsFollowing() const { return follower_ && follower_->IsFollowing(); }
+
+void WindowFollow::SetFollowing(bool on) {
+    if (on) {
+        StartFollowing();
+        // The Follow button's follow ends with the selection.
+        followFromOverview_ = false;
+    } else {
+        StopFollowing();
+    }
+    // The button and the menu item show the same state, whichever was used
+    // and whether following could start.
+    const bool following = IsFollowing();
+    const QSignalBlocker buttonBlocker(w_.cmdFollow);
+    const QSignalBlocker menuBlocker(w_.mnuFollow);
+    w_.cmdFollow->setChecked(following);
+    w_.mnuFollow->setChecked(following);
+}
+
+void WindowFollow::StartFollowing() {
+    if (IsFollowing() || w_.selectedRow_ < 0 || (w_.job_ && !w_.followRun_))
+        return;
+    // Following counts every line the game writes exactly once and leaves
+    // the log to the game: that is Keep Log, whatever the boxes said.
+    if (w_.chkKeep->State() == 0 || w_.chkClear->State() != 0) {
+        const bool wasClear = w_.chkClear->State() != 0;
+        w_.SuppressOptionSave = true;
+        w_.chkClear->SetState(0);
+        w_.chkKeep->SetState(1);
+        w_.SuppressOptionSave = false;
+        w_.selection_->SaveCharacterOptions();
+        w_.AddFeedLine(wasClear ? "Keep Log ticked in place of Clear Log: following leaves the log as it is."
+                                : "Keep Log ticked: following leaves the log as it is.");
+    }
+    const fs::path log = w_.SelectedFiles().log;
+    firstPassPending_ = true;
+    openExperience_ = {};
+    changedDuringRun_ = false;
+    followedSize_ = 0;
+    logMissingTold_ = false;
+    busyTold_ = false;
+    follower_->Follow(log);
+    // While following, the log stays kept: the two log boxes wait.
+    w_.chkClear->setEnabled(false);
+    w_.chkKeep->setEnabled(false);
+    AddCharacterFeedLine(w_.SelectedKey(), "Following " + FromPath(log.filename()) + ".");
+    w_.views_->ShowOverviewFollowing();
+}
+
+void WindowFollow::StopFollowing() {
+    if (!IsFollowing())
+        return;
+    follower_->Stop();
+    changedDuringRun_ = false;
+    followFromOverview_ = false;
+    // The boxes come back as the rest of the window is: a run by hand keeps
+    // them locked until it ends.
+    const bool free = w_.cmdGenerate->isEnabled();
+    w_.chkClear->setEnabled(free);
+    w_.chkKeep->setEnabled(free);
+    {
+        const QSignalBlocker buttonBlocker(w_.cmdFollow);
+        const QSignalBlocker menuBlocker(w_.mnuFollow);
+        w_.cmdFollow->setChecked(false);
+        w_.mnuFollow->setChecked(false);
+    }
+    AddCharacterFeedLine(w_.SelectedKey(), "Stopped following.");
+    w_.views_->ShowOverviewFollowing();
+}
+
+void WindowFollow::OnLogChanged() {
+    if (!IsFollowing())
+        return;
+    // Runs never overlap: what the game wrote meanwhile is read right after.
+    if (w_.job_) {
+        changedDuringRun_ = true;
+        return;
+    }
+    StartFollowRun();
+}
+
+void WindowFollow::StartFollowRun() {
+    // The game archives a log by moving it away and starting a new one: in
+    // between there is no log, which is no reason to stop following.
+    const fs::path log = w_.SelectedFiles().log;
+    std::error_code ec;
+    if (!fs::exists(log, ec) && !ec) {
+        if (!logMissingTold_)
+            w_.AddFeedLine("The log is gone; waiting for the game to write it again.");
+        logMissingTold_ = true;
+        return;
+    }
+    logMissingTold_ = false;
+
+    std::optional<RunInputs> inputs = w_.SelectionRunInputs();
+    if (!inputs) {
+        StopFollowing();
+        return;
+    }
+    inputs->Options.ClearLog = false;
+    inputs->Options.KeepLog = true;
+
+    // The size read here is only for the display; the run takes its own.
+    const std::uintmax_t size = fs::file_size(log, ec);
+    const std::uintmax_t newBytes = ec ? 0 : size >= followedSize_ ? size - followedSize_ : size;
+    if (!ec)
+        followedSize_ = size;
+    const bool quiet = newBytes < kQuietBytes;
+
+    const double twipsPerPixel = kProgressFull / std::max(1, TwipsToPixelsX(&w_, kProgressFull));
+    w_.job_ = new GenerateJob(std::move(*inputs), twipsPerPixel, &w_);
+    w_.job_->GatherEvents(FeedList::kLength, openExperience_, w_.views_->capNotes());
+    w_.followRun_ = true;
+    followRunIsFirst_ = firstPassPending_;
+    firstPassPending_ = false;
+    if (!quiet) {
+        connect(w_.job_, &GenerateJob::progress, &w_, &frmMain::OnRunProgress);
+        w_.sheet_->ShowLoading();
+    }
+    connect(w_.job_, &GenerateJob::finished, this, &WindowFollow::OnFollowRunFinished);
+    connect(w_.job_, &GenerateJob::failed, this, &WindowFollow::OnFollowRunFailed);
+    // The window stays usable: the commands that would disturb the run stop
+    // following and wait for it (AfterFollowing).
+    w_.job_->Start();
+}
+
+void WindowFollow::OnFollowRunFinished(const QByteArray& sheet) {
+    busyTold_ = false;
+    w_.sheet_->ShowSheetInPlace(sheet);
+    // A minute of experience still open is told once the game is past it.
+    for (const std::string& line : w_.job_->feed().Lines(followRunIsFirst_, false))
+        AddCharacterFeedLine(w_.SelectedKey(), QString::fromStdString(line));
+    openExperience_ = w_.job_->feed().OpenWindow();
+    for (const QString& notice : w_.job_->notices())
+        AddCharacterFeedLine(w_.SelectedKey(), notice);
+    EndFollowRun();
+    w_.views_->RefreshSkills();
+    w_.commands_->ReloadOpenCharts();
+    w_.views_->RefreshOverview();
+    if (!w_.ContinueAfterRun())
+        return;
+    if (!w_.job_ && changedDuringRun_ && IsFollowing()) {
+        changedDuringRun_ = false;
+        StartFollowRun();
+    }
+}
+
+void WindowFollow::OnFollowRunFailed(const QString& message) {
+    const QStringList notices = w_.job_->notices();
+    if (w_.job_->busy()) {
+        // Another window or the command line works on the character: its
+        // run ends soon, and following goes on after it. The first pass
+        // still has to be told as one.
+        firstPassPending_ = firstPassPending_ || followRunIsFirst_;
+        EndFollowRun();
+        if (!busyTold_)
+            w_.AddFeedLine("Another run is using this character; trying again when it has ended.");
+        busyTold_ = true;
+        QTimer::singleShot(kBusyRetryMilliseconds, this, &WindowFollow::OnLogChanged);
+        w_.ContinueAfterRun();
+        return;
+    }
+    EndFollowRun();
+    // Each write of the game would fail the same way: following ends here,
+    // with one message.
+    StopFollowing();
+    for (const QString& notice : notices)
+        w_.AddFeedLine(notice);
+    ModalBoxes::Warn(&w_, kWindowTitle, "Following stopped; the character sheet could not be generated:\n" + message);
+    w_.ContinueAfterRun();
+}
+
+void WindowFollow::EndFollowRun() {
+    // A quiet run never touched the bar.
+    w_.sheet_->HideLoading(true);
+    w_.job_->deleteLater();
+    w_.job_ = nullptr;
+    w_.followRun_ = false;
+}
+
+std::set<CharacterKey> WindowFollow::FollowedCharacters() const {
+    std::set<CharacterKey> followed;
+    if (IsFollowing())
+        followed.insert(w_.SelectedKey());
+    followed.merge(others_->Followed());
+    return followed;
+}
+
+void WindowFollow::SetFollowingOf(const CharacterKey& character, bool on) {
+    if (character == w_.SelectedKey()) {
+        SetFollowing(on);
+        followFromOverview_ = on && IsFollowing();
+    } else if (on) {
+        if (const int row = w_.CatalogueRowOf(character); row >= 0)
+            others_->Follow(w_.catalogue_.Row(static_cast<std::size_t>(row)), w_.EqDirectory);
+    } else {
+        others_->Stop(character);
+    }
+    // A tick that could not take shows as it is.
+    w_.views_->ShowOverviewFollowing();
+}
+
+void WindowFollow::FollowAllPlaying() {
+    int started = 0;
+    for (const CatalogueRow& row : w_.catalogue_.rows()) {
+        std::error_code ec;
+        if (!fs::is_regular_file(row.LogPath, ec) || platform::SinceLastWrite(row.LogPath) > kPlayingWithin)
+            continue;
+        const CharacterKey key{row.CharName, row.ServerNumber};
+        if (FollowedCharacters().count(key))
+            continue;
+        SetFollowingOf(key, true);
+        ++started;
+    }
+    if (started == 0)
+        w_.AddFeedLine("No character left to follow: no other log was written in the last 10 minutes.");
+}
+
+void WindowFollow::StopFollowingOthers() {
+    others_->StopAll();
+    w_.views_->ShowOverviewFollowing();
+}
+
+void WindowFollow::OnOtherRunEnded(const CharacterKey& character, bool handOver) {
+    w_.views_->RefreshOverview();
+    if (w_.closeAfterRun_ && !w_.IsRunning()) {
+        w_.close();
+        return;
+    }
+    // A character selected while its run went is now the selected one's follow.
+    if (handOver && character == w_.SelectedKey())
+        FollowSelectedFromOverview();
+}
+
+void WindowFollow::KeepOverviewFollowing(int newRow) {
+    if (!IsFollowing() || !followFromOverview_ || w_.selectedRow_ < 0 || newRow == w_.selectedRow_ ||
+        static_cast<std::size_t>(w_.selectedRow_) >= w_.catalogue_.Count())
+        return;
+    const CatalogueRow row = w_.catalogue_.Row(static_cast<std::size_t>(w_.selectedRow_));
+    StopFollowing();
+    others_->Follow(row, w_.EqDirectory);
+    // A run of the window's on it may still be going: this one waits for it.
+    if (w_.job_)
+        others_->MarkChanged({row.CharName, row.ServerNumber});
+}
+
+void WindowFollow::TakeOverSelectedFollow() {
+    if (w_.selectedRow_ >= 0 && others_->HandOver(w_.SelectedKey()))
+        FollowSelectedFromOverview();
+}
+
+void WindowFollow::AddCharacterFeedLine(const CharacterKey& character, const QString& line) {
+    // One character's feed reads as it always did; with several, each line
+    // says whose it is.
+    const bool named = FollowedCharacters().size() > 1 || character != w_.SelectedKey();
+    w_.lstFeed->AddLineAbout(FromName(character.first), character.second, line, named);
+}
+
+void WindowFollow::FollowSelectedFromOverview() {
+    const CharacterKey selected = w_.SelectedKey();
+    auto follow = [this, selected] {
+        if (w_.SelectedKey() != selected || IsFollowing())
+            return;
+        SetFollowing(true);
+        followFromOverview_ = IsFollowing();
+        w_.views_->ShowOverviewFollowing();
+    };
+    if (w_.job_)
+        w_.afterRun_.push_back(follow);
+    else
+        follow();
+}
+
+} // namespace tabrinth
