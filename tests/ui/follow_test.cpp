@@ -25,12 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The game writes to its log the way it always does: at the end.
-void Append(const fs::path& log, const std::string& bytes) {
-    std::ofstream out(log, std::ios::binary | std::ios::app);
-    out << bytes;
-}
-
 QStringList FeedLines(const QObject* window) {
     QStringList lines;
     auto* feed = Find<QListWidget>(window, "lstFeed");
@@ -123,7 +117,7 @@ void FollowTest::followCountsWhatTheGameWritesOnceAndLeavesTheLog() {
     const std::string added = LogLine("25 09:30:00", "You have become better at Brewing! (57)") + "\r\n" +
                               LogLine("25 09:30:01", "You have slain a gnoll!") + "\r\n" +
                               LogLine("25 09:30:02", "You have slain a gnoll!");
-    Append(log, added);
+    testing::AppendBytes(log, added);
     written += added;
 
     QTRY_VERIFY(sheet->toPlainText().contains("Brewing"));
@@ -134,7 +128,7 @@ void FollowTest::followCountsWhatTheGameWritesOnceAndLeavesTheLog() {
     QCOMPARE(scroll->value(), reading);
 
     // The game ends its line: counted now, and once.
-    Append(log, "\r\n");
+    testing::AppendBytes(log, "\r\n");
     written += "\r\n";
     QTRY_VERIFY(FeedLines(window.get()).first().contains("09:30:02"));
     QTRY_VERIFY(!window->IsRunning());
@@ -197,7 +191,7 @@ void FollowTest::firstPassOverALongBacklogIsOneLine() {
     }
 
     // What the game writes afterwards is listed one by one.
-    Append(log,
+    testing::AppendBytes(log,
            LogLine("24 20:05:00", "You have become better at Baking! (" + std::to_string(backlog + 1) + ")") + "\r\n");
     QTRY_COMPARE(bakingLines(), summed ? 1 : 51);
     QVERIFY(FeedLines(window.get()).first().contains("20:05:00"));
@@ -269,7 +263,7 @@ void FollowTest::feedKeepsTheLast300Lines() {
     std::string burst;
     for (int i = 1; i <= 310; ++i)
         burst += LogLine("24 20:00:00", "You have become better at Baking! (" + std::to_string(i) + ")") + "\r\n";
-    Append(log, burst);
+    testing::AppendBytes(log, burst);
     QTRY_VERIFY(!FeedLines(window.get()).isEmpty() && FeedLines(window.get()).first().endsWith("Baking 309 -> 310"));
     const QStringList feed = FeedLines(window.get());
     QCOMPARE(feed.size(), 300);
@@ -356,7 +350,7 @@ void FollowTest::anotherRunOnTheCharacterIsWaitedFor() {
     other.reset();
     QTRY_VERIFY_WITH_TIMEOUT(FeedLines(window.get()).join("\n").contains("Highpass Hold"), 10000);
     QTRY_VERIFY(!window->IsRunning());
-    Append(log, LogLine("25 10:00:00", "You have become better at Brewing! (3)") + "\r\n");
+    testing::AppendBytes(log, LogLine("25 10:00:00", "You have become better at Brewing! (3)") + "\r\n");
     QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("10:00:00  Brewing"));
     QCOMPARE(FeedLines(window.get()).filter("Another run").size(), 1);
     QVERIFY(window->IsFollowing());
@@ -376,14 +370,14 @@ void FollowTest::experienceIsAMinuteALineAndADeathOpensItsRecap() {
     QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
     QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("Died: Sand Giant") && !window->IsRunning());
 
-    Append(log, CrLf({LogLine("25 09:40:01", "You gain party experience! (1.500%)"),
+    testing::AppendBytes(log, CrLf({LogLine("25 09:40:01", "You gain party experience! (1.500%)"),
                       LogLine("25 09:40:30", "You gain party experience! (2.000%)")}));
     // A run counted them, and the minute is still open.
     const fs::path experience = folders.data("48", "Thornwick", ".exp");
     QTRY_VERIFY(fs::exists(experience) && ReadBytes(experience).find("\"3500\"") != std::string::npos);
     QTRY_VERIFY(!window->IsRunning());
     QVERIFY2(!FeedLines(window.get()).join("\n").contains("experience"), qPrintable(FeedLines(window.get()).join("\n")));
-    Append(log, CrLf({LogLine("25 09:41:10", "You gain party experience! (1.000%)"),
+    testing::AppendBytes(log, CrLf({LogLine("25 09:41:10", "You gain party experience! (1.000%)"),
                       LogLine("25 09:41:12", "a gnoll hits YOU for 50 points of damage."),
                       LogLine("25 09:41:13", "You have been slain by a gnoll!")}));
     QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("09:41:13  Died: Gnoll"));

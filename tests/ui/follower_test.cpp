@@ -29,10 +29,7 @@ struct Following {
     }
     bool Start() { return follower.Follow({"Thornwick", "48", "Test", log()}, folders.game()); }
     fs::path log() const { return folders.game() / "eqlog_48_Thornwick.txt"; }
-    void Append(const std::string& bytes) const {
-        std::ofstream out(log(), std::ios::binary | std::ios::app);
-        out << bytes;
-    }
+    void Append(const std::string& bytes) const { testing::AppendBytes(log(), bytes); }
     bool Told(const QString& text) const {
         for (const FeedLine& told : lines)
             if (told.line.contains(text))

@@ -150,13 +150,10 @@ void FrmSetDirTest::firstStartProposesTheGameFoldersFound() {
 #ifdef _WIN32
     QSKIP("on Windows the search looks at the fixed drives, not at a home folder");
 #endif
-    testing::TempDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("HOME", ToQString(home.path()).toLocal8Bit());
-    qunsetenv("XDG_DATA_HOME");
+    const FakeHome fakeHome;
+    const fs::path& home = fakeHome.path();
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(ToQString(home.path()));
+    QDir::setCurrent(ToQString(home));
     auto put = [](const fs::path& file) {
         fs::create_directories(file.parent_path());
         testing::WriteBytes(file, "");
@@ -164,7 +161,7 @@ void FrmSetDirTest::firstStartProposesTheGameFoldersFound() {
 
     {
         frmSetDir none{QString()};
-        QCOMPARE(none.Path(), ToQString(home.path()));
+        QCOMPARE(none.Path(), ToQString(home));
         QVERIFY(!none.findChild<QListWidget*>("lstFound"));
     }
     const fs::path wine = home / ".wine/drive_c/Program Files/EverQuest";
@@ -174,8 +171,8 @@ void FrmSetDirTest::firstStartProposesTheGameFoldersFound() {
         QCOMPARE(one.Path(), ToQString(wine));
         QVERIFY(!one.findChild<QListWidget*>("lstFound"));
         // A stored folder is not searched for.
-        frmSetDir stored(ToQString(home.path()));
-        QCOMPARE(stored.Path(), ToQString(home.path()));
+        frmSetDir stored(ToQString(home));
+        QCOMPARE(stored.Path(), ToQString(home));
     }
     const fs::path lutris = home / "Games/everquest/drive_c/users/Public/EverQuest";
     put(lutris / "Logs/eqlog_48_Thornwick.txt");
@@ -192,9 +189,6 @@ void FrmSetDirTest::firstStartProposesTheGameFoldersFound() {
     }
 
     QDir::setCurrent(previous);
-    qputenv("HOME", oldHome);
-    if (!oldDataHome.isEmpty())
-        qputenv("XDG_DATA_HOME", oldDataHome);
 }
 
 QTEST_MAIN(FrmSetDirTest)

@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Append(const fs::path& log, const std::string& bytes) {
-    std::ofstream out(log, std::ios::binary | std::ios::app);
-    out << bytes;
-}
-
 // Kills and Keep Log.
 const std::string kKeepLogKills = "0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n1\r\n";
 
@@ -109,7 +104,7 @@ void OverviewTest::readOnlyInSightSortedAsNumbersAndKeptAfterRuns() {
     WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogKills);
     WriteBytes(folders.data("05", "Mira", ".cfg"), kKeepLogKills);
     // Level 9 against Thornwick's 12: as text "12" would come first.
-    Append(folders.game() / "eqlog_5_Mira.txt",
+    testing::AppendBytes(folders.game() / "eqlog_5_Mira.txt",
            "[Sat May 04 10:00:00 2002] You have gained a level! Welcome to level 9!\r\n");
     auto window = StartWindow(folders);
     QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
@@ -137,7 +132,7 @@ void OverviewTest::readOnlyInSightSortedAsNumbersAndKeptAfterRuns() {
     // Mira, selected in the overview, goes to level 13: the next run keeps
     // the order (highest first) and the selection.
     Table(window.get())->setCurrentCell(RowOf(window.get(), "Mira"), OverviewView::Zone);
-    Append(folders.game() / "eqlog_5_Mira.txt",
+    testing::AppendBytes(folders.game() / "eqlog_5_Mira.txt",
            "[Sat May 04 11:00:00 2002] You have gained a level! Welcome to level 13!\r\n");
     QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
     QTRY_VERIFY(!window->IsRunning());
@@ -221,10 +216,10 @@ void OverviewTest::followsTwoCharactersCountingEachLineOnce() {
     // Both games write, in turns and at once; a line may come in two pieces.
     for (int i = 0; i < 4; ++i) {
         const std::string second = std::to_string(10 + i);
-        Append(thornwickLog, LogLine("25 09:40:" + second, "You have slain a gnoll!") + "\r\n");
-        Append(miraLog, "[Sat May 04 10:00:" + second + " 2002] You have slain a ");
+        testing::AppendBytes(thornwickLog, LogLine("25 09:40:" + second, "You have slain a gnoll!") + "\r\n");
+        testing::AppendBytes(miraLog, "[Sat May 04 10:00:" + second + " 2002] You have slain a ");
         QTest::qWait(i == 1 ? 700 : 0);
-        Append(miraLog, "moss snake!\r\n");
+        testing::AppendBytes(miraLog, "moss snake!\r\n");
     }
     QTRY_VERIFY(FeedText(window.get()).contains("[Mira] 10:00:13"));
     QTRY_VERIFY(FeedText(window.get()).contains("[Thornwick] 09:40:13"));
@@ -233,7 +228,7 @@ void OverviewTest::followsTwoCharactersCountingEachLineOnce() {
     QCOMPARE(Kills(*window, folders)["Thornwick"], before.at("Thornwick") + 4);
     QVERIFY(!FeedText(window.get()).contains("Another run"));
     // A character followed beside the selected one is told its caps too.
-    Append(miraLog, "[Sat May 04 10:00:30 2002] You have become better at Offense! (8)\r\n");
+    testing::AppendBytes(miraLog, "[Sat May 04 10:00:30 2002] You have become better at Offense! (8)\r\n");
     QTRY_VERIFY2(FeedText(window.get()).contains("[Mira] 10:00:30  Offense 8: capped for level 1"),
                  qPrintable(FeedText(window.get())));
 
@@ -242,8 +237,8 @@ void OverviewTest::followsTwoCharactersCountingEachLineOnce() {
     DoubleClickCell(window.get(), RowOf(window.get(), "Mira"), OverviewView::Zone);
     QTRY_VERIFY(window->CharName == "Mira" && window->IsFollowing());
     QCOMPARE(window->FollowedCharacters(), std::set<CharacterKey>({kThornwick, kMira}));
-    Append(thornwickLog, LogLine("25 09:50:00", "You have slain a gnoll!") + "\r\n");
-    Append(miraLog, "[Sat May 04 10:10:00 2002] You have slain a moss snake!\r\n");
+    testing::AppendBytes(thornwickLog, LogLine("25 09:50:00", "You have slain a gnoll!") + "\r\n");
+    testing::AppendBytes(miraLog, "[Sat May 04 10:10:00 2002] You have slain a moss snake!\r\n");
     QTRY_VERIFY(FeedText(window.get()).contains("[Mira] 10:10:00"));
     QTRY_VERIFY(FeedText(window.get()).contains("[Thornwick] 09:50:00"));
     QTRY_VERIFY(!window->IsRunning());
@@ -254,8 +249,8 @@ void OverviewTest::followsTwoCharactersCountingEachLineOnce() {
     // Unticked, Thornwick's log is let go; Mira's own follow goes on.
     Tick(window.get(), "Thornwick", false);
     QCOMPARE(window->FollowedCharacters(), std::set<CharacterKey>({kMira}));
-    Append(thornwickLog, LogLine("25 09:55:00", "You have slain a gnoll!") + "\r\n");
-    Append(miraLog, "[Sat May 04 10:20:00 2002] You have slain a moss snake!\r\n");
+    testing::AppendBytes(thornwickLog, LogLine("25 09:55:00", "You have slain a gnoll!") + "\r\n");
+    testing::AppendBytes(miraLog, "[Sat May 04 10:20:00 2002] You have slain a moss snake!\r\n");
     QTRY_VERIFY(FeedText(window.get()).contains("10:20:00"));
     QTRY_VERIFY(!window->IsRunning());
     QCOMPARE(Kills(*window, folders)["Thornwick"], before.at("Thornwick") + 5);

@@ -53,7 +53,7 @@ void ProgressViewTest::followingMovesTheProgressAndKeepsWhatLedToADeath() {
         lines += LogLine("25 10:0" + std::to_string(i) + ":00", "You gain party experience! (2.500%)") + "\r\n";
     lines += LogLine("25 10:03:00", "a sand giant hits YOU for 112 points of damage.") + "\r\n";
     lines += LogLine("25 10:03:01", "You have been slain by a sand giant!") + "\r\n";
-    AppendToLog(log, lines);
+    testing::AppendBytes(log, lines);
 
     QTRY_VERIFY2(Fact(window.get(), "lblProgressGainedonthislevel").startsWith("7.5% (3 gains: 0 solo, 3 group"),
                  qPrintable(Fact(window.get(), "lblProgressGainedonthislevel")));

@@ -100,7 +100,7 @@ void SkillsViewTest::capsNeedTheClassTheWhoLineOrThePlayerGives() {
     QCOMPARE(table->item(0, 0)->text(), QString("1H Slashing"));
 
     // The game's own /who, read by the next run, wins over the choice.
-    AppendToLog(folders.game() / "eqlog_48_Thornwick.txt",
+    testing::AppendBytes(folders.game() / "eqlog_48_Thornwick.txt",
            LogLine("25 09:00:00", "[13 Shaman] Thornwick (Barbarian) <Wardens of the Pass>") + "\r\n");
     QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
     QTRY_VERIFY(!window->IsRunning());
@@ -118,7 +118,7 @@ void SkillsViewTest::followingMovesTheSkillAndTellsItsCap() {
     QTRY_VERIFY(window->IsFollowing() && !window->IsRunning() && !ViewRow(window.get(), "Offense").isEmpty());
     QCOMPARE(ViewRow(window.get(), "Offense").first(), QString("31"));
 
-    AppendToLog(folders.game() / "eqlog_48_Thornwick.txt",
+    testing::AppendBytes(folders.game() / "eqlog_48_Thornwick.txt",
            LogLine("25 09:30:00", "You have become better at Offense! (65)") + "\r\n");
     QTRY_COMPARE(ViewRow(window.get(), "Offense"), QStringList({"65", "65", "252", "capped"}));
     QTRY_VERIFY2(FeedText(window.get()).contains("09:30:00  Offense 65: capped for level 12"),

@@ -67,9 +67,24 @@ void DoubleClickRow(QListWidget* list, int row) { DoubleClick(list, list->visual
 // Qt spells paths with forward slashes on every platform.
 QString ToQString(const fs::path& path) { return QDir::fromNativeSeparators(FromPath(path)); }
 
-void AppendToLog(const std::filesystem::path& log, const std::string& bytes) {
-    std::ofstream out(log, std::ios::binary | std::ios::app);
-    out << bytes;
+FakeHome::FakeHome() : oldHome_(qgetenv("HOME")), oldDataHome_(qgetenv("XDG_DATA_HOME")) {
+    qputenv("HOME", ToQString(home_.path()).toLocal8Bit());
+    qunsetenv("XDG_DATA_HOME");
+}
+
+FakeHome::~FakeHome() {
+    qputenv("HOME", oldHome_);
+    if (!oldDataHome_.isEmpty())
+        qputenv("XDG_DATA_HOME", oldDataHome_);
+}
+
+fs::path FakeHome::Install(const std::string& prefix, const std::vector<std::string>& logs) const {
+    const fs::path game = home_.path() / prefix / "drive_c/Program Files/EverQuest";
+    fs::create_directories(game);
+    testing::WriteBytes(game / "eqgame.exe", "");
+    for (const std::string& log : logs)
+        testing::WriteBytes(game / log, "");
+    return game;
 }
 
 } // namespace tabrinth::uitest

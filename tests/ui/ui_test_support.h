@@ -4,10 +4,12 @@
 
 #include "test_support.h"
 
+#include <QByteArray>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAbstractItemView;
 class QCheckBox;
@@ -62,6 +64,21 @@ void DoubleClickRow(QListWidget* list, int row);
 QString ToQString(const std::filesystem::path& path);
 
 // Adds bytes at the end of a log, the way the game writes.
-void AppendToLog(const std::filesystem::path& log, const std::string& bytes);
+// A home folder of its own, where the search for the game looks; HOME and
+// XDG_DATA_HOME come back as they were.
+class FakeHome {
+public:
+    FakeHome();
+    ~FakeHome();
+    FakeHome(const FakeHome&) = delete;
+    FakeHome& operator=(const FakeHome&) = delete;
+    const std::filesystem::path& path() const { return home_.path(); }
+    // A game installed in a Wine prefix, with (empty) logs for these characters.
+    std::filesystem::path Install(const std::string& prefix, const std::vector<std::string>& logs) const;
+
+private:
+    testing::TempDir home_;
+    QByteArray oldHome_, oldDataHome_;
+};
 
 } // namespace tabrinth::uitest

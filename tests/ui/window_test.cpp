@@ -27,32 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A home folder of its own, where the search for the game looks.
-class FakeHome {
-public:
-    FakeHome() : oldHome_(qgetenv("HOME")), oldDataHome_(qgetenv("XDG_DATA_HOME")) {
-        qputenv("HOME", ToQString(home_.path()).toLocal8Bit());
-        qunsetenv("XDG_DATA_HOME");
-    }
-    ~FakeHome() {
-        qputenv("HOME", oldHome_);
-        if (!oldDataHome_.isEmpty())
-            qputenv("XDG_DATA_HOME", oldDataHome_);
-    }
-    // A game installed in a Wine prefix, with logs for these characters.
-    fs::path Install(const std::string& prefix, const std::vector<std::string>& logs) const {
-        const fs::path game = home_.path() / prefix / "drive_c/Program Files/EverQuest";
-        fs::create_directories(game);
-        WriteBytes(game / "eqgame.exe", "");
-        for (const std::string& log : logs)
-            WriteBytes(game / log, "");
-        return game;
-    }
-
-private:
-    testing::TempDir home_;
-    QByteArray oldHome_, oldDataHome_;
-};
 
 } // namespace
 
