@@ -26,7 +26,11 @@ mkdir -p "$(dirname "$game")"
 cp -r "$root/tests/data/sample-game" "$game"
 cp -r "$root/tests/data/sample-program" "$scratch/program"
 source "$root/scripts/checks.sh"
-cli() { wine "$cli_exe" "$@" --eq-dir "$(winepath -w "$game")" --program-dir "$(winepath -w "$scratch/program")"; }
+run_cli() { wine "$cli_exe" "$@" --eq-dir "$(winepath -w "$game")" --program-dir "$(winepath -w "$scratch/program")"; }
+# Wine on a busy machine now and then fails to start a program at all
+# ("ShellExecuteEx failed: Internal error"): one more try after a pause. Every
+# command here is expected to succeed, so a second try hides no failure of ours.
+cli() { run_cli "$@" || { sleep 3; run_cli "$@"; }; }
 sheet="$game/Tabrinth/Skills_48_Thornwick.txt"
 quiet() { "$@" > /dev/null; }
 
@@ -99,11 +103,17 @@ if [ -n "$charts" ]; then
     xdotool windowactivate --sync "$charts" > /dev/null 2>&1 || true
     # Each view by its access key; each looks different from the one before.
     previous=""
+    # A busy machine may need more than a moment to draw a view: up to three
+    # looks, a few seconds apart.
     for view in s:skills l:levels z:zones k:kills x:experience; do
-        xdotool key --window "$charts" "alt+${view%%:*}"
-        sleep 2
-        import -window "$charts" "$scratch/view-${view#*:}.png" 2> /dev/null || true
-        shown=$(md5sum < "$scratch/view-${view#*:}.png" 2> /dev/null || true)
+        shown=""
+        for wait in 2 4 8; do
+            xdotool key --window "$charts" "alt+${view%%:*}" 2> /dev/null || true
+            sleep "$wait"
+            import -window "$charts" "$scratch/view-${view#*:}.png" 2> /dev/null || true
+            shown=$(md5sum < "$scratch/view-${view#*:}.png" 2> /dev/null || true)
+            [ -n "$shown" ] && [ "$shown" != "$previous" ] && break
+        done
         check "the Charts window shows the ${view#*:} view" test -n "$shown" -a "$shown" != "$previous"
         previous=$shown
     done
