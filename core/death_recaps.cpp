@@ -57,15 +57,23 @@ bool BearsOnDeath(std::string_view line) {
     if (m.starts_with("You")) {
         // Damage dealt and taken ("You slash a gnoll for 8 points of
         // damage.", "You have taken 20 points of damage."), the character's
-        // spells and those that land on it.
-        static constexpr std::array<std::string_view, 6> kStarts{
-            "You begin casting", "Your spell", "Your target resisted", "You feel", "You resist", "You are stunned"};
+        // spells and those that land on it, heals it received ("You have
+        // been healed for 120 points.", today's "You have been healed over
+        // time for 900 hit points by ..."), and its own attacks that missed
+        // ("You try to slash a gnoll, but miss!", today's "..., but a gnoll
+        // parries!").
+        static constexpr std::array<std::string_view, 8> kStarts{
+            "You begin casting", "Your spell", "Your target resisted", "You feel",
+            "You resist",        "You are stunned", "You have been healed", "You healed yourself"};
         bears = Contains(m, "damage") ||
-                std::any_of(kStarts.begin(), kStarts.end(), [&](std::string_view s) { return m.starts_with(s); });
+                std::any_of(kStarts.begin(), kStarts.end(), [&](std::string_view s) { return m.starts_with(s); }) ||
+                (m.starts_with("You try to ") && Contains(m, ", but "));
     } else {
         // Attacks on the character, those that missed too: "a gnoll hits
         // YOU for 12 points of damage.", "a gnoll tries to hit YOU, but
-        // misses!", today's "A gnoll hits you for 12 points of damage."; and
+        // misses!", today's "A gnoll hits you for 12 points of damage.";
+        // heals from others: "Soandso has healed you for 120 points.",
+        // today's "Soandso healed you for 9875 hit points by ..."; and
         // a spell begun nearby, the killer's perhaps: "a gnoll shaman begins
         // to cast a spell.", today's "... begins casting Lightning Bolt."
         bears = Contains(m, "YOU") || YouAsAWord(m);

@@ -36,6 +36,22 @@ TEST(DeathRecaps, WhatBearsOnADeath) {
         {"Your target resisted the Root spell.", true},
         {"You feel a sudden chill.", true},
         {"You are stunned!", true},
+        // The character's own misses, in every verb and outcome.
+        {"You try to slash a gnoll, but miss!", true},
+        {"You try to pierce an orc pawn, but miss!", true},
+        {"You try to kick a gnoll, but a gnoll dodges!", true},
+        {"You try to crush a gnoll, but a gnoll parries!", true},
+        {"You try to frenzy on a gnoll, but miss!", true},
+        // Heals received, old and today's wordings.
+        {"You have been healed for 120 points.", true},
+        {"You have been healed for 1720 (20000) hit points by Theft of Essence.", true},
+        {"You have been healed over time for 9525 hit points by Merciful Elixir.", true},
+        {"Soandso has healed you for 120 points.", true},
+        {"Soandso healed you for 9875 hit points by Devout Light.", true},
+        {"Soandso healed you over time for 208 (1797) hit points by Devout Elixir.", true},
+        {"You healed yourself for 300 hit points by Light of Nife.", true},
+        {"You try to pick the lock.", false}, // no attack
+        {"Soandso healed Bregan for 500 hit points by Devout Light.", false},
         {"Thornwick says, 'it hits YOU for damage'", false},
         {"Bregan tells the group, 'damage incoming'", false},
         {"You have entered Highpass Hold.", false},

@@ -159,7 +159,12 @@ TEST(KeepLog, PiecesEqualTheWhole) {
                 message = chance(50) ? "You gain experience!!"
                                      : "You have gained an ability point!  You now have 3 ability points.";
                 break;
-            case 11: message = "a gnoll hits YOU for " + std::to_string(pick(90)) + " points of damage."; break;
+            case 11:
+                // What a recap keeps: blows taken, the character's misses, heals received.
+                message = chance(50)   ? "a gnoll hits YOU for " + std::to_string(pick(90)) + " points of damage."
+                          : chance(50) ? std::string("You try to slash a gnoll, but miss!")
+                                       : "Bregan healed you for " + std::to_string(pick(900)) + " hit points by Light.";
+                break;
             case 12: message = chance(50) ? "You died." : "You slash a gnoll for 7 points of damage."; break;
             // The class: the latest /who wins, a deciding skill only fills a gap.
             case 13: message = "[" + std::to_string(level) + " Warrior] Thornwick (Barbarian)"; break;
