@@ -1,6 +1,8 @@
 #include "frontend/user_text.h"
 
 #include "settings/character_names.h"
+#include "text/error.h"
+#include "text/file_names.h"
 
 #include <QFile>
 
@@ -47,6 +49,26 @@ StoredText ToStoredText(const QString& text, bool lineBreaksAllowed) {
         stored.bytes.clear();
     }
     return stored;
+}
+
+std::string CharacterText(const std::string& charName, const std::string& server) {
+    return charName + " (" + server + ")";
+}
+
+std::string ErrorText(const std::exception& error, const std::string& whose) {
+    std::string text = whose.empty() ? std::string() : whose + ": ";
+    const auto* failure = dynamic_cast<const Error*>(&error);
+    if (!failure || failure->file().empty())
+        return text + error.what();
+    const std::filesystem::path& file = failure->file();
+    const std::filesystem::path name = file.filename();
+    text += FileNameText(name.empty() ? file : name);
+    if (failure->line() > 0)
+        text += ", line " + std::to_string(failure->line());
+    text += ": " + failure->message();
+    if (!name.empty() && file.has_parent_path())
+        text += " (in " + FileNameText(file.parent_path()) + ")";
+    return text;
 }
 
 } // namespace tabrinth

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <string>
 
 namespace tabrinth {
@@ -20,5 +21,16 @@ struct StoredText {
     QString problem;
 };
 StoredText ToStoredText(const QString& text, bool lineBreaksAllowed);
+
+// "Thornwick (48)", "Kizant (xegony)": a character as the list and the
+// messages name it.
+std::string CharacterText(const std::string& charName, const std::string& server);
+
+// A failure as both front ends tell it: whose it is (whose, when one
+// character is concerned), what went wrong, with the name of the file and
+// the line, and then the folder the file is in: the full path of a game
+// folder is long enough to push the rest out of sight.
+// "Thornwick (48): Skills_48_Thornwick.dat, line 3: holds ... (in C:\...\Tabrinth)"
+std::string ErrorText(const std::exception& error, const std::string& whose = {});
 
 } // namespace tabrinth

@@ -1,5 +1,6 @@
 #include "ui/chart_views.h"
 
+#include "frontend/play_time.h"
 #include "frontend/progress_summary.h"
 #include "settings/server_names.h"
 #include "text/numbers.h"
@@ -63,6 +64,17 @@ void HoursAxis(QValueAxis* axis, double most) {
     axis->setRange(0, most > 0 ? most * 1.05 : 1);
     axis->applyNiceNumbers();
     axis->setLabelFormat("%.1f");
+}
+
+// Hours played from low to high, on round numbers.
+void HoursPlayedAxis(QValueAxis* axis, double low, double high) {
+    if (high - low < 0.1) {
+        low = std::max(0.0, low - 0.05);
+        high = low + 0.1;
+    }
+    axis->setRange(low, high);
+    axis->applyNiceNumbers();
+    axis->setLabelFormat(axis->max() - axis->min() >= 10 ? "%.0f" : "%.1f");
 }
 
 QChartView* ViewOf(QChart* chart, QWidget* parent) {
@@ -158,15 +170,28 @@ struct TimeLine {
     int capOf = -1;
 };
 
+// Lines over the calendar, or over the hours played (played given). A name
+// of a line never shortens: with several lines the legend stands beside the
+// chart, as wide as its longest name.
 QChartView* TimeLines(const QString& title, const QString& unit, const std::vector<TimeLine>& lines, bool steps,
-                      QWidget* parent) {
+                      QWidget* parent, const PlayedHours* played) {
     auto* chart = new QChart;
     chart->setTitle(title);
-    auto* timeAxis = TimeAxis();
+    QDateTimeAxis* calendar = nullptr;
+    QValueAxis* hoursPlayed = nullptr;
+    QAbstractAxis* timeAxis = nullptr;
+    if (played) {
+        hoursPlayed = new QValueAxis;
+        hoursPlayed->setTitleText("Hours played");
+        timeAxis = hoursPlayed;
+    } else {
+        calendar = TimeAxis();
+        timeAxis = calendar;
+    }
+    chart->addAxis(timeAxis, Qt::AlignBottom);
     auto* values = new QValueAxis;
     values->setTitleText(unit);
     values->setLabelFormat("%.0f");
-    chart->addAxis(timeAxis, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
     QDateTime first, last;
     double low = 0, high = 1;
@@ -179,11 +204,12 @@ QChartView* TimeLines(const QString& title, const QString& unit, const std::vect
         double previous = 0;
         for (std::size_t i = 0; i < points.size(); ++i) {
             const TimedPoint& point = points[i];
-            const auto ms = static_cast<double>(point.when.toMSecsSinceEpoch());
+            const double x = played ? played->At(point.when.toSecsSinceEpoch())
+                                    : static_cast<double>(point.when.toMSecsSinceEpoch());
             // A level holds until it changes: draw the step, not a slope.
             if (steps && i > 0 && point.value != previous)
-                series->append(ms, previous);
-            series->append(ms, point.value);
+                series->append(x, previous);
+            series->append(x, point.value);
             previous = point.value;
             if (!any || point.when < first)
                 first = point.when;
@@ -205,11 +231,20 @@ QChartView* TimeLines(const QString& title, const QString& unit, const std::vect
         drawn.push_back(series);
     }
     if (any) {
-        timeAxis->setRange(first == last ? first.addSecs(-60) : first, first == last ? last.addSecs(60) : last);
-        timeAxis->setFormat(TimeAxisFormat(first, last));
+        if (calendar) {
+            calendar->setRange(first == last ? first.addSecs(-60) : first, first == last ? last.addSecs(60) : last);
+            calendar->setFormat(TimeAxisFormat(first, last));
+        } else {
+            HoursPlayedAxis(hoursPlayed, played->At(first.toSecsSinceEpoch()), played->At(last.toSecsSinceEpoch()));
+        }
         WholeNumberAxis(values, std::max(0.0, low - 1), high + 1);
+    } else if (hoursPlayed) {
+        HoursPlayedAxis(hoursPlayed, 0, 0);
     }
-    return ViewOf(chart, parent);
+    QChartView* view = ViewOf(chart, parent);
+    if (lines.size() > 1)
+        chart->legend()->setAlignment(Qt::AlignRight);
+    return view;
 }
 
 QLabel* Line(const QString& text, QWidget* parent) {
@@ -270,7 +305,7 @@ std::vector<TimedPoint> CapPoints(const std::vector<TimedPoint>& line, const QSt
 }
 
 void BuildSkills(QVBoxLayout* layout, const CharacterData& data, const QStringList& skills, QWidget* view,
-                 const SkillCapAt& capAt) {
+                 const SkillCapAt& capAt, const PlayedHours* played) {
     if (data.history.empty()) {
         // What the sheet holds now, for the skills asked for.
         std::vector<Bar> bars;
@@ -305,10 +340,10 @@ void BuildSkills(QVBoxLayout* layout, const CharacterData& data, const QStringLi
     }
     // Each cap after every value line, so that it takes its line's colour.
     lines.insert(lines.end(), std::make_move_iterator(caps.begin()), std::make_move_iterator(caps.end()));
-    layout->addWidget(TimeLines("Skill progress", "Value", lines, true, view));
+    layout->addWidget(TimeLines("Skill progress", "Value", lines, true, view, played));
 }
 
-void BuildLevels(QVBoxLayout* layout, const CharacterData& data, QWidget* view) {
+void BuildLevels(QVBoxLayout* layout, const CharacterData& data, QWidget* view, const PlayedHours* played) {
     std::vector<TimedPoint> points;
     for (const auto& record : data.history)
         if (record.kind == HistoryRecord::Kind::LevelGained || record.kind == HistoryRecord::Kind::LevelLost ||
@@ -316,7 +351,7 @@ void BuildLevels(QVBoxLayout* layout, const CharacterData& data, QWidget* view) 
             if (auto when = GameTime(record.time))
                 points.push_back({*when, static_cast<double>(record.value)});
     if (!points.empty())
-        layout->addWidget(TimeLines("Level over time", "Level", {{"Level", points, -1}}, true, view), 1);
+        layout->addWidget(TimeLines("Level over time", "Level", {{"Level", points, -1}}, true, view, played), 1);
 
     auto* chart = new QChart;
     chart->setTitle("Time spent on each level");
@@ -371,7 +406,7 @@ void BuildKills(QVBoxLayout* layout, const CharacterData& data, QWidget* view) {
 
 // Experience per hour played on each level (the last 20 with shares), and
 // the share of each of the last levels gained over game time.
-void BuildExperience(QVBoxLayout* layout, const CharacterData& data, QWidget* view) {
+void BuildExperience(QVBoxLayout* layout, const CharacterData& data, QWidget* view, const PlayedHours* played) {
     std::vector<Bar> bars;
     for (const LevelRate& rate : ExperienceRateByLevel(data))
         bars.push_back({QString("Level %1").arg(rate.level), rate.percentPerHour});
@@ -398,7 +433,7 @@ void BuildExperience(QVBoxLayout* layout, const CharacterData& data, QWidget* vi
     }
     layout->addWidget(HorizontalBars("Experience per hour played", "% of the level an hour", bars, view), 1);
     if (!lines.empty())
-        layout->addWidget(TimeLines("Share of each level gained", "% of the level", lines, false, view), 1);
+        layout->addWidget(TimeLines("Share of each level gained", "% of the level", lines, false, view, played), 1);
 }
 
 } // namespace
@@ -415,6 +450,18 @@ constexpr std::array<std::pair<const char*, ChartKind>, 5> kKindWords{{
 }};
 
 } // namespace
+
+std::optional<ChartAxis> ChartAxisFromWord(const QString& word) {
+    if (word == QLatin1String("calendar"))
+        return ChartAxis::Calendar;
+    if (word == QLatin1String("play-time"))
+        return ChartAxis::PlayTime;
+    return std::nullopt;
+}
+
+bool HasTimeLines(ChartKind kind) {
+    return kind == ChartKind::Skills || kind == ChartKind::Levels || kind == ChartKind::Experience;
+}
 
 std::optional<ChartKind> ChartKindFromWord(const QString& word) {
     for (const auto& [text, kind] : kKindWords)
@@ -488,7 +535,11 @@ QString NoHistoryLine(const CharacterData& data) {
 }
 
 QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringList& skills, QWidget* parent,
-                       const SkillCapAt& capAt) {
+                       const SkillCapAt& capAt, ChartAxis axis) {
+    std::optional<PlayedHours> hours;
+    if (axis == ChartAxis::PlayTime && HasTimeLines(kind))
+        hours.emplace(PlayedHours::Of(data));
+    const PlayedHours* played = hours ? &*hours : nullptr;
     auto* view = new QWidget(parent);
     view->setObjectName("chartView");
     auto* layout = new QVBoxLayout(view);
@@ -497,10 +548,10 @@ QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringL
         layout->addWidget(Line(NoHistoryLine(data), view));
     switch (kind) {
     case ChartKind::Skills:
-        BuildSkills(layout, data, skills, view, capAt);
+        BuildSkills(layout, data, skills, view, capAt, played);
         break;
     case ChartKind::Levels:
-        BuildLevels(layout, data, view);
+        BuildLevels(layout, data, view, played);
         break;
     case ChartKind::Zones:
         BuildZones(layout, data, view);
@@ -509,7 +560,7 @@ QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringL
         BuildKills(layout, data, view);
         break;
     case ChartKind::Experience:
-        BuildExperience(layout, data, view);
+        BuildExperience(layout, data, view, played);
         break;
     }
     return view;

@@ -22,6 +22,17 @@ enum class ChartKind { Skills, Levels, Zones, Kills, Experience };
 std::optional<ChartKind> ChartKindFromWord(const QString& word);
 const char* ChartKindWord(ChartKind kind);
 
+// What the lines over time run along: the calendar, or the hours played
+// (see PlayedHours), which leaves out the days the character was not played.
+enum class ChartAxis { Calendar, PlayTime };
+
+// "calendar", "play-time": the axes as the command line names them.
+std::optional<ChartAxis> ChartAxisFromWord(const QString& word);
+
+// The views that draw lines over time (skills, levels, experience), which
+// either axis serves.
+bool HasTimeLines(ChartKind kind);
+
 // How many bars a view draws before it sums the rest or stops.
 inline constexpr int kTopBars = 20;
 
@@ -42,9 +53,10 @@ QString NoHistoryLine(const CharacterData& data);
 
 // A widget that draws one view; skills names what the skills view draws.
 // With capAt, the skills view draws each skill's cap at the level the
-// character had at each moment beside its value, dashed.
+// character had at each moment beside its value, dashed. axis: what its
+// lines over time run along.
 QWidget* MakeChartView(ChartKind kind, const CharacterData& data, const QStringList& skills, QWidget* parent = nullptr,
-                       const SkillCapAt& capAt = {});
+                       const SkillCapAt& capAt = {}, ChartAxis axis = ChartAxis::Calendar);
 
 // The time axis's labels: with the year when the history spans more than
 // one, the time of day otherwise.

@@ -9,6 +9,7 @@
 #include "ui/modal_boxes.h"
 #include "ui/save_places.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -59,6 +60,16 @@ frmCharts::frmCharts(QWidget* parent) : QWidget(parent, Qt::Window) {
     }
 
     auto* buttons = new QHBoxLayout;
+    auto* lblAxis = new QLabel("Time &axis:", this);
+    cboAxis = new QComboBox(this);
+    cboAxis->setObjectName("cboAxis");
+    cboAxis->addItem("Calendar time", static_cast<int>(ChartAxis::Calendar));
+    cboAxis->addItem("Hours played", static_cast<int>(ChartAxis::PlayTime));
+    cboAxis->setToolTip("Hours played leave out the time between sittings (pauses of over 30 minutes), so that "
+                        "each evening takes its share of the axis");
+    lblAxis->setBuddy(cboAxis);
+    buttons->addWidget(lblAxis);
+    buttons->addWidget(cboAxis);
     buttons->addStretch(1);
     cmdSavePng = new QPushButton("Save as &PNG...", this);
     cmdSavePng->setObjectName("cmdSavePng");
@@ -70,6 +81,14 @@ frmCharts::frmCharts(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     connect(cmdSavePng, &QPushButton::clicked, this, [this] { Save(false); });
     connect(cmdSaveSvg, &QPushButton::clicked, this, [this] { Save(true); });
+    connect(cboAxis, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
+    // Zones, kills and deaths are totals: no time runs along them.
+    auto axisFitsTab = [this] {
+        const int tab = tabCharts->currentIndex();
+        cboAxis->setEnabled(tab >= 0 && HasTimeLines(kTabs[static_cast<std::size_t>(tab)].first));
+    };
+    connect(tabCharts, &QTabWidget::currentChanged, this, axisFitsTab);
+    axisFitsTab();
     connect(lstSkills, &QListWidget::itemChanged, this, [this] {
         if (filling_)
             return;
@@ -123,13 +142,14 @@ void frmCharts::Redraw() {
         lblProblem->hide();
     } catch (const Error& e) {
         // A file a hand edit broke: say so here and draw nothing from it.
-        lblProblem->setText(QString::fromStdString(e.what()));
+        lblProblem->setText(QString::fromStdString(ErrorText(e, CharacterText(files_.charName, files_.serverNumber))));
         lblProblem->show();
     }
     FillSkillList(data);
     for (std::size_t i = 0; i < kTabs.size(); ++i) {
         delete views_[i];
-        views_[i] = MakeChartView(kTabs[i].first, data, picked_, tabCharts->widget(static_cast<int>(i)), capAt_);
+        views_[i] = MakeChartView(kTabs[i].first, data, picked_, tabCharts->widget(static_cast<int>(i)), capAt_,
+                                  static_cast<ChartAxis>(cboAxis->currentData().toInt()));
         views_[i]->setObjectName(QStringLiteral("chartView%1").arg(i));
         if (!owner_.isEmpty())
             SetChartOwner(views_[i], owner_);

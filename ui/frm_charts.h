@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -54,6 +55,8 @@ private:
     QLabel* lblProblem = nullptr;
     QPushButton* cmdSavePng = nullptr;
     QPushButton* cmdSaveSvg = nullptr;
+    // The calendar or the hours played, for the views that draw lines over time.
+    QComboBox* cboAxis = nullptr;
     std::array<QVBoxLayout*, 5> pages_{};
     std::array<QWidget*, 5> views_{};
     QStringList picked_;

@@ -57,7 +57,8 @@ public:
     ChartCommand()
         : Command("chart",
                   "[--server SS] --name NAME --kind skills|levels|zones|kills|experience\n"
-                  "(--png FILE | --svg FILE) [--skills LIST] [--eq-dir DIR] [--program-dir DIR]",
+                  "(--png FILE | --svg FILE) [--skills LIST] [--axis calendar|play-time]\n"
+                  "[--eq-dir DIR] [--program-dir DIR]",
                   "Draw one view of the character's charts to a PNG or SVG file.") {}
 
 #ifdef TABRINTH_WITH_CHARTS
@@ -68,6 +69,16 @@ public:
         const std::optional<ChartKind> kind = ChartKindFromWord(parser.value("kind"));
         if (!kind)
             throw UsageError{"--kind is skills, levels, zones, kills or experience"};
+        ChartAxis axis = ChartAxis::Calendar;
+        if (parser.isSet("axis")) {
+            const std::optional<ChartAxis> given = ChartAxisFromWord(parser.value("axis"));
+            if (!given)
+                throw UsageError{"--axis is calendar or play-time"};
+            if (*given == ChartAxis::PlayTime && !HasTimeLines(*kind))
+                throw UsageError{"--axis play-time is for the skills, levels and experience charts; the " +
+                                 parser.value("kind").toStdString() + " chart shows totals"};
+            axis = *given;
+        }
         const bool png = parser.isSet("png") && !parser.value("png").isEmpty();
         const bool svg = parser.isSet("svg") && !parser.value("svg").isEmpty();
         if (!png && !svg)
@@ -86,7 +97,7 @@ public:
         } catch (const Error&) {
             // Values without caps rather than no chart.
         }
-        std::unique_ptr<QWidget> view(MakeChartView(*kind, data, skills, nullptr, capAt));
+        std::unique_ptr<QWidget> view(MakeChartView(*kind, data, skills, nullptr, capAt, axis));
         const QString owner = ChartOwner(FromName(character.name), FromName(character.server),
                                          FromName(character.listedServerName.value_or(std::string())));
         SetChartOwner(view.get(), owner);

@@ -13,12 +13,16 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsTextItem>
+#include <QValueAxis>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -98,6 +102,8 @@ private slots:
     void timeAxisShowsTheYearWhenTheHistorySpansYears();
     void everyLevelIsLabelledOrEveryFew();
     void skillCapFollowsTheLevelBesideTheValue();
+    void legendNamesAreNeverCut();
+    void playTimeAxisLeavesOutTheDaysAway();
 };
 
 void ChartsTest::withoutHistoryShowsTheTablesAndSaysWhenProgressStarts() {
@@ -425,6 +431,77 @@ void ChartsTest::skillCapFollowsTheLevelBesideTheValue() {
     // Without a class no cap is drawn.
     std::unique_ptr<QWidget> plain(MakeChartView(ChartKind::Skills, data, {"Offense"}));
     QCOMPARE(plain->findChildren<QChartView*>().front()->chart()->series().size(), 1);
+}
+
+// Five skills and their caps, ten lines in all, at the size the command line
+// draws: every name in the legend stands whole ("1H Slashing cap", never
+// "1H Sla...").
+void ChartsTest::legendNamesAreNeverCut() {
+    const QStringList skills = {"1H Slashing", "Specialize Abjuration", "Two Handed Blunt", "Sense Heading",
+                                "Bind Wound"};
+    CharacterData data;
+    for (const QString& skill : skills) {
+        data.history.push_back({HistoryRecord::Kind::SkillUp, "Wed Apr 24 20:00:00 2002", skill.toStdString(), 20});
+        data.history.push_back({HistoryRecord::Kind::SkillUp, "Wed Apr 24 21:00:00 2002", skill.toStdString(), 25});
+    }
+    const SkillCapAt capAt = [](std::string_view, int) -> std::optional<int> { return 50; };
+    std::unique_ptr<QWidget> view(MakeChartView(ChartKind::Skills, data, skills, nullptr, capAt));
+    view->resize(1000, 640);
+    view->layout()->activate();
+    view->grab(); // lays the chart out as a saved picture does
+    QChart* chart = view->findChildren<QChartView*>().front()->chart();
+    QStringList shown;
+    for (QGraphicsItem* item : chart->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+            shown << text->toPlainText();
+    QCOMPARE(chart->series().size(), 10);
+    for (QAbstractSeries* series : chart->series())
+        QVERIFY2(shown.contains(series->name()), qPrintable(series->name() + " is cut: " + shown.join(" | ")));
+}
+
+// Two evenings four days apart: over the calendar they sit at the two ends
+// of the axis; over the hours played they follow each other.
+void ChartsTest::playTimeAxisLeavesOutTheDaysAway() {
+    CharacterData data;
+    data.history.push_back({HistoryRecord::Kind::SkillUp, "Wed Apr 24 20:00:00 2002", "Baking", 10});
+    data.history.push_back({HistoryRecord::Kind::SkillUp, "Wed Apr 24 20:30:00 2002", "Baking", 11});
+    data.history.push_back({HistoryRecord::Kind::SkillUp, "Sun Apr 28 20:00:00 2002", "Baking", 12});
+    data.history.push_back({HistoryRecord::Kind::LevelGained, "Sun Apr 28 20:10:00 2002", "", 2});
+    data.history.push_back({HistoryRecord::Kind::SkillUp, "Sun Apr 28 20:15:00 2002", "Baking", 13});
+    QCOMPARE(ChartAxisFromWord("play-time"), std::optional<ChartAxis>(ChartAxis::PlayTime));
+    QCOMPARE(ChartAxisFromWord("calendar"), std::optional<ChartAxis>(ChartAxis::Calendar));
+    QCOMPARE(ChartAxisFromWord("hours"), std::nullopt);
+
+    std::unique_ptr<QWidget> view(
+        MakeChartView(ChartKind::Skills, data, {"Baking"}, nullptr, {}, ChartAxis::PlayTime));
+    QChart* chart = view->findChildren<QChartView*>().front()->chart();
+    auto* hours = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
+    QVERIFY(hours);
+    QCOMPARE(hours->titleText(), QString("Hours played"));
+    QList<double> xs;
+    for (const QPointF& point : qobject_cast<QXYSeries*>(chart->series().front())->points())
+        xs << point.x();
+    // Each raise drawn as a step: the old value, then the new one.
+    QCOMPARE(xs, QList<double>({0, 0.5, 0.5, 0.5, 0.5, 0.75, 0.75}));
+    QVERIFY(hours->min() <= 0 && hours->max() >= 0.75);
+
+    // In the window: the choice redraws the views over time, and stands
+    // idle on the views of totals.
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    WriteBytes(folders.data("48", "Thornwick", ".hst"), HistoryFileBytes(data.history));
+    auto window = StartWindow(folders);
+    frmCharts* charts = OpenCharts(*window);
+    auto* axis = Find<QComboBox>(charts, "cboAxis");
+    QVERIFY(qobject_cast<QDateTimeAxis*>(ChartsOn(charts, 0).front()->axes(Qt::Horizontal).front()));
+    axis->setCurrentIndex(axis->findText("Hours played"));
+    for (int tab : {0, 1})
+        QVERIFY(qobject_cast<QValueAxis*>(ChartsOn(charts, tab).front()->axes(Qt::Horizontal).front()));
+    auto* tabs = Find<QTabWidget>(charts, "tabCharts");
+    tabs->setCurrentIndex(2);
+    QVERIFY(!axis->isEnabled());
+    tabs->setCurrentIndex(4);
+    QVERIFY(axis->isEnabled());
 }
 
 void ChartsTest::aDamagedFileIsNamedInTheWindow() {
