@@ -25,8 +25,9 @@ constexpr std::array kOptions = {
     Option{"eq-dir", "DIR", "The game folder (default: the one stored in the settings file)."},
     Option{"program-dir", "DIR", "The folder of the settings file and the server name file."},
     Option{"server", "SS",
-           "The character's server number or short name, as the list shows it;\n"
-           "needed only when the name is on more than one server."},
+           "The character's server: its number, its short name or the name the\n"
+           "list shows, in any case; needed only when the name is on more than\n"
+           "one server."},
     Option{"name", "NAME", "The character's name (any case when only one character has it)."},
     Option{"log", "PATH",
            "The character's log, or the folder it is in (the game folder or\n"
@@ -43,6 +44,10 @@ constexpr std::array kOptions = {
     Option{"kind", "KIND", "The chart: skills, levels, zones, kills or experience."},
     Option{"png", "FILE", "The PNG file chart writes."},
     Option{"svg", "FILE", "The SVG file chart writes."},
+    Option{"axis", "AXIS",
+           "What the skills, levels and experience charts run along: calendar\n"
+           "(default) or play-time, the hours played, which leaves out the time\n"
+           "between sittings (pauses of over 30 minutes)."},
     Option{"skills", "LIST",
            "Comma-separated skills the skills chart draws (default: the\n"
            "five raised most often)."},

@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/terminal_text.h"
 #include "frontend/program_folder.h"
+#include "frontend/user_text.h"
 #include "settings/program_settings.h"
 #include "text/error.h"
 #include "text/files.h"
@@ -39,7 +40,13 @@ std::size_t EditDistance(const QString& a, const QString& b) {
 }
 
 // "Thornwick (48)"
-std::string Listed(const CatalogueRow& row) { return row.CharName + " (" + row.ServerNumber + ")"; }
+std::string Listed(const CatalogueRow& row) { return CharacterText(row.CharName, row.ServerNumber); }
+
+// The characters the command being run has looked up.
+std::vector<std::string>& InHand() {
+    static std::vector<std::string> characters;
+    return characters;
+}
 
 // The listed characters nearest to a name that matches none, closest first.
 std::vector<std::string> ClosestNames(const CharacterCatalogue& catalogue, const std::string& name) {
@@ -89,10 +96,7 @@ bool IsChosenLog(const CatalogueRow& row, const std::filesystem::path& chosen,
 const CatalogueRow& PickCharacter(const CharacterCatalogue& catalogue, const std::filesystem::path& eqDirectory,
                                   const std::string& name, const std::optional<std::string>& server,
                                   const std::optional<std::filesystem::path>& log = std::nullopt) {
-    auto onServer = [&](const CatalogueRow& row) {
-        return !server || row.ServerNumber == *server ||
-               (IsNumeric(*server) && row.ServerNumber == TwoDigits(ValOf(*server)));
-    };
+    auto onServer = [&](const CatalogueRow& row) { return !server || IsServerOf(row, *server); };
     std::vector<const CatalogueRow*> exact, anyCase, elsewhere;
     for (const auto& row : catalogue.rows()) {
         if (log && !IsChosenLog(row, *log, eqDirectory))
@@ -120,27 +124,30 @@ const CatalogueRow& PickCharacter(const CharacterCatalogue& catalogue, const std
         std::vector<std::string> listed;
         for (const CatalogueRow* row : matches)
             listed.push_back(Listed(*row) + (alike ? " from " + PathText(LogInGameFolder(*row, eqDirectory)) : ""));
+        // A server name may be given to more than one server number.
+        const bool oneName = std::all_of(matches.begin(), matches.end(), [&](const CatalogueRow* row) {
+            return row->CharName == matches.front()->CharName;
+        });
         throw UsageError{name + " may be " + Joined(listed) + ": give " +
-                         (alike    ? "--log with the log or its folder"
-                          : server ? "the name as the list writes it"
-                                   : "--server")};
+                         (alike               ? "--log with the log or its folder"
+                          : !server           ? "--server"
+                          : oneName           ? "--server with the number the list writes"
+                                              : "the name as the list writes it")};
     }
     if (!elsewhere.empty()) {
         std::vector<std::string> listed;
         for (const CatalogueRow* row : elsewhere)
             listed.push_back(Listed(*row));
-        throw Error(eqDirectory, 0,
-                    "no log of " + name + " on server " + *server + " in this game folder; the list has " +
-                        Joined(listed));
+        throw Error("no log of " + name + " on server " + *server + " in the game folder; the list has " +
+                    Joined(listed) + " (game folder: " + PathText(eqDirectory) + ")");
     }
     std::string where = server ? " on server " + *server : "";
     if (log)
         where += " at " + PathText(*log);
     const std::vector<std::string> closest = ClosestNames(catalogue, name);
-    throw Error(eqDirectory, 0,
-                "no log of " + name + where + " in this game folder" +
-                    (closest.empty() ? "; " : "; did you mean " + Joined(closest) + "? ") +
-                    "tabrinth-cli list shows its characters");
+    throw Error("no log of " + name + where + " in the game folder" +
+                (closest.empty() ? "; " : "; did you mean " + Joined(closest) + "? ") +
+                "tabrinth-cli list shows its characters (game folder: " + PathText(eqDirectory) + ")");
 }
 
 } // namespace
@@ -187,6 +194,10 @@ std::vector<Character> FindCharacters(const QCommandLineParser& parser) {
         if (!twice)
             found.push_back(std::move(character));
     }
+    for (const Character& character : found)
+        if (std::find(InHand().begin(), InHand().end(), CharacterText(character.name, character.server)) ==
+            InHand().end())
+            InHand().push_back(CharacterText(character.name, character.server));
     return found;
 }
 
@@ -194,6 +205,22 @@ Character FindCharacter(const QCommandLineParser& parser) {
     if (parser.values("name").size() > 1)
         throw UsageError{"one --name at a time; only follow takes several"};
     return FindCharacters(parser).front();
+}
+
+std::string CharacterInHand() { return InHand().size() == 1 ? InHand().front() : std::string(); }
+
+void ForgetCharacterInHand() { InHand().clear(); }
+
+bool IsServerOf(const CatalogueRow& row, const std::string& server) {
+    if (IsNumeric(server))
+        return IsNumeric(row.ServerNumber) && row.ServerNumber == TwoDigits(ValOf(server));
+    // The number and the short name are the log's, as the file system
+    // writes names; the shown name is from the server name file, whose
+    // texts are Latin-1.
+    const QString given = FromName(server).toCaseFolded();
+    return given == FromName(row.ServerNumber).toCaseFolded() ||
+           given == QString::fromLatin1(row.ServerName.data(), static_cast<qsizetype>(row.ServerName.size()))
+                        .toCaseFolded();
 }
 
 std::string StoredSheet(const CharacterFiles& files) {

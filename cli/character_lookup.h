@@ -33,6 +33,17 @@ std::vector<Character> FindCharacters(const QCommandLineParser& parser);
 // The one --name given.
 Character FindCharacter(const QCommandLineParser& parser);
 
+// Whom the command being run acts on, as the list names it ("Thornwick
+// (48)"), for the line a failure is told in: empty unless the command has
+// looked up exactly one character. RunCli forgets it before each command.
+std::string CharacterInHand();
+void ForgetCharacterInHand();
+
+// Whether the --server given names the row's server: its number (48, 048),
+// its short name (xegony) or the name the list shows (Xegony, Tarren Vale),
+// in any case.
+bool IsServerOf(const CatalogueRow& row, const std::string& server);
+
 // The stored sheet report; refused before the first generate.
 std::string StoredSheet(const CharacterFiles& files);
 

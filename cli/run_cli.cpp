@@ -1,8 +1,10 @@
 #include "cli/run_cli.h"
 
 #include "cli/arguments.h"
+#include "cli/character_lookup.h"
 #include "cli/command_table.h"
 #include "cli/terminal_text.h"
+#include "frontend/user_text.h"
 
 #include <QCommandLineParser>
 #include <exception>
@@ -40,6 +42,7 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
     if (positional.size() != 1)
         return UsageFailure(err, positional.isEmpty() ? "no command given" : "one command at a time");
     const QString name = positional.front();
+    ForgetCharacterInHand();
     try {
         const Command* command = FindCommand(name);
         if (!command)
@@ -48,7 +51,8 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
     } catch (const UsageError& e) {
         return UsageFailure(err, e.message);
     } catch (const std::exception& e) {
-        err << "tabrinth-cli: error: " << ForTerminal(e.what()) << "\n";
+        // What went wrong and whose it is first; the folder, often long, last.
+        err << "tabrinth-cli: error: " << ForTerminal(ErrorText(e, CharacterInHand())) << "\n";
         return 1;
     }
 }

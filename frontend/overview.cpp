@@ -9,6 +9,7 @@
 #include "core/statistics_files.h"
 #include "frontend/character_export.h"
 #include "frontend/program_folder.h"
+#include "frontend/user_text.h"
 #include "settings/character_options.h"
 #include "text/error.h"
 #include "text/files.h"
@@ -197,7 +198,7 @@ OverviewRow RowOf(const CatalogueRow& listed, const fs::path& eqDirectory, long 
         }
         FillFromHistory(row, files.history, files.experience, now);
     } catch (const Error& e) {
-        row.problem = e.what();
+        row.problem = ErrorText(e);
     }
     if (row.lastPlayed.empty()) {
         const QFileInfo log(FromPath(listed.LogPath.empty() ? files.log : listed.LogPath));

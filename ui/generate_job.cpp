@@ -2,6 +2,7 @@
 
 #include "core/character_lock.h"
 #include "core/run_commit.h"
+#include "frontend/user_text.h"
 #include "text/error.h"
 
 #include <QThread>
@@ -10,8 +11,10 @@
 namespace tabrinth {
 
 GenerateJob::GenerateJob(RunInputs inputs, double twipsPerPixel, QObject* parent)
-    : QObject(parent), work_([inputs = std::move(inputs)](RunObserver& observer) { GenerateRun(inputs, observer); }),
-      twipsPerPixel_(twipsPerPixel > 0 ? twipsPerPixel : 1) {}
+    : QObject(parent), whose_(CharacterText(inputs.CharName, inputs.ServerNumber)),
+      twipsPerPixel_(twipsPerPixel > 0 ? twipsPerPixel : 1) {
+    work_ = [inputs = std::move(inputs)](RunObserver& observer) { GenerateRun(inputs, observer); };
+}
 
 GenerateJob::GenerateJob(const CharacterFiles& files, QObject* parent)
     : QObject(parent), work_([files](RunObserver& observer) {
@@ -21,7 +24,7 @@ GenerateJob::GenerateJob(const CharacterFiles& files, QObject* parent)
           for (const auto& note : notes)
               observer.Notice(note);
       }),
-      twipsPerPixel_(1) {}
+      whose_(CharacterText(files.charName, files.serverNumber)), twipsPerPixel_(1) {}
 
 GenerateJob::~GenerateJob() { Wait(); }
 
@@ -45,10 +48,10 @@ void GenerateJob::Run() {
         succeeded_ = true;
     } catch (const CharacterBusy& e) {
         busy_ = true;
-        error_ = QString::fromUtf8(e.what());
+        error_ = QString::fromUtf8(ErrorText(e, whose_));
     } catch (const std::exception& e) {
         // Paths in messages are the file system's own bytes (UTF-8 here).
-        error_ = QString::fromUtf8(e.what());
+        error_ = QString::fromUtf8(ErrorText(e, whose_));
     } catch (...) {
         error_ = QStringLiteral("The run stopped on an unexpected fault.");
     }

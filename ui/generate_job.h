@@ -69,6 +69,7 @@ private:
     void Event(const RunEvent& event) override;
 
     std::function<void(RunObserver&)> work_;
+    std::string whose_; // "Thornwick (48)", the character a failure is told of
     double twipsPerPixel_;
     QThread* thread_ = nullptr;
     // Written by the run's thread, read after it has ended.

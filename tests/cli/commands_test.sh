@@ -14,7 +14,7 @@ ten=(dat txt bak kll dth fct cfg lvl zon hst)
 fresh
 cli display --server 48 --name Thornwick > "$scratch/out" 2> "$scratch/err"
 expect_eq "$?" "1" "display without a sheet"
-expect_eq "$(cat "$scratch/err")" "tabrinth-cli: error: No character sheet yet: run tabrinth-cli generate first." "no-sheet message"
+expect_eq "$(cat "$scratch/err")" "tabrinth-cli: error: Thornwick (48): No character sheet yet: run tabrinth-cli generate first." "no-sheet message"
 [ -s "$scratch/out" ] && fail "display without a sheet printed something"
 cli generate --server 48 --name Thornwick --options kills --quiet || fail "generate"
 printf 'Edited by hand\r\n' >> "$stem.txt"

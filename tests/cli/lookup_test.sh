@@ -46,9 +46,57 @@ done << 'CASES'
 0|^Mira|-|display --name mira --server 05
 1|-|did you mean Thornwick \(48\)\? tabrinth-cli list|display --name Thornwik
 1|-|did you mean Thornwick \(48\)\?|display --name thorn
-1|-|no log of Zyxwvut in this game folder; tabrinth-cli list|display --name Zyxwvut
+1|-|no log of Zyxwvut in the game folder; tabrinth-cli list|display --name Zyxwvut
 1|-|no log of Thornwick on server 12 .*the list has Thornwick \(48\)|display --name Thornwick --server 12
 CASES
+
+# --server takes the server's number, its short name and the name the list
+# shows, in any case. Each case: exit status | name | server | stderr pattern.
+cli generate --name Kizant --options clear-log --quiet || fail "generate Kizant"
+while IFS='|' read -r status name server err; do
+    check "$status" "$( [ "$status" == 0 ] && echo "^$name" || echo -)" "$err" display --name "$name" --server "$server"
+done << 'CASES'
+0|Thornwick|48|-
+0|Thornwick|048|-
+0|Thornwick|Tarren Vale|-
+0|Thornwick|tarren VALE|-
+0|Mira|5|-
+0|Mira|05|-
+0|Kizant|xegony|-
+0|Kizant|Xegony|-
+0|Kizant|XEGONY|-
+1|Kizant|48|no log of Kizant on server 48 .*the list has Kizant \(xegony\)
+1|Thornwick|Xegony|no log of Thornwick on server Xegony .*the list has Thornwick \(48\)
+1|Thornwick|Tarren|no log of Thornwick on server Tarren .*the list has Thornwick \(48\)
+CASES
+# set-server names the server by the number or short name its logs carry,
+# however --server gave it.
+cli set-server --server XEGONY --server-name "The Xegony" > /dev/null || fail "set-server XEGONY"
+grep -q '^"xegony","The Xegony"' "$scratch/program/server.dat" || fail "set-server: $(cat "$scratch/program/server.dat")"
+check 0 '^Kizant' - display --name Kizant --server 'the xegony'
+cli set-server --server 'Tarren Vale' --server-name "Vale" > /dev/null || fail "set-server 'Tarren Vale'"
+grep -q '^"48","Vale"' "$scratch/program/server.dat" || fail "set-server: $(cat "$scratch/program/server.dat")"
+
+# Errors tell what went wrong and for which character first, and the folder
+# last: the full path of a game folder would push the rest out of sight.
+# Each case: stderr pattern | arguments (the folders stand for $scratch/...).
+fresh
+cli generate --server 48 --name Thornwick --options clear-log --quiet || fail "generate"
+printf '19,"Highpass Hold"\r\n' > "$scratch/game/Tabrinth/Skills_48_Thornwick.dat"
+while IFS='|' read -r err args; do
+    err=${err//GAME/$scratch/game}
+    err=${err//PROGRAM/$scratch/program}
+    # shellcheck disable=SC2086
+    check 1 - "$err" $args
+done << 'CASES'
+^tabrinth-cli: error: Thornwick \(48\): Skills_48_Thornwick\.dat, line [0-9]+: [^/]* \(in GAME/Tabrinth\)$|progress --name thornwick
+^tabrinth-cli: error: Thornwick \(48\): Skills_48_Thornwick\.dat, line [0-9]+: [^/]* \(in GAME/Tabrinth\)$|generate --name Thornwick --quiet
+^tabrinth-cli: error: no log of Zyxwvut in the game folder; tabrinth-cli list shows its characters \(game folder: GAME\)$|display --name Zyxwvut
+^tabrinth-cli: error: Mira \(05\): No character sheet yet: run tabrinth-cli generate first\.$|display --name Mira
+CASES
+"$cli" display --name Thornwick --program-dir "$scratch/program" > /dev/null 2> "$scratch/err"
+grep -Eq "^tabrinth-cli: error: tabrinth\.cfg: no game folder is stored; give one with --eq-dir \(in $scratch/program\)$" \
+    "$scratch/err" || fail "no game folder stored: $(cat "$scratch/err")"
 
 # The same name on two servers: the server is needed, and the list's servers are named.
 cp "$scratch/game/eqlog_48_Thornwick.txt" "$scratch/game/eqlog_12_Thornwick.txt"
@@ -77,7 +125,7 @@ expect_eq "$(wc -c < "$scratch/game/Logs/eqlog_Kizant_xegony.txt")" "0" "the log
 expect_eq "$(wc -c < "$scratch/game/eqlog_Kizant_xegony.txt")" "56" "the other log, left alone"
 check 0 - - generate --name Kizant --quiet --log "$scratch/game/eqlog_Kizant_xegony.txt" --options clear-log,kills
 expect_eq "$(wc -c < "$scratch/game/eqlog_Kizant_xegony.txt")" "0" "the log --log PATH picked, emptied"
-check 1 - 'no log of Kizant at Nowhere in this game folder' display --name Kizant --log Nowhere
+check 1 - 'no log of Kizant at Nowhere in the game folder' display --name Kizant --log Nowhere
 
 # A usage error is one line and a pointer to the help, never the whole usage.
 fresh
@@ -100,7 +148,7 @@ expect_eq "$(cat "$scratch/err")" $'tabrinth-cli: no command given\nsee tabrinth
 "$cli" --help | grep -q '^Usage:' || fail "--help still prints the usage"
 
 # display before the first run speaks of the command line, not of a button.
-check 1 - '^tabrinth-cli: error: No character sheet yet: run tabrinth-cli generate first\.$' display --name Thornwick
+check 1 - '^tabrinth-cli: error: Thornwick \(48\): No character sheet yet: run tabrinth-cli generate first\.$' display --name Thornwick
 
 # --skills names skills the character has, in any case; another is refused
 # with the skills there are.
