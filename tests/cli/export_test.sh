@@ -127,6 +127,26 @@ cli chart --server 48 --name Thornwick --kind pies --png "$scratch/x.png" > /dev
 expect_eq "$?" "2" "unknown kind"
 cli chart --server 48 --name Thornwick --kind zones > /dev/null 2>&1
 expect_eq "$?" "2" "chart without a file"
+# --axis: the lines over time run along the calendar or the hours played;
+# views of totals have no time to run along. Each case: exit status | kind |
+# axis | the axis title the SVG holds.
+while IFS='|' read -r status kind axis title; do
+    rm -f "$scratch/axis.svg"
+    cli chart --server 48 --name Thornwick --kind "$kind" --axis "$axis" --svg "$scratch/axis.svg" > /dev/null 2>&1
+    expect_eq "$?" "$status" "chart --kind $kind --axis $axis"
+    if [ "$status" == 0 ]; then
+        grep -q "$title" "$scratch/axis.svg" || fail "chart --kind $kind --axis $axis: no '$title'"
+    else
+        [ -e "$scratch/axis.svg" ] && fail "chart --kind $kind --axis $axis drew a chart"
+    fi
+done << 'CASES'
+0|skills|play-time|Hours played
+0|levels|play-time|Hours played
+0|skills|calendar|Game time
+2|zones|play-time|
+2|kills|play-time|
+2|skills|hours|
+CASES
 # A character without history draws all the same.
 cli chart --server 05 --name Mira --kind skills --png "$scratch/mira.png" > /dev/null || fail "chart without history"
 
