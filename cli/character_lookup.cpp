@@ -129,10 +129,10 @@ const CatalogueRow& PickCharacter(const CharacterCatalogue& catalogue, const std
             return row->CharName == matches.front()->CharName;
         });
         throw UsageError{name + " may be " + Joined(listed) + ": give " +
-                         (alike               ? "--log with the log or its folder"
-                          : !server           ? "--server"
-                          : oneName           ? "--server with the number the list writes"
-                                              : "the name as the list writes it")};
+                         (alike     ? "--log with the log or its folder"
+                          : !server ? "--server"
+                          : oneName ? "--server with the number the list writes"
+                                    : "the name as the list writes it")};
     }
     if (!elsewhere.empty()) {
         std::vector<std::string> listed;
@@ -219,8 +219,8 @@ bool IsServerOf(const CatalogueRow& row, const std::string& server) {
     // texts are Latin-1.
     const QString given = FromName(server).toCaseFolded();
     return given == FromName(row.ServerNumber).toCaseFolded() ||
-           given == QString::fromLatin1(row.ServerName.data(), static_cast<qsizetype>(row.ServerName.size()))
-                        .toCaseFolded();
+           given ==
+               QString::fromLatin1(row.ServerName.data(), static_cast<qsizetype>(row.ServerName.size())).toCaseFolded();
 }
 
 std::string StoredSheet(const CharacterFiles& files) {

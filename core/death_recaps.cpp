@@ -63,7 +63,7 @@ bool BearsOnDeath(std::string_view line) {
         // ("You try to slash a gnoll, but miss!", today's "..., but a gnoll
         // parries!").
         static constexpr std::array<std::string_view, 8> kStarts{
-            "You begin casting", "Your spell", "Your target resisted", "You feel",
+            "You begin casting", "Your spell",      "Your target resisted", "You feel",
             "You resist",        "You are stunned", "You have been healed", "You healed yourself"};
         bears = Contains(m, "damage") ||
                 std::any_of(kStarts.begin(), kStarts.end(), [&](std::string_view s) { return m.starts_with(s); }) ||

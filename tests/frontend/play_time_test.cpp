@@ -34,24 +34,23 @@ TEST(PlayedHours, StampSeconds) {
 TEST(PlayedHours, CountsTheSittingsAndLeavesOutTheTimeAway) {
     constexpr long long day = 24 * 3600, h = 3600, min = 60;
     const long long evening = 20 * h;
-    const PlayedHours played({evening + 40 * min, evening, evening + 20 * min, evening + h, evening + h,
-                              day + 19 * h, day + 19 * h + 10 * min, day + 19 * h + 50 * min,
-                              day + 20 * h + 10 * min});
+    const PlayedHours played({evening + 40 * min, evening, evening + 20 * min, evening + h, evening + h, day + 19 * h,
+                              day + 19 * h + 10 * min, day + 19 * h + 50 * min, day + 20 * h + 10 * min});
     const struct {
         long long at;
         double hours;
     } cases[] = {
-        {evening - h, 0},                         // before anything
-        {evening, 0},                             // the first moment
-        {evening + 10 * min, 10.0 / 60},          // inside a sitting: as it goes
-        {evening + h, 1},                         // the end of the first evening
-        {evening + 2 * h, 1},                     // away: nothing is added
-        {day + 19 * h, 1},                        // the next sitting starts where the last ended
+        {evening - h, 0},                // before anything
+        {evening, 0},                    // the first moment
+        {evening + 10 * min, 10.0 / 60}, // inside a sitting: as it goes
+        {evening + h, 1},                // the end of the first evening
+        {evening + 2 * h, 1},            // away: nothing is added
+        {day + 19 * h, 1},               // the next sitting starts where the last ended
         {day + 19 * h + 10 * min, 70.0 / 60},
-        {day + 19 * h + 30 * min, 70.0 / 60},     // a pause over 30 minutes is time away
+        {day + 19 * h + 30 * min, 70.0 / 60}, // a pause over 30 minutes is time away
         {day + 19 * h + 50 * min, 70.0 / 60},
-        {day + 20 * h + 10 * min, 90.0 / 60},     // a gap of exactly 30 minutes is played
-        {day + 23 * h, 90.0 / 60},                // after the last moment: all that was played
+        {day + 20 * h + 10 * min, 90.0 / 60}, // a gap of exactly 30 minutes is played
+        {day + 23 * h, 90.0 / 60},            // after the last moment: all that was played
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(played.At(c.at), c.hours) << c.at;
@@ -70,7 +69,8 @@ TEST(PlayedHours, OfACharactersFiles) {
                                LogLine("25 18:15:00", "You have gained a level! Welcome to level 2!"),
                            }));
     game.Run({.ClearLog = true});
-    const PlayedHours played = PlayedHours::Of(LoadCharacterData(MakeCharacterFiles(game.eq(), game.server, game.name)));
+    const PlayedHours played =
+        PlayedHours::Of(LoadCharacterData(MakeCharacterFiles(game.eq(), game.server, game.name)));
     EXPECT_DOUBLE_EQ(*played.At("Wed Apr 24 20:20:00 2002"), 20.0 / 60);
     EXPECT_DOUBLE_EQ(*played.At("Thu Apr 25 12:00:00 2002"), 20.0 / 60);
     EXPECT_DOUBLE_EQ(*played.At("Thu Apr 25 18:15:00 2002"), 35.0 / 60);

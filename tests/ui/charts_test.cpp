@@ -9,14 +9,13 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QCategoryAxis>
-#include <QDateTimeAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGraphicsTextItem>
-#include <QValueAxis>
+#include <QDateTimeAxis>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QValueAxis>
 #include <QXYSeries>
 #include <QXmlStreamReader>
 
@@ -472,8 +472,7 @@ void ChartsTest::playTimeAxisLeavesOutTheDaysAway() {
     QCOMPARE(ChartAxisFromWord("calendar"), std::optional<ChartAxis>(ChartAxis::Calendar));
     QCOMPARE(ChartAxisFromWord("hours"), std::nullopt);
 
-    std::unique_ptr<QWidget> view(
-        MakeChartView(ChartKind::Skills, data, {"Baking"}, nullptr, {}, ChartAxis::PlayTime));
+    std::unique_ptr<QWidget> view(MakeChartView(ChartKind::Skills, data, {"Baking"}, nullptr, {}, ChartAxis::PlayTime));
     QChart* chart = view->findChildren<QChartView*>().front()->chart();
     auto* hours = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
     QVERIFY(hours);
