@@ -67,7 +67,7 @@ void EventTally::Add(const RunEvent& event) { ++counts_[static_cast<std::size_t>
 
 std::size_t EventTally::Count() const { return std::accumulate(counts_.begin(), counts_.end(), std::size_t{0}); }
 
-std::string EventTally::Summary(std::uintmax_t lines) const {
+std::string EventTally::Summary(std::uintmax_t lines, bool earlier) const {
     static constexpr std::array<std::pair<const char*, const char*>, 10> kWords{{
         {"skill-up", "skill-ups"},
         {"level gained", "levels gained"},
@@ -80,7 +80,7 @@ std::string EventTally::Summary(std::uintmax_t lines) const {
         {"experience gain", "experience gains"},
         {nullptr, nullptr}, // a level shown is no change worth a word
     }};
-    std::string text = "Counted " + Grouped(lines) + " earlier line" + (lines == 1 ? "" : "s");
+    std::string text = "Counted " + Grouped(lines) + (earlier ? " earlier line" : " line") + (lines == 1 ? "" : "s");
     const char* separator = ": ";
     for (std::size_t i = 0; i < counts_.size(); ++i) {
         if (counts_[i] == 0 || !kWords[i].first)
@@ -144,6 +144,15 @@ std::vector<std::string> RunFeed::Lines(bool firstRun, bool withOpenWindow) cons
     if (withOpenWindow && !window_.Empty())
         lines.push_back(window_.Text());
     return lines;
+}
+
+std::vector<std::string> RunFeed::RunLines() const {
+    const std::uintmax_t lines = progressReports_ > 0 ? progressReports_ - 1 : 0;
+    if (tally_.Count() == 0)
+        return {tally_.Summary(lines, false) + ": nothing changed"};
+    if (tally_.Count() > kBacklogLimit)
+        return {tally_.Summary(lines, false)};
+    return Lines(false);
 }
 
 } // namespace tabrinth

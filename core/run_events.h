@@ -25,8 +25,10 @@ class EventTally {
 public:
     void Add(const RunEvent& event);
     std::size_t Count() const;
-    // "Counted 12,345 earlier lines: 40 skill-ups, 3 levels, ..."
-    std::string Summary(std::uintmax_t lines) const;
+    // "Counted 12,345 earlier lines: 40 skill-ups, 3 levels, ..."; without
+    // earlier, for a run that counts the lines it was asked to, "Counted
+    // 12,345 lines: ...".
+    std::string Summary(std::uintmax_t lines, bool earlier = true) const;
 
 private:
     std::array<std::size_t, 10> counts_{};
@@ -67,6 +69,10 @@ public:
     // last, unless a follow carries it to its next run (withOpenWindow
     // false), which shows it once the minute is over.
     std::vector<std::string> Lines(bool firstRun, bool withOpenWindow = true) const;
+    // What a run by hand tells: each event, or one summary of them when
+    // there are more than kBacklogLimit ("Counted 12,345 lines: 3 skill-ups,
+    // ...") or none ("Counted 40 lines: nothing changed").
+    std::vector<std::string> RunLines() const;
     const ExperienceWindow& OpenWindow() const { return window_; }
     // How many lines the events gave so far (an experience gain gives one
     // only when its minute is over).

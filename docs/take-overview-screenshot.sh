@@ -51,13 +51,14 @@ HOME="$SCRATCH/home" "$BIN" --program-dir "$SCRATCH/program" 2> /dev/null &
 APP_PID=$!
 sleep 3
 main=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" | head -1)
-WIDTH=2400
+# 1600 pixels wide: every column shows without scrolling.
+WIDTH=1600
 xdotool windowsize --sync "$main" $WIDTH 480
 xdotool windowmove --sync "$main" 0 0
 xdotool windowactivate --sync "$main"
-# The Overview tab, the fourth tab: the tabs move right by half the width
-# the window has beyond 1200 pixels.
-xdotool mousemove --window "$main" $((970 + (WIDTH - 1200) / 2)) 38 click 1
+# The Overview tab, the fourth tab: the tabs stand right of the sheet, which
+# keeps its width.
+xdotool mousemove --window "$main" 742 38 click 1
 sleep 1
 # Follow all playing: every log just written (Mira's is an hour old).
 xdotool key alt+n
@@ -65,6 +66,6 @@ sleep 3
 # The tabs alone, down to a little below the last row: the right part of the
 # window, below the menu.
 import -window "$main" "$SCRATCH/window.png"
-/usr/bin/convert "$SCRATCH/window.png" -crop "$((470 + (WIDTH - 1200) / 2 + 6))x190+$((723 + (WIDTH - 1200) / 2 - 6))+20" \
+/usr/bin/convert "$SCRATCH/window.png" -crop "$((WIDTH - 527))x190+527+20" \
     +repage "$HERE/overview-view.png"
 echo "screenshot in $HERE/overview-view.png"

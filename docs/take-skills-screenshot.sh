@@ -33,24 +33,30 @@ PY
 # A window of 1000 by 620 at the top left.
 printf '[window]\ngeometry=@ByteArray()\n' > "$SCRATCH/program/tabrinth-window.ini"
 
-(cd "$SCRATCH" && HOME="$SCRATCH/home" "$BIN" --program-dir "$SCRATCH/program" 2> /dev/null &)
+APP_PID=
+stop() { if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi; }
+cd "$SCRATCH"
+HOME="$SCRATCH/home" "$BIN" --program-dir "$SCRATCH/program" 2> /dev/null &
+APP_PID=$!
 sleep 3
 main=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" | head -1)
 xdotool windowsize --sync "$main" 1000 620
 xdotool windowmove --sync "$main" 0 0
 xdotool windowactivate --sync "$main" key alt+g
 sleep 3
-# The Skills tab: the second tab above the feed, at the right of the window.
+# The Skills tab: the second tab above the feed, at the right of the sheet,
+# which keeps its width.
 tabs=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" | head -1)
 eval "$(xdotool getwindowgeometry --shell "$tabs")"
-xdotool mousemove --window "$tabs" $((533 + (WIDTH - 821) / 2 + 123)) 40 click 1
+xdotool mousemove --window "$tabs" $((533 + 105)) 40 click 1
 sleep 1
 import -frame -window "$main" "$HERE/skills-view.png"
 # The Progress tab, the last death chosen.
-xdotool mousemove --window "$tabs" $((533 + (WIDTH - 821) / 2 + 183)) 40 click 1
+xdotool mousemove --window "$tabs" $((533 + 153)) 40 click 1
 sleep 1
-xdotool mousemove --window "$tabs" $((533 + (WIDTH - 821) / 2 + 80)) 219 click 1
+xdotool mousemove --window "$tabs" $((533 + 80)) 264 click 1
 sleep 1
 import -frame -window "$main" "$HERE/progress-view.png"
-pkill -f "$BIN" || true
+stop
+APP_PID=
 echo "screenshots in $HERE"

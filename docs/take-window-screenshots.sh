@@ -43,12 +43,15 @@ else
     # A home whose Wine prefix holds the game with the sample's logs.
     GAME="$SCRATCH/home/.wine/drive_c/Program Files/EverQuest"
     OUT_PREFIX=""
+    APP_PID=
     start() {
-        (cd "$SCRATCH" && HOME="$SCRATCH/home" QT_SCALE_FACTOR=$1 "$BUILD/app/tabrinth" \
-            --program-dir "$SCRATCH/program" 2>/dev/null &)
+        (cd "$SCRATCH" && HOME="$SCRATCH/home" QT_SCALE_FACTOR=$1 exec "$BUILD/app/tabrinth" \
+            --program-dir "$SCRATCH/program" 2>/dev/null) &
+        APP_PID=$!
         sleep 3
     }
-    stop() { pkill -f "$BUILD/app/tabrinth" || true; }
+    # The window this script started, and no other.
+    stop() { if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; APP_PID=; fi; }
 fi
 
 shoot() { # shoot SCALE NAME-SUFFIX

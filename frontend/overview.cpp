@@ -11,6 +11,7 @@
 #include "frontend/program_folder.h"
 #include "frontend/user_text.h"
 #include "settings/character_options.h"
+#include "settings/server_names.h"
 #include "text/error.h"
 #include "text/files.h"
 #include "text/numbers.h"
@@ -235,13 +236,20 @@ std::vector<OverviewRow> BuildOverview(const CharacterCatalogue& catalogue, cons
     return rows;
 }
 
+std::string ServerText(const std::string& serverNumber, const std::string& serverName) {
+    // "Unknown Server (48)" already holds the number: shown once, shorter.
+    if (serverName.empty() || IsUnknownServerName(serverName))
+        return "Server " + serverNumber;
+    return serverName;
+}
+
 std::string OverviewText(const std::vector<OverviewRow>& rows) {
     std::vector<std::vector<std::string>> cells = {{"Name", "Server", "Class", "Level", "Zone", "Last played", "Played",
                                                     "Week", "Kills", "Deaths", "Most raised this week", "Options"}};
     for (const OverviewRow& row : rows) {
         std::string lastPlayed =
             row.lastPlayed.empty() ? "-" : row.lastPlayed + (row.lastPlayedFromLog ? " (log)" : "");
-        cells.push_back({row.CharName, row.ServerNumber + " " + row.ServerName,
+        cells.push_back({row.CharName, ServerText(row.ServerNumber, row.ServerName),
                          row.className.empty() ? "-" : row.className, row.level ? std::to_string(*row.level) : "-",
                          row.zone.empty() ? "-" : row.zone, lastPlayed, Duration(row.playSeconds),
                          Duration(row.weekPlaySeconds), std::to_string(row.kills), std::to_string(row.deaths),

@@ -48,6 +48,10 @@ std::vector<OverviewRow> BuildOverview(const CharacterCatalogue& catalogue, cons
 // taken to have been away.
 inline constexpr int kAwayAfterSeconds = 20 * 60;
 
+// The server as the overview names it, once: its name, or "Server 48" while
+// the server name file does not know the number.
+std::string ServerText(const std::string& serverNumber, const std::string& serverName);
+
 // The rows as an aligned text table with a heading line, and as a JSON array
 // of objects (fields named as in OverviewRow, times as the text shows them).
 std::string OverviewText(const std::vector<OverviewRow>& rows);

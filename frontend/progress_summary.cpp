@@ -161,14 +161,19 @@ std::vector<ProgressFact> ProgressFacts(const ProgressSummary& s) {
     const ExperienceRow& on = s.onLevel;
     std::vector<ProgressFact> facts;
     facts.push_back({"Level", std::to_string(s.level)});
-    facts.push_back({"Gained on this level",
-                     (s.shareGained ? PercentText(Percent(*s.shareGained)) : std::string("not written by the game")) +
-                         " (" + std::to_string(on.Gains()) + (on.Gains() == 1 ? " gain" : " gains") + ": " +
-                         std::to_string(on.solo) + " solo, " + std::to_string(on.group) + " group, " +
-                         std::to_string(on.raid) + " raid)" +
-                         (s.gainedBefore ? "; the level was gained once already, and these figures count its gains "
-                                           "before the level lost as well"
-                                         : "")});
+    // Nothing gained yet (a level just gained, or nothing counted so far)
+    // says so, whether or not the game writes shares.
+    facts.push_back(
+        {"Gained on this level",
+         on.Gains() == 0
+             ? std::string("no experience on this level yet")
+             : (s.shareGained ? PercentText(Percent(*s.shareGained)) : std::string("not written by the game")) + " (" +
+                   std::to_string(on.Gains()) + (on.Gains() == 1 ? " gain" : " gains") + ": " +
+                   std::to_string(on.solo) + " solo, " + std::to_string(on.group) + " group, " +
+                   std::to_string(on.raid) + " raid)" +
+                   (s.gainedBefore ? "; the level was gained once already, and these figures count its "
+                                     "gains before the level lost as well"
+                                   : "")});
     facts.push_back({"Played on this level", DurationText(s.secondsOnLevel)});
     if (s.percentPerHour)
         facts.push_back({"Rate", PercentText(*s.percentPerHour) + " an hour played"});
@@ -181,6 +186,12 @@ std::vector<ProgressFact> ProgressFacts(const ProgressSummary& s) {
     return facts;
 }
 
+LevelRowCells LevelCells(const LevelSummary& level) {
+    return {std::to_string(level.level), std::to_string(level.gains),
+            level.shareGained ? PercentText(Percent(*level.shareGained)) : std::string("-"),
+            DurationText(level.seconds)};
+}
+
 std::string ProgressText(const ProgressSummary& s) {
     std::ostringstream out;
     for (const ProgressFact& fact : ProgressFacts(s))
@@ -188,10 +199,11 @@ std::string ProgressText(const ProgressSummary& s) {
     if (!s.levels.empty()) {
         out << "Gains and time per level:\n";
         for (const LevelSummary& level : s.levels) {
-            out << "  " << level.level << ": " << level.gains << (level.gains == 1 ? " gain" : " gains");
+            const LevelRowCells cells = LevelCells(level);
+            out << "  " << cells.level << ": " << cells.gains << (level.gains == 1 ? " gain" : " gains");
             if (level.shareGained)
-                out << ", " << PercentText(Percent(*level.shareGained));
-            out << ", " << DurationText(level.seconds) << " played\n";
+                out << ", " << cells.gained;
+            out << ", " << cells.played << " played\n";
         }
     }
     if (s.recentDeaths.empty()) {

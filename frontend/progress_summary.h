@@ -2,6 +2,7 @@
 
 #include "core/character_data.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -76,6 +77,17 @@ struct ProgressFact {
     std::string value;
 };
 std::vector<ProgressFact> ProgressFacts(const ProgressSummary& summary);
+
+// The table of gains and time per level (summary.levels), as both front
+// ends show it: the headings, and a row of cells for each level.
+inline constexpr std::array<const char*, 4> kLevelTableHeadings = {"Level", "Gains", "Gained", "Played"};
+struct LevelRowCells {
+    std::string level;  // "12"
+    std::string gains;  // "6"
+    std::string gained; // "15.0%", or "-" when the game wrote no shares on the level
+    std::string played; // "2 h 05 min"
+};
+LevelRowCells LevelCells(const LevelSummary& level);
 
 // For a terminal, and as JSON (shares in percent, times in seconds, null
 // where unknown).

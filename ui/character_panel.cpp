@@ -41,6 +41,7 @@ const ControlLayout kPanelControls[] = {
 } // namespace
 
 const char* const CharacterPanel::kCountingHint = "Kills, Faction and Time count only with Keep Log or Clear Log";
+const char* const CharacterPanel::kNeverCountedHint = "Experience, kills and time need Keep Log or Clear Log";
 
 CharacterPanel::CharacterPanel(const TwipsRect& area, QWidget* parent) : QWidget(parent) {
     setObjectName("characterPanel");
@@ -83,11 +84,24 @@ CharacterPanel::CharacterPanel(const TwipsRect& area, QWidget* parent) : QWidget
     hint.setColor(QPalette::WindowText, QColor(160, 0, 0));
     lblCountHint->setPalette(hint);
     lblCountHint->hide();
+
+    first_ = geometry();
+    firstList_ = lstChar->geometry();
+    for (QWidget* control : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (control->y() >= firstList_.bottom() && control->x() < lblServer->x())
+            belowList_.emplace_back(control, control->pos());
 }
 
-void CharacterPanel::ShowCountingHint(bool shown) {
-    lblCountHint->setText(shown ? QString::fromLatin1(kCountingHint) : QString());
-    lblCountHint->setVisible(shown);
+void CharacterPanel::ShowCountingHint(const QString& hint) {
+    lblCountHint->setText(hint);
+    lblCountHint->setVisible(!hint.isEmpty());
+}
+
+void CharacterPanel::Grow(int taller) {
+    setGeometry(first_.adjusted(0, 0, 0, taller));
+    lstChar->setGeometry(firstList_.adjusted(0, 0, 0, taller));
+    for (const auto& [control, place] : belowList_)
+        control->move(place + QPoint(0, taller));
 }
 
 } // namespace tabrinth

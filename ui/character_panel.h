@@ -2,7 +2,9 @@
 
 #include "ui/twips.h"
 
+#include <QRect>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -24,9 +26,16 @@ public:
     CharacterPanel(const TwipsRect& area, QWidget* parent);
 
     // Tallies and times need Keep Log or Clear Log: the hint says so while
-    // they are ticked without either.
+    // they are ticked without either, or while a character never counted
+    // has neither.
     static const char* const kCountingHint;
-    void ShowCountingHint(bool shown);
+    static const char* const kNeverCountedHint;
+    // An empty hint hides it.
+    void ShowCountingHint(const QString& hint);
+    // taller: the room the list of characters has beyond its first height.
+    // The boxes below it move down with it; the controls beside it keep
+    // their places.
+    void Grow(int taller);
 
     QListWidget* lstChar = nullptr;
     QLabel* lblServer = nullptr;
@@ -47,6 +56,10 @@ public:
     QLabel* lblCountHint = nullptr;
     // In the order of the options file.
     std::vector<OptionBox*> optionBoxes;
+
+private:
+    QRect first_, firstList_;
+    std::vector<std::pair<QWidget*, QPoint>> belowList_;
 };
 
 } // namespace tabrinth

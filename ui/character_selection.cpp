@@ -10,6 +10,7 @@
 #include "ui/frm_main.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
+#include "ui/sheet_pane.h"
 #include "ui/text_boxes.h"
 #include "ui/window_commands.h"
 #include "ui/window_follow.h"
@@ -44,7 +45,7 @@ void CharacterSelection::RefreshCharacterSelection() {
     w_.SwitchControls(w_.ControlStep::EmptyCatalogue);
     w_.UpdateCountingHint();
     w_.lblServer->clear();
-    w_.txtDisp->clear();
+    w_.sheet_->Clear();
     w_.lstFeed->clear();
     w_.txtExtra->clear();
     w_.views_->RefreshSkills();
@@ -56,7 +57,7 @@ void CharacterSelection::SelectCharacter(int row) {
     w_.follow_->StopFollowing();
     w_.SwitchControls(w_.ControlStep::Selection);
     w_.lblServer->clear();
-    w_.txtDisp->clear();
+    w_.sheet_->Clear();
     w_.txtExtra->clear();
 
     w_.selectedRow_ = row;
@@ -118,6 +119,7 @@ void CharacterSelection::LoadCharacterFiles(QStringList problems) {
     w_.SuppressOptionSave = false;
 
     w_.UpdateCountingHint();
+    w_.ShowEmptySheet();
     w_.views_->RefreshSkills();
     if (!problems.isEmpty())
         ModalBoxes::Warn(&w_, kWindowTitle, "The character's files cannot be read:\n" + problems.join("\n"));

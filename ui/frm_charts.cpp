@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -35,6 +36,9 @@ constexpr std::array<std::pair<ChartKind, const char*>, 5> kTabs{{
 frmCharts::frmCharts(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("frmCharts");
     resize(1000, 700);
+    // Escape closes it, as it does the help window, wherever the focus is.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     auto* layout = new QVBoxLayout(this);
     lblProblem = new QLabel(this);
     lblProblem->setObjectName("lblProblem");

@@ -3,6 +3,7 @@
 #include "core/character_files.h"
 #include "core/generate_run.h"
 #include "core/sheet_data.h"
+#include "frontend/ever_counted.h"
 #include "frontend/program_folder.h"
 #include "frontend/user_text.h"
 #include "settings/program_settings.h"
@@ -189,18 +190,31 @@ void frmMain::LayOutGrowingPanes() {
     if (!centralWidget() || firstClientSize_.isEmpty())
         return;
     const QSize extra = (centralWidget()->size() - firstClientSize_).expandedTo(QSize(0, 0));
-    // The sheet keeps its columns; half the width goes to it, half to the feed.
-    const int sheetWider = extra.width() / 2;
-    sheet_->Grow(QSize(sheetWider, extra.height()));
-    tabViews->setGeometry(firstViews_.adjusted(sheetWider, 0, extra.width(), extra.height()));
+    // The sheet's lines fit its first width: the width beyond goes to the
+    // tabs, where the overview's columns want it. A third of the height
+    // beyond goes to the list of characters, which pushes the option boxes
+    // and the sheet down; the sheet takes the rest.
+    const int listTaller = extra.height() / 3;
+    panel_->Grow(listTaller);
+    sheet_->Grow(QSize(0, extra.height() - listTaller), listTaller);
+    tabViews->setGeometry(firstViews_.adjusted(0, 0, extra.width(), extra.height()));
 }
 
-bool frmMain::SectionsWithoutCounting() const {
-    return selectedRow_ >= 0 && !chkClear->isChecked() && !chkKeep->isChecked() &&
-           (chkKills->isChecked() || chkFact->isChecked() || chkTime->isChecked() || chkFish->isChecked());
+QString frmMain::CountingHint() const {
+    if (selectedRow_ < 0 || chkClear->State() != 0 || chkKeep->State() != 0)
+        return {};
+    // A greyed box counts as ticked for a run.
+    if (chkKills->State() != 0 || chkFact->State() != 0 || chkTime->State() != 0 || chkFish->State() != 0)
+        return QString::fromLatin1(CharacterPanel::kCountingHint);
+    if (!everCounted_)
+        return QString::fromLatin1(CharacterPanel::kNeverCountedHint);
+    return {};
 }
 
-void frmMain::UpdateCountingHint() { panel_->ShowCountingHint(SectionsWithoutCounting()); }
+void frmMain::UpdateCountingHint() {
+    everCounted_ = selectedRow_ >= 0 && EverCounted(SelectedFiles());
+    panel_->ShowCountingHint(CountingHint());
+}
 
 void frmMain::Connect() {
     connect(skillsView_, &SkillsView::classChosen, this, [this](const QString& c) { views_->ChooseClass(c); });
@@ -387,6 +401,8 @@ void frmMain::Generate() {
 
     const double twipsPerPixel = kProgressFull / std::max(1, TwipsToPixelsX(this, kProgressFull));
     job_ = new GenerateJob(std::move(*inputs), twipsPerPixel, this);
+    // What the run changed goes to the feed, as after a run while following.
+    job_->GatherEvents(FeedList::kLength, {}, views_->capNotes());
     connect(job_, &GenerateJob::progress, this, &frmMain::OnRunProgress);
     connect(job_, &GenerateJob::finished, this, &frmMain::OnRunFinished);
     connect(job_, &GenerateJob::failed, this, &frmMain::OnRunFailed);
@@ -398,15 +414,19 @@ void frmMain::Generate() {
 void frmMain::OnRunStarted() {
     SwitchControls(ControlStep::RunStart);
     sheet_->ShowLoading();
-    txtDisp->clear();
+    sheet_->Clear();
 }
 
 void frmMain::OnRunProgress(double units, int percent) { sheet_->ShowProgress(units, percent); }
 
 void frmMain::OnRunFinished(const QByteArray& sheet) {
     sheet_->ShowSheet(sheet);
-    if (SectionsWithoutCounting())
-        AddFeedLine(QString::fromLatin1(CharacterPanel::kCountingHint));
+    for (const std::string& line : job_->feed().RunLines())
+        follow_->AddCharacterFeedLine(SelectedKey(), QString::fromStdString(line));
+    // Above the run's lines, where the player looks for the kills.
+    UpdateCountingHint();
+    if (const QString hint = CountingHint(); !hint.isEmpty())
+        AddFeedLine(hint);
     OnRunEnded();
     views_->RefreshSkills();
     commands_->ReloadOpenCharts();
@@ -416,6 +436,7 @@ void frmMain::OnRunFinished(const QByteArray& sheet) {
 
 void frmMain::OnRunFailed(const QString& message) {
     OnRunEnded();
+    ShowEmptySheet();
     ModalBoxes::Warn(this, kWindowTitle, "The character sheet could not be generated:\n" + message);
     ContinueAfterRun();
 }
@@ -462,6 +483,15 @@ void frmMain::ActivateCharacter(const CharacterKey& character) {
 }
 
 void frmMain::AddFeedLine(const QString& line) { lstFeed->AddLine(line); }
+
+void frmMain::ShowEmptySheet() {
+    if (selectedRow_ < 0) {
+        sheet_->Clear();
+        return;
+    }
+    std::error_code ec;
+    sheet_->ShowEmpty(fs::exists(SelectedFiles().report, ec));
+}
 
 void frmMain::AfterFollowing(std::function<void()> action) {
     follow_->StopFollowing();

@@ -150,9 +150,13 @@ private:
     // size; the controls above them keep their places.
     void LayOutGrowingPanes();
     // Tallies and times need Keep Log or Clear Log: the hint says so while
-    // they are ticked without either.
-    bool SectionsWithoutCounting() const;
+    // they are ticked without either, or for a character never counted
+    // (without ticking anything for the player). Empty for no hint.
+    QString CountingHint() const;
     void UpdateCountingHint();
+    // The sheet pane of the selected character before anything is shown:
+    // empty, saying how its stored sheet is shown.
+    void ShowEmptySheet();
 
     enum class ControlStep { EmptyCatalogue, Selection, RunStart, RunEnd };
     void SwitchControls(ControlStep step);
@@ -197,6 +201,8 @@ private:
     QAction* mnuAbout = nullptr;
     QAction* mnuExit = nullptr;
     std::vector<OptionBox*> optionBoxes_;
+    // The selected character has been counted by a run before.
+    bool everCounted_ = false;
     // Where the growing panes and what moves with them stand at the first size.
     QSize firstClientSize_;
     QRect firstViews_;

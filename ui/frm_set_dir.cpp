@@ -19,22 +19,30 @@
 namespace tabrinth {
 namespace {
 
-constexpr TwipsRect kClientArea{0, 0, 4005, 4230};
+// Room for a few words on what to choose above the lists, and for a tree
+// that shows a path of several folders with their neighbours.
+constexpr TwipsRect kClientArea{0, 0, 6000, 6300};
 
 const ControlLayout kDialogControls[] = {
-    {"drv", ControlKind::DriveList, "", {120, 120, 3735, 315}},
-    {"file", ControlKind::DirectoryList, "", {120, 480, 3735, 3015}},
-    {"cmdOK", ControlKind::Button, "&OK", {120, 3600, 2415, 495}},
-    {"cmdCancel", ControlKind::Button, "&Cancel", {2640, 3600, 1215, 495}},
+    // Its words are set after: a long caption would widen it.
+    {"lblChoose", ControlKind::Label, "", {120, 120, 5760, 780}},
+    {"drv", ControlKind::DriveList, "", {120, 1005, 5760, 315}},
+    {"file", ControlKind::DirectoryList, "", {120, 1365, 5760, 4200}},
+    {"cmdOK", ControlKind::Button, "&OK", {120, 5685, 3600, 495}},
+    {"cmdCancel", ControlKind::Button, "&Cancel", {3840, 5685, 2040, 495}},
 };
 
 // Below the buttons when several game folders were found: the dialog grows
 // to hold them.
 const ControlLayout kFoundControls[] = {
-    {"lblFound", ControlKind::Label, "Game folders found:", {120, 4200, 3735, 255}},
-    {"lstFound", ControlKind::ListBox, "", {120, 4470, 3735, 975}},
+    {"lblFound", ControlKind::Label, "Game folders found:", {120, 6300, 5760, 255}},
+    {"lstFound", ControlKind::ListBox, "", {120, 6570, 5760, 975}},
 };
-constexpr int kFoundClientHeight = 5565;
+constexpr int kFoundClientHeight = 7665;
+
+const char* const kChooseText = "Open the folder EverQuest is installed in: the one that holds eqgame.exe, or its "
+                                "Logs folder. A double click opens a folder; OK takes the one open.";
+const char* const kNoneFoundText = "No EverQuest folder was found on this computer. ";
 
 const char* const kTitle = "Set EverQuest Directory";
 
@@ -60,11 +68,14 @@ frmSetDir::frmSetDir(const QString& eqDirectory, QWidget* parent, std::optional<
     setFont(MsSansSerif(8.25));
     setFixedSize(TwipsToPixels(this, kClientArea).size());
     CreateControls(kDialogControls, this);
+    lblChoose = findChild<QLabel*>("lblChoose");
+    lblChoose->setWordWrap(true);
+    lblChoose->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     drv = findChild<QComboBox*>("drv");
     file = findChild<DirectoryList*>("file");
     cmdOK = findChild<QPushButton*>("cmdOK");
     cmdCancel = findChild<QPushButton*>("cmdCancel");
-    // Enter is OK, unless the focus is on Cancel; Escape is nothing.
+    // Enter is OK, unless the focus is on Cancel; Escape is Cancel.
     cmdOK->setDefault(true);
     cmdCancel->setAutoDefault(true);
 
@@ -84,6 +95,8 @@ frmSetDir::frmSetDir(const QString& eqDirectory, QWidget* parent, std::optional<
                                                  : found.first();
     if (!file->Open(start))
         file->Open(QDir::rootPath());
+    lblChoose->setText(QString::fromLatin1(eqDirectory.isEmpty() && found.isEmpty() ? kNoneFoundText : "") +
+                       QString::fromLatin1(kChooseText));
     if (found.size() > 1)
         OfferFound(found);
 }
@@ -171,8 +184,10 @@ void frmSetDir::DriveChanged(int index) {
 }
 
 void frmSetDir::keyPressEvent(QKeyEvent* event) {
+    // Escape is Cancel, as in any dialog; the window decides what Cancel means.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        Leave(false);
         return;
     }
     QDialog::keyPressEvent(event);

@@ -49,6 +49,8 @@ private:
     int DriveIndexOf(const QString& path);
     void Leave(bool ok);
 
+    // What to choose, in the dialog itself.
+    QLabel* lblChoose = nullptr;
     QComboBox* drv = nullptr;
     DirectoryList* file = nullptr;
     QPushButton* cmdOK = nullptr;

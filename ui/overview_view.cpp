@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace tabrinth {
 namespace {
@@ -67,9 +68,27 @@ void ShowOptions(QTableWidgetItem* item, bool following) {
     item->setData(kSortRole, text);
 }
 
-const QStringList kHeadings = {"Follow",      "Character", "Server",    "Class", "Level",  "Zone",
-                               "Last played", "Played",    "This week", "Kills", "Deaths", "Most raised this week",
-                               "Options"};
+// Short headings, so that every column shows in a window of 1600 pixels;
+// a heading's tool tip says the rest.
+const struct {
+    const char* heading;
+    const char* tip;
+} kHeadings[] = {
+    {"Follow", "Tick to follow the character's log beside the one selected"},
+    {"Name", "The character"},
+    {"Server", "The server, as the server name file names it"},
+    {"Class", "The class, from the log's /who or as chosen in Skills"},
+    {"Level", "The level the character is on"},
+    {"Zone", "The zone last entered"},
+    {"Last played", "The newest moment the character's files hold, or the log's last change (log)"},
+    {"Played", "The time counted on every level"},
+    {"Week", "The time played in the last 7 days"},
+    {"Kills", "Kills counted"},
+    {"Deaths", "Deaths counted"},
+    {"Top skill", "The skill raised most often in the last 7 days, and how often"},
+    {"Log", "Keep Log or Clear Log, and whether the character is followed"},
+};
+static_assert(std::size(kHeadings) == OverviewView::ColumnCount);
 
 } // namespace
 
@@ -92,7 +111,11 @@ OverviewView::OverviewView(QWidget* parent) : QWidget(parent) {
 
     table_ = new QTableWidget(0, ColumnCount);
     table_->setObjectName("tblOverview");
-    table_->setHorizontalHeaderLabels(kHeadings);
+    for (int column = 0; column < ColumnCount; ++column) {
+        auto* heading = new QTableWidgetItem(QString::fromLatin1(kHeadings[column].heading));
+        heading->setToolTip(QString::fromLatin1(kHeadings[column].tip));
+        table_->setHorizontalHeaderItem(column, heading);
+    }
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
@@ -161,10 +184,7 @@ void OverviewView::ShowRows(const std::vector<OverviewRow>& rows, const std::set
         name->setData(kNameRole, FromName(shown.CharName));
         name->setData(kServerRole, QString::fromStdString(shown.ServerNumber));
         table_->setItem(row, Name, name);
-        // A server known by its short name ("xegony") is not named twice.
-        const bool named = QString::compare(Latin1(shown.ServerNumber), Latin1(shown.ServerName),
-                                            Qt::CaseInsensitive) == 0;
-        table_->setItem(row, Server, Text(named ? shown.ServerName : shown.ServerNumber + " " + shown.ServerName));
+        table_->setItem(row, Server, Text(ServerText(shown.ServerNumber, shown.ServerName)));
         table_->setItem(row, Class, Text(shown.className));
         table_->setItem(row, Level,
                         shown.level ? Number(*shown.level, QString::number(*shown.level)) : Number(-1, "-"));

@@ -5,10 +5,13 @@
 #include "ui/fonts.h"
 
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace tabrinth {
 namespace {
@@ -32,12 +35,17 @@ ProgressView::ProgressView(QWidget* parent) : QWidget(parent) {
     facts_->setLabelAlignment(Qt::AlignLeft);
     facts_->setRowWrapPolicy(QFormLayout::WrapLongRows);
     layout->addLayout(facts_);
+    AddLevelTable(layout);
 
     auto* deathsLabel = new QLabel("Recent deaths (select one for what led to it):", this);
+    deathsLabel->setObjectName("lblDeaths");
     layout->addWidget(deathsLabel);
     deaths_ = new QListWidget(this);
     deaths_->setObjectName("lstDeaths");
     layout->addWidget(deaths_, 1);
+    auto* recapLabel = new QLabel("What led to the death selected:", this);
+    recapLabel->setObjectName("lblRecap");
+    layout->addWidget(recapLabel);
     recap_ = new QPlainTextEdit(this);
     recap_->setObjectName("txtRecap");
     recap_->setReadOnly(true);
@@ -46,6 +54,50 @@ ProgressView::ProgressView(QWidget* parent) : QWidget(parent) {
     layout->addWidget(recap_, 2);
     connect(deaths_, &QListWidget::currentRowChanged, this, &ProgressView::ShowRecap);
     ShowNothing("No character is selected.");
+}
+
+void ProgressView::AddLevelTable(QVBoxLayout* layout) {
+    levelsLabel_ = new QLabel("Gains and time per level:", this);
+    levelsLabel_->setObjectName("lblLevels");
+    layout->addWidget(levelsLabel_);
+    levels_ = new QTableWidget(0, static_cast<int>(kLevelTableHeadings.size()), this);
+    levels_->setObjectName("tblLevels");
+    QStringList headings;
+    for (const char* heading : kLevelTableHeadings)
+        headings << QString::fromLatin1(heading);
+    levels_->setHorizontalHeaderLabels(headings);
+    levels_->verticalHeader()->hide();
+    levels_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    levels_->verticalHeader()->setDefaultSectionSize(levels_->fontMetrics().height() + 4);
+    levels_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    levels_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    levels_->setSelectionMode(QAbstractItemView::NoSelection);
+    levels_->setFocusPolicy(Qt::NoFocus);
+    levels_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    levels_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(levels_);
+    levelsLabel_->hide();
+    levels_->hide();
+}
+
+void ProgressView::ShowLevels(const ProgressSummary& summary) {
+    levels_->setRowCount(static_cast<int>(summary.levels.size()));
+    int row = 0;
+    for (const LevelSummary& level : summary.levels) {
+        const LevelRowCells cells = LevelCells(level);
+        const std::string* texts[] = {&cells.level, &cells.gains, &cells.gained, &cells.played};
+        for (int column = 0; column < static_cast<int>(std::size(texts)); ++column) {
+            auto* item = new QTableWidgetItem(Latin1(*texts[column]));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            levels_->setItem(row, column, item);
+        }
+        ++row;
+    }
+    // As tall as its rows: the deaths below keep the rest.
+    levels_->setFixedHeight(levels_->horizontalHeader()->sizeHint().height() +
+                            row * levels_->verticalHeader()->defaultSectionSize() + 2 * levels_->frameWidth());
+    levelsLabel_->setVisible(row > 0);
+    levels_->setVisible(row > 0);
 }
 
 void ProgressView::ShowProgress(const CharacterData& data) {
@@ -59,6 +111,7 @@ void ProgressView::ShowProgress(const CharacterData& data) {
         value->setObjectName("lblProgress" + Latin1(fact.label).remove(' '));
         facts_->addRow(Latin1(fact.label) + ":", value);
     }
+    ShowLevels(summary);
     about_->setText(data.Experience.levels.empty()
                         ? "No experience counted yet: runs with Keep Log or Clear Log count the game's experience "
                           "messages, and none has been read so far."
@@ -85,6 +138,7 @@ void ProgressView::ShowProgress(const CharacterData& data) {
 void ProgressView::ShowNothing(const QString& why) {
     while (facts_->rowCount() > 0)
         facts_->removeRow(0);
+    ShowLevels({});
     about_->setText(why);
     about_->show();
     recaps_ = {};

@@ -10,6 +10,8 @@ class QFormLayout;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QTableWidget;
+class QVBoxLayout;
 
 namespace tabrinth {
 
@@ -27,9 +29,15 @@ public:
 
 private:
     void ShowRecap(int row);
+    // The gains and the time of the last levels, a row each, as the command
+    // line's progress lists them.
+    void AddLevelTable(QVBoxLayout* layout);
+    void ShowLevels(const ProgressSummary& summary);
 
     QLabel* about_ = nullptr;
     QFormLayout* facts_ = nullptr;
+    QLabel* levelsLabel_ = nullptr;
+    QTableWidget* levels_ = nullptr;
     QListWidget* deaths_ = nullptr;
     QPlainTextEdit* recap_ = nullptr;
     DeathRecaps recaps_;

@@ -24,6 +24,10 @@ const ControlLayout kSheetControls[] = {
 };
 
 const char* const kLoadingCaption = "LOADING, PLEASE WAIT...";
+const char* const kStoredSheetHint = "Display shows the stored sheet; Generate reads the log and makes it anew.";
+const char* const kNoSheetHint = "No sheet yet: Generate reads the log and makes one.";
+// The bar's background while a run goes; between runs it stands empty.
+const QColor kRunningBackground(128, 128, 128);
 
 } // namespace
 
@@ -45,7 +49,7 @@ SheetPane::SheetPane(const TwipsRect& area, QWidget* parent) : QWidget(parent) {
     txtDisp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtDisp->setFont(CourierNew(8.25));
 
-    shpBarBkg->SetFill(QColor(128, 128, 128));
+    shpBarBkg->SetFill(parent->palette().color(QPalette::Window));
     shpBarBkg->SetBorder(parent->palette().color(QPalette::WindowText));
     shpBar->SetFill(QColor(64, 64, 64));
     QPalette red = lblLoad->palette();
@@ -61,7 +65,15 @@ SheetPane::SheetPane(const TwipsRect& area, QWidget* parent) : QWidget(parent) {
     firstLoad_ = lblLoad->geometry();
 }
 
-void SheetPane::Clear() { txtDisp->clear(); }
+void SheetPane::Clear() {
+    txtDisp->clear();
+    txtDisp->setPlaceholderText(QString());
+}
+
+void SheetPane::ShowEmpty(bool sheetStored) {
+    txtDisp->clear();
+    txtDisp->setPlaceholderText(QString::fromLatin1(sheetStored ? kStoredSheetHint : kNoSheetHint));
+}
 
 void SheetPane::ShowSheet(const QByteArray& sheet) { txtDisp->setPlainText(FromFileText(sheet.toStdString())); }
 
@@ -74,6 +86,9 @@ void SheetPane::ShowSheetInPlace(const QByteArray& sheet) {
 }
 
 void SheetPane::ShowLoading() {
+    // The pane is the run's until it ends: no word on pressing Display.
+    txtDisp->setPlaceholderText(QString());
+    shpBarBkg->SetFill(kRunningBackground);
     lblLoad->setText(kLoadingCaption);
     lblLoad->show();
     lblLoad->raise();
@@ -95,10 +110,11 @@ void SheetPane::HideLoading(bool onlyShown) {
         return;
     lblLoad->hide();
     shpBar->resize(0, shpBar->height());
+    shpBarBkg->SetFill(palette().color(QPalette::Window));
 }
 
-void SheetPane::Grow(QSize extra) {
-    setGeometry(first_.adjusted(0, 0, extra.width(), extra.height()));
+void SheetPane::Grow(QSize extra, int lower) {
+    setGeometry(first_.translated(0, lower).adjusted(0, 0, extra.width(), extra.height()));
     txtDisp->setGeometry(firstDisp_.adjusted(0, 0, extra.width(), extra.height()));
     shpBarBkg->move(firstBarBkg_.topLeft() + QPoint(0, extra.height()));
     shpBar->move(firstBar_.topLeft() + QPoint(0, extra.height()));

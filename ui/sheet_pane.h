@@ -33,8 +33,12 @@ public:
     // Hides the bar and the caption; a run too quiet to show them leaves
     // them alone when onlyShown.
     void HideLoading(bool onlyShown = false);
-    // extra: the room the pane has beyond its first size.
-    void Grow(QSize extra);
+    // extra: the room the pane has beyond its first size; lower: how far
+    // below its first place it stands.
+    void Grow(QSize extra, int lower);
+    // Nothing shown: the pane says how the stored sheet is shown, or that a
+    // run makes one.
+    void ShowEmpty(bool sheetStored);
 
     QPlainTextEdit* txtDisp = nullptr;
     FilledRect* shpBarBkg = nullptr;

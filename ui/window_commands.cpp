@@ -200,20 +200,25 @@ void WindowCommands::OpenDeathRecap(const QListWidgetItem* item) {
     // written.
     CharacterFiles files = w_.SelectedFiles();
     QString line = item->text();
+    QString name = FromName(w_.CharName);
     if (item->data(kFeedLineRole).isValid()) {
         const CharacterKey character{ToName(item->data(kFeedNameRole).toString()),
                                      item->data(kFeedServerRole).toString().toStdString()};
+        name = item->data(kFeedNameRole).toString();
         const int row = w_.CatalogueRowOf(character);
         files = MakeCharacterFiles(w_.EqDirectory, character.second, character.first,
                                    row >= 0 ? w_.catalogue_.Row(static_cast<std::size_t>(row)).LogPath : fs::path());
         line = item->data(kFeedLineRole).toString();
     }
+    // With several characters followed, the feed may tell of any of them:
+    // the box says whose death it was.
+    const QString title = "What Killed " + name;
     try {
         const CharacterData data = LoadCharacterData(files);
         if (const DeathRecap* recap = RecapOfFeedLine(data.Recaps, line.toStdString()))
-            ModalBoxes::Inform(&w_, "What Killed You", FromFileText(DeathRecapText(*recap)));
+            ModalBoxes::Inform(&w_, title, name + " died:\n" + FromFileText(DeathRecapText(*recap)));
     } catch (const std::exception& e) {
-        ModalBoxes::Warn(&w_, "What Killed You", QString::fromUtf8(e.what()));
+        ModalBoxes::Warn(&w_, title, QString::fromUtf8(e.what()));
     }
 }
 

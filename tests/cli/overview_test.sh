@@ -29,7 +29,10 @@ assert m["level"] is None and m["lastPlayedFrom"] == "log" and m["kills"] == 0, 
 PY
 cli overview > "$scratch/text" || fail "overview"
 expect_eq "$(head -n 1 "$scratch/text" | awk '{ print $1, $2 }')" "Name Server" "the heading"
-grep -q '^Thornwick  *48 ' "$scratch/text" || fail "Thornwick's row: $(cat "$scratch/text")"
+# The server named once: its name, or its number while the name is unknown.
+grep -q '^Thornwick  *Tarren Vale  ' "$scratch/text" || fail "Thornwick's row: $(cat "$scratch/text")"
+grep -q '^Mira  *Server 05  ' "$scratch/text" || fail "Mira's row: $(cat "$scratch/text")"
+grep -q 'Unknown Server' "$scratch/text" && fail "a server named twice: $(cat "$scratch/text")"
 grep -q '^Mira .*(log)' "$scratch/text" || fail "Mira's last play from the log"
 expect_eq "$(($(wc -l < "$scratch/text") - 1))" "$(cli list | wc -l)" "one row per listed character"
 

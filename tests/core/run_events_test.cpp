@@ -118,6 +118,39 @@ TEST(RunFeed, AFirstRunOverABacklogIsOneSummaryAndLaterRunsListEveryEvent) {
     }
 }
 
+// A run by hand reads the whole log, or what Keep Log left: its events are
+// listed when few, summed up as the lines they came from when many, and a run
+// that changed nothing says so.
+TEST(RunFeed, ARunByHandListsItsEventsOrSumsThemUp) {
+    const RunEvent kill{RunEvent::Kind::Kill, "Wed Apr 24 20:14:03 2002", "Large Rat"};
+    const RunEvent skill{RunEvent::Kind::SkillUp, "Wed Apr 24 20:14:05 2002", "Baking", 21, 22};
+    const struct {
+        std::size_t kills;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {0, {"Counted 12,345 lines: nothing changed"}},
+        {1, {"20:14:03  Killed Large Rat", "20:14:05  Baking 21 -> 22"}},
+        {kBacklogLimit - 1,
+         [] {
+             std::vector<std::string> lines(kBacklogLimit - 1, "20:14:03  Killed Large Rat");
+             lines.push_back("20:14:05  Baking 21 -> 22");
+             return lines;
+         }()},
+        {kBacklogLimit, {"Counted 12,345 lines: 1 skill-up, 50 kills"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kills);
+        RunFeed feed;
+        for (std::size_t i = 0; i < c.kills; ++i)
+            feed.Add(kill);
+        if (c.kills > 0)
+            feed.Add(skill);
+        for (int line = 0; line <= 12345; ++line)
+            feed.Progress();
+        EXPECT_EQ(feed.RunLines(), c.lines);
+    }
+}
+
 // A group or a raid gains every few seconds: the feed tells a minute of game
 // time in one line, never a line a gain, and a follow that runs every few
 // seconds carries the open minute from run to run.

@@ -45,6 +45,30 @@ struct Game {
     }
 };
 
+// The server is named once, in the text of the command line as in the window.
+TEST(Overview, TheServerIsNamedOnce) {
+    const struct {
+        const char* number;
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"48", "Unknown Server (48)", "Server 48"},
+        {"48", "Tarren Vale", "Tarren Vale"},
+        {"xegony", "Xegony", "Xegony"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ServerText(c.number, c.name), c.shown);
+        OverviewRow row;
+        row.CharName = "Thornwick";
+        row.ServerNumber = c.number;
+        row.ServerName = c.name;
+        const std::string text = OverviewText({row});
+        const std::string line = text.substr(text.find('\n') + 1);
+        EXPECT_EQ(line.substr(0, line.find("  -")), "Thornwick  " + std::string(c.shown)) << text;
+    }
+}
+
 TEST(Overview, ARowFromTheCharacterFilesAlone) {
     Game game;
     game.Log("Thornwick");

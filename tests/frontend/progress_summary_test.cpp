@@ -193,6 +193,53 @@ TEST(ProgressSummary, SumsOfHugeCountsStopAtTheLargest) {
     EXPECT_EQ(text.find('-'), std::string::npos) << text;
 }
 
+// "Gained on this level" says what the level holds: nothing yet right after
+// a level gained or before anything was counted, whether or not the game
+// writes shares; gains without shares when the game writes none.
+TEST(ProgressSummary, GainedOnThisLevelSaysWhenNothingIsGainedYet) {
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string gained;
+    } cases[] = {
+        {"nothing counted", {}, "no experience on this level yet"},
+        {"a level just gained, with shares",
+         {LogLine("24 20:00:00", "Welcome to EverQuest!"), LogLine("24 20:01:00", "You gain experience! (40.000%)"),
+          LogLine("24 20:02:00", "You gain experience! (60.000%)"),
+          LogLine("24 20:02:00", "You have gained a level! Welcome to level 2!")},
+         "no experience on this level yet"},
+        {"a level just gained, without shares",
+         {LogLine("24 20:00:00", "Welcome to EverQuest!"), LogLine("24 20:01:00", "You gain experience!!"),
+          LogLine("24 20:01:00", "You have gained a level! Welcome to level 2!")},
+         "no experience on this level yet"},
+        {"gains without shares",
+         {LogLine("24 20:00:00", "Welcome to EverQuest!"), LogLine("24 20:01:00", "You gain experience!!")},
+         "not written by the game (1 gain: 1 solo, 0 group, 0 raid)"},
+        {"gains with shares",
+         {LogLine("24 20:00:00", "Welcome to EverQuest!"), LogLine("24 20:01:00", "You gain experience! (1.500%)")},
+         "1.5% (1 gain: 1 solo, 0 group, 0 raid)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder game;
+        const ProgressSummary s = SummarizeProgress(c.lines.empty() ? CharacterData{} : Counted(game, c.lines));
+        EXPECT_NE(ProgressText(s).find("Gained on this level: " + c.gained + "\n"), std::string::npos)
+            << ProgressText(s);
+    }
+}
+
+// The window's table of the last levels holds what the command line lists.
+TEST(ProgressSummary, LevelTableCells) {
+    const LevelRowCells shares = LevelCells({12, 6, 15000, 1800});
+    EXPECT_EQ(shares.level, "12");
+    EXPECT_EQ(shares.gains, "6");
+    EXPECT_EQ(shares.gained, "15.0%");
+    EXPECT_EQ(shares.played, "30 min");
+    const LevelRowCells none = LevelCells({3, 1, std::nullopt, 7500});
+    EXPECT_EQ(none.gained, "-");
+    EXPECT_EQ(none.played, "2 h 05 min");
+}
+
 TEST(ProgressSummary, RecentDeathsNewestFirstAndTheirRecaps) {
     GameFolder game;
     const CharacterData data = Counted(game, {LogLine("24 20:00:00", "a gnoll hits YOU for 40 points of damage."),

@@ -24,6 +24,7 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QValueAxis>
@@ -92,6 +93,7 @@ private slots:
     void init() { ModalBoxes::Reset(); }
 
     void withoutHistoryShowsTheTablesAndSaysWhenProgressStarts();
+    void escapeClosesTheWindow();
     void redrawsAfterGenerateWithTheMostRaisedSkillsPicked();
     void picksOfSkillsRedrawTheSkillsView();
     void savesTheViewShownAsPngAndSvg();
@@ -141,6 +143,31 @@ void ChartsTest::withoutHistoryShowsTheTablesAndSaysWhenProgressStarts() {
     QCOMPARE(skills->count(), 2);
     QCOMPARE(skills->item(0)->text(), QString("Offense"));
     QCOMPARE(Checked(skills), QStringList({"Offense", "Baking"}));
+}
+
+// Escape closes it wherever the focus is, as it does the help window; the
+// main window stays.
+void ChartsTest::escapeClosesTheWindow() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    GenerateSelected(*window);
+    frmCharts* charts = OpenCharts(*window);
+    QVERIFY(QTest::qWaitForWindowActive(charts));
+    // Through the window, as the platform delivers keys: shortcuts and all.
+    auto* skills = Find<QListWidget>(charts, "lstSkills");
+    skills->setFocus();
+    QTRY_VERIFY(skills->hasFocus());
+    QTest::keyClick(charts->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!charts->isVisible());
+    QVERIFY(window->isVisible());
+    charts = OpenCharts(*window);
+    QVERIFY(QTest::qWaitForWindowActive(charts));
+    auto* tabs = Find<QTabWidget>(charts, "tabCharts");
+    tabs->setCurrentIndex(1);
+    tabs->tabBar()->setFocus();
+    QTest::keyClick(charts->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!charts->isVisible());
 }
 
 void ChartsTest::redrawsAfterGenerateWithTheMostRaisedSkillsPicked() {

@@ -4,6 +4,7 @@
 #include "ui_test_support.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,7 +24,8 @@ private slots:
 
     void opensAtTheStoredFolderOrWhatIsLeftOfIt();
     void openedDirectoryNotHighlightedOneIsChosen();
-    void enterIsOkUnlessOnCancelAndEscapeIsNothing();
+    void enterIsOkUnlessOnCancelAndEscapeIsCancel();
+    void saysWhatToChooseBesideATreeThatShowsAPath();
     void onlyTheButtonsClose();
     void unreadableDirectoryIsToldAndListStays();
     void firstStartProposesTheGameFoldersFound();
@@ -85,7 +87,7 @@ void FrmSetDirTest::openedDirectoryNotHighlightedOneIsChosen() {
     QCOMPARE(ok.at(0).at(0).toString(), ToQString(folders.game()));
 }
 
-void FrmSetDirTest::enterIsOkUnlessOnCancelAndEscapeIsNothing() {
+void FrmSetDirTest::enterIsOkUnlessOnCancelAndEscapeIsCancel() {
     Folders folders(false);
     {
         frmSetDir dialog(ToQString(folders.game()));
@@ -94,8 +96,6 @@ void FrmSetDirTest::enterIsOkUnlessOnCancelAndEscapeIsNothing() {
         QSignalSpy cancel(&dialog, &frmSetDir::cancelPressed);
         auto* cancelButton = Find<QPushButton>(&dialog, "cmdCancel");
         cancelButton->setFocus();
-        QTest::keyClick(cancelButton, Qt::Key_Escape);
-        QVERIFY(dialog.isVisible());
         QTest::keyClick(cancelButton, Qt::Key_Return);
         QCOMPARE(cancel.count(), 1);
         QCOMPARE(ok.count(), 0);
@@ -107,12 +107,42 @@ void FrmSetDirTest::enterIsOkUnlessOnCancelAndEscapeIsNothing() {
         QSignalSpy cancel(&dialog, &frmSetDir::cancelPressed);
         auto* drives = Find<QComboBox>(&dialog, "drv");
         drives->setFocus();
-        QTest::keyClick(drives, Qt::Key_Escape);
-        QVERIFY(dialog.isVisible());
         QTest::keyClick(drives, Qt::Key_Return);
         QCOMPARE(ok.count(), 1);
         QCOMPARE(cancel.count(), 0);
     }
+    // Escape is Cancel wherever the focus is, and only once.
+    for (const char* focus : {"file", "drv", "cmdOK"}) {
+        frmSetDir dialog(ToQString(folders.game()));
+        dialog.Open();
+        QSignalSpy ok(&dialog, &frmSetDir::okPressed);
+        QSignalSpy cancel(&dialog, &frmSetDir::cancelPressed);
+        auto* control = Find<QWidget>(&dialog, focus);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape);
+        QCOMPARE(cancel.count(), 1);
+        QCOMPARE(ok.count(), 0);
+        QVERIFY(!dialog.isVisible());
+    }
+}
+
+// The dialog says what to open, and its tree shows a path several folders
+// deep with the folders beside it.
+void FrmSetDirTest::saysWhatToChooseBesideATreeThatShowsAPath() {
+    Folders folders(false);
+    fs::path deep = folders.game() / "Program Files" / "EverQuest";
+    for (const char* sibling : {"a", "b", "c", "d", "e", "f"})
+        fs::create_directories(deep / sibling);
+    frmSetDir dialog(ToQString(deep));
+    dialog.Open();
+    const QString words = Find<QLabel>(&dialog, "lblChoose")->text();
+    QVERIFY2(words.contains("eqgame.exe") && words.contains("Logs folder"), qPrintable(words));
+    QVERIFY(Find<QLabel>(&dialog, "lblChoose")->isVisible());
+    auto* list = Find<DirectoryList>(&dialog, "file");
+    const int rowHeight = list->visualItemRect(list->currentItem()).height();
+    QVERIFY(rowHeight > 0);
+    QVERIFY2(list->viewport()->height() / rowHeight >= 12,
+             qPrintable(QString("%1 rows of %2").arg(list->viewport()->height() / rowHeight).arg(rowHeight)));
 }
 
 void FrmSetDirTest::onlyTheButtonsClose() {
@@ -163,12 +193,14 @@ void FrmSetDirTest::firstStartProposesTheGameFoldersFound() {
         frmSetDir none{QString()};
         QCOMPARE(none.Path(), ToQString(home));
         QVERIFY(!none.findChild<QListWidget*>("lstFound"));
+        QVERIFY(Find<QLabel>(&none, "lblChoose")->text().startsWith("No EverQuest folder was found"));
     }
     const fs::path wine = home / ".wine/drive_c/Program Files/EverQuest";
     put(wine / "eqgame.exe");
     {
         frmSetDir one{QString()};
         QCOMPARE(one.Path(), ToQString(wine));
+        QVERIFY(!Find<QLabel>(&one, "lblChoose")->text().contains("No EverQuest folder"));
         QVERIFY(!one.findChild<QListWidget*>("lstFound"));
         // A stored folder is not searched for.
         frmSetDir stored(ToQString(home));

@@ -115,7 +115,8 @@ void OverviewTest::readOnlyInSightSortedAsNumbersAndKeptAfterRuns() {
     ShowOverview(window.get());
     QCOMPARE(Column(window.get(), OverviewView::Name), QStringList({"Thornwick", "Mira"}));
     QCOMPARE(Column(window.get(), OverviewView::Level), QStringList({"12", "-"}));
-    QCOMPARE(Column(window.get(), OverviewView::Server), QStringList({"48 Tarren Vale", "05 Unknown Server (05)"}));
+    // The server named once: "05 Unknown Server (05)" said the number twice.
+    QCOMPARE(Column(window.get(), OverviewView::Server), QStringList({"Tarren Vale", "Server 05"}));
     QCOMPARE(Column(window.get(), OverviewView::Options), QStringList({"Keep Log", "Keep Log"}));
 
     // A run by hand while in sight shows at once; a character never run

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace tabrinth;
@@ -32,6 +33,7 @@ private slots:
     void init() { ModalBoxes::Reset(); }
 
     void followingMovesTheProgressAndKeepsWhatLedToADeath();
+    void theLevelsAreATableAndEachBoxHasItsLabel();
 };
 
 void ProgressViewTest::followingMovesTheProgressAndKeepsWhatLedToADeath() {
@@ -63,6 +65,48 @@ void ProgressViewTest::followingMovesTheProgressAndKeepsWhatLedToADeath() {
     const QString recap = Find<QPlainTextEdit>(window.get(), "txtRecap")->toPlainText();
     QVERIFY2(recap.contains("a sand giant hits YOU for 112 points of damage."), qPrintable(recap));
     QVERIFY(!recap.contains("party experience"));
+}
+
+// The gains and time per level the command line's progress lists, as a
+// table; the deaths and what led to one each under a label of their own.
+void ProgressViewTest::theLevelsAreATableAndEachBoxHasItsLabel() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    // Keep Log.
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n");
+    std::string lines;
+    for (int i = 0; i < 3; ++i)
+        lines += LogLine("25 10:0" + std::to_string(i) + ":00", "You gain party experience! (2.500%)") + "\r\n";
+    testing::AppendBytes(folders.game() / "eqlog_48_Thornwick.txt", lines);
+    auto window = StartWindow(folders);
+    auto* views = Find<QTabWidget>(window.get(), "tabViews");
+    views->setCurrentWidget(Find<QWidget>(window.get(), "progressView"));
+    auto* levels = Find<QTableWidget>(window.get(), "tblLevels");
+    QVERIFY(levels->isHidden()); // nothing counted yet
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
+    QTRY_VERIFY(!window->IsRunning());
+
+    QVERIFY(!levels->isHidden());
+    QCOMPARE(Find<QLabel>(window.get(), "lblLevels")->text(), QString("Gains and time per level:"));
+    QStringList headings;
+    for (int column = 0; column < levels->columnCount(); ++column)
+        headings << levels->horizontalHeaderItem(column)->text();
+    QCOMPARE(headings, QStringList({"Level", "Gains", "Gained", "Played"}));
+    const int last = levels->rowCount() - 1;
+    QVERIFY(last >= 0);
+    QStringList cells;
+    for (int column = 0; column < levels->columnCount(); ++column)
+        cells << levels->item(last, column)->text();
+    QCOMPARE(cells.mid(0, 3), QStringList({"12", "3", "7.5%"}));
+    // Every row in sight, none behind a scroll bar.
+    QVERIFY(levels->viewport()->height() >= levels->rowCount() * levels->rowHeight(0));
+
+    QCOMPARE(Find<QLabel>(window.get(), "lblDeaths")->text(),
+             QString("Recent deaths (select one for what led to it):"));
+    auto* recapLabel = Find<QLabel>(window.get(), "lblRecap");
+    QCOMPARE(recapLabel->text(), QString("What led to the death selected:"));
+    // Above its box.
+    QVERIFY(recapLabel->geometry().bottom() <= Find<QWidget>(window.get(), "txtRecap")->geometry().top());
 }
 
 QTEST_MAIN(ProgressViewTest)

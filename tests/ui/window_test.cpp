@@ -5,17 +5,22 @@
 #include "ui/frm_main.h"
 #include "ui/frm_set_dir.h"
 #include "ui/modal_boxes.h"
+#include "ui/overview_view.h"
 #include "ui_test_support.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QWindow>
 
@@ -36,7 +41,11 @@ private slots:
     void initTestCase() { ModalBoxes::SetUnattended(true); }
     void init() { ModalBoxes::Reset(); }
 
-    void theSheetAndTheFeedTakeTheRoom();
+    void theSheetTheListAndTheTabsTakeTheRoom();
+    void theOverviewFitsAWindowOf1600Pixels();
+    void theProgressBarStandsEmptyBetweenRuns();
+    void anEmptySheetPaneSaysWhatShowsTheSheet();
+    void generateListsWhatItChangedAndADeathSaysWhose();
     void ctrlTabTurnsTheTabsFromAnywhere();
     void sizeAndPlaceAreRemembered();
     void firstStartOffersTheFolderFound();
@@ -46,16 +55,27 @@ private slots:
     void firstClearLogTickOffersKeepLog();
 };
 
-void WindowTest::theSheetAndTheFeedTakeTheRoom() {
+void WindowTest::theSheetTheListAndTheTabsTakeTheRoom() {
     Folders folders;
     folders.StoreDirectory(folders.game());
     auto window = StartWindow(folders);
     auto* sheet = Find<QPlainTextEdit>(window.get(), "txtDisp");
     auto* views = Find<QTabWidget>(window.get(), "tabViews");
     auto* feed = Find<QListWidget>(window.get(), "lstFeed");
-    auto* generate = Find<QPushButton>(window.get(), "cmdGenerate");
+    auto* list = Find<QListWidget>(window.get(), "lstChar");
+    auto* clear = Find<QCheckBox>(window.get(), "chkClear");
+    auto* time = Find<QCheckBox>(window.get(), "chkTime");
+    QList<QWidget*> beside;
+    for (const char* name : {"cmdGenerate", "cmdFollow", "cmdDelete", "cmdDisplay", "cmdPrint", "cmdSetServer",
+                             "lblServer", "txtExtra", "lblCountHint"})
+        beside << Find<QWidget>(window.get(), name);
     const QSize first = window->size();
-    const QRect sheetBefore = sheet->geometry(), viewsBefore = views->geometry(), generateBefore = generate->geometry();
+    QList<QRect> besideBefore;
+    for (QWidget* control : beside)
+        besideBefore << control->geometry();
+    const QRect sheetBefore = sheet->geometry(), viewsBefore = views->geometry(), listBefore = list->geometry();
+    const QRect clearBefore = clear->geometry(), timeBefore = time->geometry();
+    const int sheetTopBefore = sheet->mapTo(window.get(), QPoint()).y();
     const QSize feedBefore = feed->size();
     QCOMPARE(window->minimumSize(), first);
     // Every tab shows in full at the first size, none behind scroll arrows.
@@ -65,16 +85,133 @@ void WindowTest::theSheetAndTheFeedTakeTheRoom() {
 
     window->resize(first + QSize(400, 300));
     QTRY_COMPARE(window->size(), first + QSize(400, 300));
-    QCOMPARE(sheet->height(), sheetBefore.height() + 300);
-    QCOMPARE(sheet->width(), sheetBefore.width() + 200);
-    QCOMPARE(views->height(), viewsBefore.height() + 300);
-    QCOMPARE(views->x(), viewsBefore.x() + 200);
-    QCOMPARE(views->width(), viewsBefore.width() + 200);
+    // The list of characters grows by a third of the height, the option boxes
+    // below it go down with it, and the sheet takes the rest of the height.
+    QCOMPARE(list->geometry(), listBefore.adjusted(0, 0, 0, 100));
+    QCOMPARE(clear->geometry(), clearBefore.translated(0, 100));
+    QCOMPARE(time->geometry(), timeBefore.translated(0, 100));
+    QCOMPARE(sheet->mapTo(window.get(), QPoint()).y(), sheetTopBefore + 100);
+    QCOMPARE(sheet->height(), sheetBefore.height() + 200);
+    QVERIFY(sheet->mapTo(window.get(), QPoint()).y() >= time->mapTo(window.get(), QPoint(0, time->height())).y());
+    // Its lines fit its first width: the tabs take the width.
+    QCOMPARE(sheet->width(), sheetBefore.width());
+    QCOMPARE(views->geometry(), viewsBefore.adjusted(0, 0, 400, 300));
     // The feed and the other views fill their tab.
-    QCOMPARE(feed->size(), feedBefore + QSize(200, 300));
-    // The controls above keep their places.
-    QCOMPARE(generate->geometry(), generateBefore);
+    QCOMPARE(feed->size(), feedBefore + QSize(400, 300));
+    // The controls beside the list keep their places.
+    for (int i = 0; i < beside.size(); ++i)
+        QCOMPARE(beside[i]->geometry(), besideBefore[i]);
     QVERIFY(Find<QWidget>(window.get(), "lblLoad")->y() >= sheet->geometry().bottom());
+}
+
+// The overview's thirteen columns show whole, with room for long names and
+// figures, in a window 1600 pixels wide.
+void WindowTest::theOverviewFitsAWindowOf1600Pixels() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    window->resize(1600, 900);
+    QTRY_COMPARE(window->width(), 1600);
+    auto* views = Find<QTabWidget>(window.get(), "tabViews");
+    auto* overview = Find<OverviewView>(window.get(), "overviewView");
+    views->setCurrentWidget(overview);
+    OverviewRow wide;
+    wide.CharName = "Thornwickson";
+    wide.ServerNumber = "48";
+    wide.ServerName = "Unknown Server (48)";
+    wide.className = "Shadow Knight";
+    wide.level = 65;
+    wide.zone = "Plane of Knowledge";
+    wide.lastPlayed = "2026-12-13 16:44:44";
+    wide.lastPlayedFromLog = true;
+    wide.playSeconds = 1234567;
+    wide.weekPlaySeconds = 123456;
+    wide.kills = 123456;
+    wide.deaths = 1234;
+    wide.weekTopSkill = "1H Slashing";
+    wide.weekTopSkillUps = 123;
+    wide.keepLog = true;
+    overview->ShowRows({wide, wide}, {{"Thornwickson", "48"}});
+    auto* table = Find<QTableWidget>(window.get(), "tblOverview");
+    QCOMPARE(table->item(0, OverviewView::Server)->text(), QString("Server 48"));
+    QTRY_VERIFY(table->isVisible());
+    QVERIFY2(table->horizontalHeader()->length() <= table->viewport()->width(),
+             qPrintable(QString("%1 pixels of columns in %2")
+                            .arg(table->horizontalHeader()->length())
+                            .arg(table->viewport()->width())));
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+}
+
+// Between runs the bar is an empty frame, not a grey block.
+void WindowTest::theProgressBarStandsEmptyBetweenRuns() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    window->show();
+    auto* bar = Find<QWidget>(window.get(), "shpBarBkg");
+    auto middle = [bar] { return bar->grab().toImage().pixelColor(bar->width() / 2, bar->height() / 2); };
+    const QColor empty = window->palette().color(QPalette::Window);
+    QCOMPARE(middle(), empty);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
+    QTRY_VERIFY(!window->IsRunning());
+    QCOMPARE(middle(), empty);
+}
+
+// The pane shows nothing until Display or Generate, and says which of them
+// shows what.
+void WindowTest::anEmptySheetPaneSaysWhatShowsTheSheet() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    auto* sheet = Find<QPlainTextEdit>(window.get(), "txtDisp");
+    QVERIFY(sheet->toPlainText().isEmpty());
+    QCOMPARE(sheet->placeholderText(), QString("No sheet yet: Generate reads the log and makes one."));
+
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
+    QTRY_VERIFY(!window->IsRunning());
+    QVERIFY(sheet->toPlainText().startsWith("Thornwick"));
+    auto* list = Find<QListWidget>(window.get(), "lstChar");
+    list->setCurrentRow(1);
+    list->setCurrentRow(0);
+    QVERIFY(sheet->toPlainText().isEmpty());
+    QCOMPARE(sheet->placeholderText(),
+             QString("Display shows the stored sheet; Generate reads the log and makes it anew."));
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdDisplay"), Qt::LeftButton);
+    QVERIFY(sheet->toPlainText().startsWith("Thornwick"));
+}
+
+// What Changed tells what a run by hand changed, as it does while
+// following; a death's line opens what led to it, naming whose death it was.
+void WindowTest::generateListsWhatItChangedAndADeathSaysWhose() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    // Kills and Keep Log.
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), "0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n1\r\n");
+    auto window = StartWindow(folders);
+    auto* feed = Find<QListWidget>(window.get(), "lstFeed");
+    QCOMPARE(feed->count(), 0);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
+    QTRY_VERIFY(!window->IsRunning());
+    QStringList lines;
+    for (int i = 0; i < feed->count(); ++i)
+        lines << feed->item(i)->text();
+    // Newest first.
+    QVERIFY2(lines.contains("20:01:14  Killed Large Rat") && lines.contains("20:25:18  Died: Sand Giant"),
+             qPrintable(lines.join("\n")));
+    QVERIFY(lines.indexOf("20:25:18  Died: Sand Giant") < lines.indexOf("20:01:14  Killed Large Rat"));
+
+    const QList<QListWidgetItem*> death = feed->findItems("20:25:18  Died: Sand Giant", Qt::MatchExactly);
+    QCOMPARE(death.size(), 1);
+    DoubleClick(feed, feed->visualItemRect(death.front()));
+    QTRY_COMPARE(ModalBoxes::Count(), 1);
+    QVERIFY2(ModalBoxes::LastText().startsWith("Thornwick died:\n"), qPrintable(ModalBoxes::LastText()));
+    QVERIFY(ModalBoxes::LastText().contains("Sand Giant"));
+
+    // Keep Log read it all: the next run says it changed nothing.
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
+    QTRY_VERIFY(!window->IsRunning());
+    QVERIFY2(QRegularExpression("^Counted \\d+ lines?: nothing changed$").match(feed->item(0)->text()).hasMatch(),
+             qPrintable(feed->item(0)->text()));
 }
 
 // The keyboard reaches the tabs with the focus in the list of characters, where
@@ -184,22 +321,41 @@ void WindowTest::aNewLogIsListedKeepingTheSelection() {
 void WindowTest::tallyBoxesWithoutCountingAreExplained() {
     Folders folders;
     folders.StoreDirectory(folders.game());
-    WriteBytes(folders.data("48", "Thornwick", ".cfg"), "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    const std::string nothingTicked = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), nothingTicked);
     auto window = StartWindow(folders);
     auto* hint = Find<QLabel>(window.get(), "lblCountHint");
-    QVERIFY(hint->isHidden());
+    // Never counted, nothing ticked: a first run would count no experience,
+    // kills or time. The hint says so, and ticks nothing for the player.
+    QVERIFY(!hint->isHidden());
+    QCOMPARE(hint->text(), QString("Experience, kills and time need Keep Log or Clear Log"));
+    QCOMPARE(ReadBytes(folders.data("48", "Thornwick", ".cfg")), nothingTicked);
+    // Mira, whose options file is made empty, likewise.
+    auto* list = Find<QListWidget>(window.get(), "lstChar");
+    list->setCurrentRow(1);
+    QCOMPARE(hint->text(), QString("Experience, kills and time need Keep Log or Clear Log"));
+    QVERIFY(ReadBytes(folders.data("05", "Mira", ".cfg")).empty());
+    list->setCurrentRow(0);
+
     ClickIndicator(Find<QCheckBox>(window.get(), "chkKills"));
     QVERIFY(!hint->isHidden());
     QCOMPARE(hint->text(), QString("Kills, Faction and Time count only with Keep Log or Clear Log"));
 
-    // After a run the feed says it too, where the player looks for the kills.
+    // After a run the feed says it too, above the run's lines, where the
+    // player looks for the kills.
     QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
     QTRY_VERIFY(!window->IsRunning());
     auto* feed = Find<QListWidget>(window.get(), "lstFeed");
-    QVERIFY(feed->count() > 0);
-    QCOMPARE(feed->item(feed->count() - 1)->text(), hint->text());
+    QVERIFY(feed->count() > 1);
+    QCOMPARE(feed->item(0)->text(), hint->text());
 
     ClickIndicator(Find<QCheckBox>(window.get(), "chkKeep"));
+    QVERIFY(hint->isHidden());
+    // Once a run has counted, nothing ticked is the player's choice.
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
+    QTRY_VERIFY(!window->IsRunning());
+    ClickIndicator(Find<QCheckBox>(window.get(), "chkKeep"));
+    ClickIndicator(Find<QCheckBox>(window.get(), "chkKills"));
     QVERIFY(hint->isHidden());
 }
 
