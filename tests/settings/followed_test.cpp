@@ -2,6 +2,7 @@
 #include "settings/followed_characters.h"
 #include "test_support.h"
 #include "text/file_names.h"
+#include "text/files.h"
 
 #include <gtest/gtest.h>
 

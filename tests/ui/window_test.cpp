@@ -197,7 +197,7 @@ void WindowTest::tallyBoxesWithoutCountingAreExplained() {
     QTRY_VERIFY(!window->IsRunning());
     auto* feed = Find<QListWidget>(window.get(), "lstFeed");
     QVERIFY(feed->count() > 0);
-    QCOMPARE(feed->item(feed->count() - 1)->text(), hint->text());
+    QCOMPARE(feed->item(feed->count() - 1)->text(), "[Thornwick] " + hint->text());
 
     ClickIndicator(Find<QCheckBox>(window.get(), "chkKeep"));
     QVERIFY(hint->isHidden());
