@@ -50,7 +50,8 @@ std::vector<Notification> NotableEvents::For(const std::string& name, const Noti
     std::vector<Notification> notifications;
     if (catchUp)
         return notifications;
-    for (NotificationKind kind : {NotificationKind::LevelGained, NotificationKind::SkillCapped, NotificationKind::Death}) {
+    for (NotificationKind kind :
+         {NotificationKind::LevelGained, NotificationKind::SkillCapped, NotificationKind::Death}) {
         if (!choices.Wants(kind))
             continue;
         const Noted* last = nullptr;

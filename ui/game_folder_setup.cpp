@@ -20,8 +20,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <set>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 namespace tabrinth {
 namespace fs = std::filesystem;

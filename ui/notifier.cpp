@@ -30,7 +30,8 @@ bool TrayNotifier::EnsureIcon() {
     });
     // As the window's own Exit: runs going finish first.
     connect(exit, &QAction::triggered, this, [this] { window_.close(); });
-    tray_ = new QSystemTrayIcon(window_.windowIcon().isNull() ? QApplication::windowIcon() : window_.windowIcon(), this);
+    tray_ =
+        new QSystemTrayIcon(window_.windowIcon().isNull() ? QApplication::windowIcon() : window_.windowIcon(), this);
     tray_->setToolTip(window_.windowTitle());
     tray_->setContextMenu(menu_);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

@@ -52,11 +52,15 @@ TEST(FollowedCharacters, KeptPerGameFolderAndRewrittenWhole) {
     StoreFollowedCharacters(program.path(), first, {{"Brannoc", "xegony"}, {"Thornwick", "48"}});
     StoreFollowedCharacters(program.path(), second, {{"Mira", "05"}});
     const std::string folder = FileNameText(first);
-    EXPECT_EQ(ReadBytes(program / kFollowedFileName),
-              "\"Tabrinth followed characters\",\"1\"\r\n"
-              "\"follow\",\"" + folder + "\",\"xegony\",\"Brannoc\"\r\n"
-              "\"follow\",\"" + folder + "\",\"48\",\"Thornwick\"\r\n"
-              "\"follow\",\"" + FileNameText(second) + "\",\"05\",\"Mira\"\r\n");
+    EXPECT_EQ(ReadBytes(program / kFollowedFileName), "\"Tabrinth followed characters\",\"1\"\r\n"
+                                                      "\"follow\",\"" +
+                                                          folder +
+                                                          "\",\"xegony\",\"Brannoc\"\r\n"
+                                                          "\"follow\",\"" +
+                                                          folder +
+                                                          "\",\"48\",\"Thornwick\"\r\n"
+                                                          "\"follow\",\"" +
+                                                          FileNameText(second) + "\",\"05\",\"Mira\"\r\n");
 
     // Unticking forgets in that folder only.
     StoreFollowedCharacters(program.path(), first, {{"Thornwick", "48"}});

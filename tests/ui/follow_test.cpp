@@ -1,6 +1,6 @@
 #include "core/character_lock.h"
-#include "ui/frm_main.h"
 #include "settings/followed_characters.h"
+#include "ui/frm_main.h"
 #include "ui/modal_boxes.h"
 #include "ui/notifier.h"
 #include "ui_test_support.h"
@@ -209,8 +209,9 @@ void FollowTest::firstPassOverALongBacklogIsOneLine() {
     }
 
     // What the game writes afterwards is listed one by one.
-    testing::AppendBytes(log,
-           LogLine("24 20:05:00", "You have become better at Baking! (" + std::to_string(backlog + 1) + ")") + "\r\n");
+    testing::AppendBytes(
+        log,
+        LogLine("24 20:05:00", "You have become better at Baking! (" + std::to_string(backlog + 1) + ")") + "\r\n");
     QTRY_COMPARE(bakingLines(), summed ? 1 : 51);
     QVERIFY(FeedLines(window.get()).first().contains("20:05:00"));
 }
@@ -479,7 +480,8 @@ void FollowTest::notificationsTellWhatHappensAfterTheCatchUpAsChosen() {
         auto* levels = Find<QAction>(window.get(), "mnuNotifyLevel");
         auto* deaths = Find<QAction>(window.get(), "mnuNotifyDeath");
         // Off until the player chooses.
-        QVERIFY(!levels->isChecked() && !deaths->isChecked() && !Find<QAction>(window.get(), "mnuNotifyCap")->isChecked());
+        QVERIFY(!levels->isChecked() && !deaths->isChecked() &&
+                !Find<QAction>(window.get(), "mnuNotifyCap")->isChecked());
         levels->trigger();
         QVERIFY(levels->isChecked());
 
@@ -517,15 +519,16 @@ void FollowTest::experienceIsAMinuteALineAndADeathOpensItsRecap() {
     QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("Died: Sand Giant") && !window->IsRunning());
 
     testing::AppendBytes(log, CrLf({LogLine("25 09:40:01", "You gain party experience! (1.500%)"),
-                      LogLine("25 09:40:30", "You gain party experience! (2.000%)")}));
+                                    LogLine("25 09:40:30", "You gain party experience! (2.000%)")}));
     // A run counted them, and the minute is still open.
     const fs::path experience = folders.data("48", "Thornwick", ".exp");
     QTRY_VERIFY(fs::exists(experience) && ReadBytes(experience).find("\"3500\"") != std::string::npos);
     QTRY_VERIFY(!window->IsRunning());
-    QVERIFY2(!FeedLines(window.get()).join("\n").contains("experience"), qPrintable(FeedLines(window.get()).join("\n")));
+    QVERIFY2(!FeedLines(window.get()).join("\n").contains("experience"),
+             qPrintable(FeedLines(window.get()).join("\n")));
     testing::AppendBytes(log, CrLf({LogLine("25 09:41:10", "You gain party experience! (1.000%)"),
-                      LogLine("25 09:41:12", "a gnoll hits YOU for 50 points of damage."),
-                      LogLine("25 09:41:13", "You have been slain by a gnoll!")}));
+                                    LogLine("25 09:41:12", "a gnoll hits YOU for 50 points of damage."),
+                                    LogLine("25 09:41:13", "You have been slain by a gnoll!")}));
     QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("09:41:13  Died: Gnoll"));
     const QStringList feed = FeedLines(window.get());
     QCOMPARE(feed.filter("in the last minute").size(), 1);
