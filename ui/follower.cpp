@@ -265,6 +265,11 @@ std::optional<FollowCarry> Follower::TakeHandedOver(const CharacterKey& characte
     return carry;
 }
 
+void Follower::CarryOn(const CharacterKey& character, const ExperienceWindow& open) {
+    if (const auto found = followed_.find(character); found != followed_.end() && !found->second->job)
+        found->second->openExperience = open;
+}
+
 bool Follower::HandOver(const CharacterKey& character, FollowCarry& carry) {
     const auto found = followed_.find(character);
     if (found == followed_.end())

@@ -66,6 +66,9 @@ public:
     // handOver, and TakeHandedOver gives its state).
     bool HandOver(const CharacterKey& character, FollowCarry& carry);
     std::optional<FollowCarry> TakeHandedOver(const CharacterKey& character);
+    // The window's last run of a character handed over to this follow left
+    // this minute of experience open.
+    void CarryOn(const CharacterKey& character, const ExperienceWindow& open);
 
 signals:
     // A line for the feed about the character.

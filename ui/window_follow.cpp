@@ -209,6 +209,10 @@ void WindowFollow::OnFollowRunFinished(const QByteArray& sheet) {
     for (const std::string& line : w_.job_->feed().Lines(followRunIsFirst_, false))
         AddCharacterFeedLine(w_.SelectedKey(), QString::fromStdString(line));
     openExperience_ = w_.job_->feed().OpenWindow();
+    // Handed beside the selection while this run went: its follow goes on
+    // from where this run left the minute.
+    if (!IsFollowing())
+        others_->CarryOn(w_.SelectedKey(), openExperience_);
     for (const QString& notice : w_.job_->notices())
         AddCharacterFeedLine(w_.SelectedKey(), notice);
     const NotableEvents notable = w_.job_->notable();
