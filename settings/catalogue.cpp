@@ -19,6 +19,10 @@ void CharacterCatalogue::Remove(std::size_t index) {
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void CharacterCatalogue::Insert(std::size_t index, CatalogueRow row) {
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(std::min(index, rows_.size())), std::move(row));
+}
+
 void CharacterCatalogue::RenameServer(const std::string& serverNumber, const std::string& serverName) {
     for (auto& row : rows_)
         if (row.ServerNumber == serverNumber)
@@ -203,6 +207,30 @@ CharacterCatalogue ListCharacters(const fs::path& eqDirectory, const fs::path& p
         catalogue.Append(std::move(row));
     });
     return catalogue;
+}
+
+void KeepRows(CharacterCatalogue& catalogue, const std::vector<CatalogueRow>& kept, const fs::path& eqDirectory) {
+    // The order ListCharacters lists logs in: the game folder's first, then
+    // each Logs folder's, each by file name.
+    auto listedBefore = [&eqDirectory](const fs::path& a, const fs::path& b) {
+        const bool aInGame = a.parent_path() == eqDirectory;
+        const bool bInGame = b.parent_path() == eqDirectory;
+        if (aInGame != bInGame)
+            return aInGame;
+        const std::string folderA = FileNameText(a.parent_path().filename());
+        const std::string folderB = FileNameText(b.parent_path().filename());
+        if (folderA != folderB)
+            return FileNameLess(folderA, folderB);
+        return FileNameLess(FileNameText(a.filename()), FileNameText(b.filename()));
+    };
+    for (const CatalogueRow& row : kept) {
+        if (catalogue.Find(row.ServerNumber, row.CharName))
+            continue;
+        std::size_t at = 0;
+        while (at < catalogue.Count() && !listedBefore(row.LogPath, catalogue.Row(at).LogPath))
+            ++at;
+        catalogue.Insert(at, row);
+    }
 }
 
 std::size_t CountCharacters(const fs::path& eqDirectory) {

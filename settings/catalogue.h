@@ -25,6 +25,7 @@ class CharacterCatalogue {
 public:
     void Clear() { rows_.clear(); }
     void Append(CatalogueRow row) { rows_.push_back(std::move(row)); }
+    void Insert(std::size_t index, CatalogueRow row);
     const CatalogueRow& Row(std::size_t index) const { return rows_.at(index); }
     void Remove(std::size_t index);
     // Every row of that server number gets the name.
@@ -52,6 +53,13 @@ private:
 // in passedOver(). Throws Error when a folder does not exist or cannot be
 // listed.
 CharacterCatalogue ListCharacters(const std::filesystem::path& eqDirectory, const std::filesystem::path& programDir);
+
+// Puts each row of `kept` that the catalogue lacks (the same name and
+// server) back where ListCharacters would list its log: a followed
+// character stays listed while the game has its log moved away to archive
+// it and has not yet begun the new one.
+void KeepRows(CharacterCatalogue& catalogue, const std::vector<CatalogueRow>& kept,
+              const std::filesystem::path& eqDirectory);
 
 // How many characters ListCharacters would list for the folder, without
 // looking up a server's name; 0 when the folder cannot be listed.

@@ -16,6 +16,20 @@ class LogFollower;
 // its server number.
 using CharacterKey = std::pair<std::string, std::string>;
 
+// How a follow begins, which decides what the feed says of it: asked for
+// by the player ("Following ..."), taken up again from the last session
+// ("... again"), or handed between the window's own follow and those beside
+// it when the selection moves, which changes nothing for the player and
+// says nothing.
+enum class FollowStart { Asked, Restored, HandedOver };
+
+// What a follow carries when it is handed over: whether its first pass is
+// still to come, and the minute of experience its last run left open.
+struct FollowCarry {
+    bool firstPassPending = true;
+    ExperienceWindow openExperience;
+};
+
 // A character followed beside the selected one (ticked in the overview):
 // its log, its run, and what the feed has told of it. The selected
 // character's own follow keeps its state in the window.

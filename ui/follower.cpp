@@ -36,7 +36,8 @@ Follower::~Follower() {
             followed->job->Wait();
 }
 
-bool Follower::Follow(const CatalogueRow& row, const fs::path& gameFolder) {
+bool Follower::Follow(const CatalogueRow& row, const fs::path& gameFolder, FollowStart how,
+                      std::optional<FollowCarry> carried) {
     const CharacterKey key{row.CharName, row.ServerNumber};
     if (auto found = followed_.find(key); found != followed_.end()) {
         // Ticked again before its last run ended: it simply stays.
@@ -63,11 +64,18 @@ bool Follower::Follow(const CatalogueRow& row, const fs::path& gameFolder) {
     auto followed = std::make_unique<FollowedCharacter>();
     followed->row = row;
     followed->gameFolder = gameFolder;
+    if (carried) {
+        followed->firstPassPending = carried->firstPassPending;
+        followed->openExperience = std::move(carried->openExperience);
+    }
     followed->follower = new LogFollower(this);
     connect(followed->follower, &LogFollower::changed, this, [this, key] { LogChanged(key); });
     LogFollower* follower = followed->follower;
     followed_.emplace(key, std::move(followed));
-    emit feedLine(key, "Following " + FromPath(files.log.filename()) + ".");
+    if (how == FollowStart::Asked)
+        emit feedLine(key, "Following " + FromPath(files.log.filename()) + ".");
+    else if (how == FollowStart::Restored)
+        emit feedLine(key, "Following " + FromPath(files.log.filename()) + " again, as when Tabrinth last closed.");
     follower->Follow(files.log);
     return true;
 }
@@ -94,6 +102,14 @@ void Follower::StopAll() {
         keys.push_back(key);
     for (const CharacterKey& key : keys)
         Stop(key);
+}
+
+std::set<CharacterKey> Follower::HandingOver() const {
+    std::set<CharacterKey> keys;
+    for (const auto& [key, followed] : followed_)
+        if (followed->handOver)
+            keys.insert(key);
+    return keys;
 }
 
 std::set<CharacterKey> Follower::Followed() const {
@@ -191,6 +207,8 @@ void Follower::OnRunEnded(const CharacterKey& character, const QString& failure)
         followed.openExperience = job->feed().OpenWindow();
         for (const QString& notice : job->notices())
             emit feedLine(character, notice);
+        if (!job->notable().Empty())
+            emit noted(character, job->notable(), followed.runIsFirst);
     } else if (job && job->busy()) {
         // Another window or the command line has the character: later.
         followed.firstPassPending = followed.firstPassPending || followed.runIsFirst;
@@ -213,6 +231,8 @@ void Follower::OnRunEnded(const CharacterKey& character, const QString& failure)
         job->deleteLater();
 
     if (stop) {
+        if (handOver)
+            handedOver_[character] = {followed.firstPassPending, followed.openExperience};
         followed.follower->deleteLater();
         followed_.erase(found);
         emit followedChanged();
@@ -236,11 +256,26 @@ void Follower::StartWaitingRuns() {
     }
 }
 
-bool Follower::HandOver(const CharacterKey& character) {
+std::optional<FollowCarry> Follower::TakeHandedOver(const CharacterKey& character) {
+    const auto found = handedOver_.find(character);
+    if (found == handedOver_.end())
+        return std::nullopt;
+    FollowCarry carry = std::move(found->second);
+    handedOver_.erase(found);
+    return carry;
+}
+
+void Follower::CarryOn(const CharacterKey& character, const ExperienceWindow& open) {
+    if (const auto found = followed_.find(character); found != followed_.end() && !found->second->job)
+        found->second->openExperience = open;
+}
+
+bool Follower::HandOver(const CharacterKey& character, FollowCarry& carry) {
     const auto found = followed_.find(character);
     if (found == followed_.end())
         return false;
     FollowedCharacter& followed = *found->second;
+    carry = {followed.firstPassPending, followed.openExperience};
     if (followed.job) {
         // Its run ends first; the window's follow starts after it.
         followed.follower->Stop();

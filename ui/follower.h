@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontend/notifications.h"
 #include "frontend/skills_report.h"
 #include "settings/catalogue.h"
 #include "ui/followed_character.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -38,12 +40,17 @@ public:
 
     // Starts following the character of the row, its files under the game
     // folder; false, after cannotFollow, when its options cannot be kept.
-    bool Follow(const CatalogueRow& row, const std::filesystem::path& gameFolder);
+    // A follow handed over goes on with what it carries, and quietly.
+    bool Follow(const CatalogueRow& row, const std::filesystem::path& gameFolder, FollowStart how = FollowStart::Asked,
+                std::optional<FollowCarry> carried = std::nullopt);
     // Stops following it; a run going finishes first.
     void Stop(const CharacterKey& character);
     void StopAll();
     // The characters followed and not on their way out.
     std::set<CharacterKey> Followed() const;
+    // The characters on their way to the window's own follow, once their
+    // run has ended.
+    std::set<CharacterKey> HandingOver() const;
     // Any character is followed or still has a run to finish.
     bool HasAny() const { return !followed_.empty(); }
     bool IsRunning() const;
@@ -54,9 +61,14 @@ public:
     // Runs that waited for a run held elsewhere.
     void StartWaitingRuns();
     // The character is selected and the window follows it from now on: true
-    // when it is handed over at once, false when it was not followed here or
-    // its run goes on (runEnded then says handOver).
-    bool HandOver(const CharacterKey& character);
+    // when it is handed over at once (carry then holds its state), false
+    // when it was not followed here or its run goes on (runEnded then says
+    // handOver, and TakeHandedOver gives its state).
+    bool HandOver(const CharacterKey& character, FollowCarry& carry);
+    std::optional<FollowCarry> TakeHandedOver(const CharacterKey& character);
+    // The window's last run of a character handed over to this follow left
+    // this minute of experience open.
+    void CarryOn(const CharacterKey& character, const ExperienceWindow& open);
 
 signals:
     // A line for the feed about the character.
@@ -67,12 +79,16 @@ signals:
     void followedChanged();
     // A run of the character ended; handOver: the window's follow takes over.
     void runEnded(const CharacterKey& character, bool handOver);
+    // What a run noticed that a notification may tell; catchUp: the first
+    // run of the follow, over what the log held already.
+    void noted(const CharacterKey& character, const NotableEvents& events, bool catchUp);
 
 private:
     void StartRun(FollowedCharacter& followed);
     void OnRunEnded(const CharacterKey& character, const QString& failure);
 
     std::map<CharacterKey, std::unique_ptr<FollowedCharacter>> followed_;
+    std::map<CharacterKey, FollowCarry> handedOver_;
 };
 
 } // namespace tabrinth

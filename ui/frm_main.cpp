@@ -15,6 +15,7 @@
 #include "ui/game_folder_setup.h"
 #include "ui/generate_job.h"
 #include "ui/modal_boxes.h"
+#include "ui/notifier.h"
 #include "ui/overview_view.h"
 #include "ui/progress_view.h"
 #include "ui/sheet_pane.h"
@@ -23,6 +24,7 @@
 #include "ui/view_tabs.h"
 #include "ui/window_commands.h"
 #include "ui/window_follow.h"
+#include "ui/window_notifications.h"
 #include "ui/window_settings.h"
 #include "ui/window_views.h"
 
@@ -91,6 +93,8 @@ frmMain::frmMain(fs::path programDir, QWidget* parent) : QMainWindow(parent), pr
     settings_ = std::make_unique<WindowSettings>(*this);
     folder_ = new GameFolderSetup(*this);
     follow_ = new WindowFollow(*this);
+    notifications_ = new WindowNotifications(*this, notifyMenu_);
+    notifications_->Load();
     Connect();
 }
 
@@ -121,6 +125,9 @@ void frmMain::BuildMenu() {
     mnuExportJson->setObjectName("mnuExportJson");
     mnuExportCsv = exportMenu->addAction("&CSV Tables...");
     mnuExportCsv->setObjectName("mnuExportCsv");
+    // Desktop notifications while following, each kind its own choice.
+    notifyMenu_ = menuBar()->addMenu("&Notifications");
+    notifyMenu_->menuAction()->setObjectName("mnuNotifications");
     mnuHelp = add("mnuHelp", "&Help");
     mnuAbout = add("mnuAbout", "&About");
     mnuExit = add("mnuExit", "E&xit");
@@ -277,7 +284,11 @@ void frmMain::Connect() {
     connect(cmdPrint, &QPushButton::clicked, this, [this] { commands_->Print(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { AfterFollowing([this] { commands_->Delete(); }); });
     connect(cmdSetServer, &QPushButton::clicked, this, [this] { commands_->SetServer(); });
-    connect(mnuSet, &QAction::triggered, this, [this] { AfterFollowing([this] { folder_->SetDirectory(); }); });
+    connect(mnuSet, &QAction::triggered, this, [this] {
+        // Leaving the folder is not unticking: its follows are kept for it.
+        follow_->KeepRemembered();
+        AfterFollowing([this] { folder_->SetDirectory(); });
+    });
     connect(cmdFollow, &QPushButton::clicked, this, [this](bool on) { follow_->SetFollowing(on); });
     connect(mnuFollow, &QAction::triggered, this, [this](bool on) { follow_->SetFollowing(on); });
     connect(mnuCharts, &QAction::triggered, this, [this] { commands_->ShowCharts(); });
@@ -314,6 +325,8 @@ void frmMain::ShowMainWindow() {
     }
     show();
 }
+
+void frmMain::SetNotifier(std::unique_ptr<Notifier> notifier) { notifications_->SetNotifier(std::move(notifier)); }
 
 int frmMain::ClearLogState() const { return chkClear->State(); }
 int frmMain::SpoilerState() const { return chkSpoiler->State(); }
@@ -426,7 +439,7 @@ void frmMain::OnRunFinished(const QByteArray& sheet) {
     // Above the run's lines, where the player looks for the kills.
     UpdateCountingHint();
     if (const QString hint = CountingHint(); !hint.isEmpty())
-        AddFeedLine(hint);
+        follow_->AddCharacterFeedLine(SelectedKey(), hint);
     OnRunEnded();
     views_->RefreshSkills();
     commands_->ReloadOpenCharts();
@@ -538,6 +551,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // Closing is not unticking: the next start follows them again.
+    follow_->KeepRemembered();
     follow_->StopFollowing();
     follow_->StopFollowingOthers();
     if (IsRunning()) {

@@ -29,6 +29,7 @@ class QTimer;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -41,6 +42,8 @@ class FilledRect;
 class Follower;
 class GenerateJob;
 class LogFollower;
+class Notifier;
+class WindowNotifications;
 class OptionBox;
 class frmSetDir;
 class frmHelp;
@@ -96,6 +99,9 @@ public:
     // Every character followed, the selected one and those ticked in the
     // overview.
     std::set<CharacterKey> FollowedCharacters() const;
+
+    // Where the desktop notifications go (the system tray unless replaced).
+    void SetNotifier(std::unique_ptr<Notifier> notifier);
 
     // The states of Clear Log and Spoiler, which the directory dialog stores.
     int ClearLogState() const;
@@ -197,6 +203,7 @@ private:
     QAction* mnuExport = nullptr;
     QAction* mnuExportJson = nullptr;
     QAction* mnuExportCsv = nullptr;
+    QMenu* notifyMenu_ = nullptr;
     QAction* mnuHelp = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuExit = nullptr;
@@ -219,6 +226,7 @@ private:
     std::unique_ptr<WindowCommands> commands_;
     std::unique_ptr<WindowViews> views_;
     WindowFollow* follow_ = nullptr;
+    WindowNotifications* notifications_ = nullptr;
     // The selection and its files, the game folder, the stored geometry.
     std::unique_ptr<CharacterSelection> selection_;
     std::unique_ptr<WindowSettings> settings_;

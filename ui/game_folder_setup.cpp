@@ -19,7 +19,9 @@
 #include <QListWidget>
 #include <QTimer>
 #include <algorithm>
+#include <set>
 #include <system_error>
+#include <vector>
 
 namespace tabrinth {
 namespace fs = std::filesystem;
@@ -76,6 +78,7 @@ void GameFolderSetup::ListCharacters() {
     }
     WatchGameFolder();
     w_.selection_->RefreshCharacterSelection();
+    w_.follow_->RestoreFollowed();
     if (!w_.catalogue_.passedOver().empty()) {
         QStringList logs;
         for (const PassedOverLog& log : w_.catalogue_.passedOver())
@@ -122,6 +125,15 @@ void GameFolderSetup::RefreshListKeepingSelection() {
     } catch (const std::exception&) {
         return; // the folder went away: Set Directory says so when asked
     }
+    // The game archives a log by moving it away and starting a new one a
+    // little later: a character followed meanwhile stays listed, selected
+    // and followed, and its next run counts the archive's rest first.
+    std::vector<CatalogueRow> followed;
+    const std::set<CharacterKey> followedKeys = w_.FollowedCharacters();
+    for (const CatalogueRow& row : w_.catalogue_.rows())
+        if (followedKeys.count({row.CharName, row.ServerNumber}))
+            followed.push_back(row);
+    KeepRows(fresh, followed, w_.EqDirectory);
     auto same = [](const CatalogueRow& a, const CatalogueRow& b) {
         return a.CharName == b.CharName && a.ServerNumber == b.ServerNumber && a.LogPath == b.LogPath;
     };

@@ -72,8 +72,10 @@ void GenerateJob::GatherEvents(std::size_t keep, ExperienceWindow carried, CapNo
 
 void GenerateJob::Event(const RunEvent& event) {
     feed_.Add(event);
-    if (const std::optional<std::string> note = capNotes_.Note(event))
+    const std::optional<std::string> note = capNotes_.Note(event);
+    if (note)
         feed_.Note(event, *note);
+    notable_.Add(event, note);
 }
 
 void GenerateJob::Progress(double units, int percent) {

@@ -3,6 +3,7 @@
 #include "core/character_files.h"
 #include "core/generate_run.h"
 #include "core/run_events.h"
+#include "frontend/notifications.h"
 #include "frontend/skills_report.h"
 
 #include <QByteArray>
@@ -51,6 +52,8 @@ public:
     void GatherEvents(std::size_t keep, ExperienceWindow carried = {}, CapNotes capNotes = {});
     // Read once finished or failed has come: what the run tells the feed.
     const RunFeed& feed() const { return feed_; }
+    // Read then too: what a notification may tell of the run.
+    const NotableEvents& notable() const { return notable_; }
 
 signals:
     // percent is -1 when it did not change since the last signal.
@@ -83,6 +86,7 @@ private:
     bool gathersEvents_ = false;
     RunFeed feed_;
     CapNotes capNotes_;
+    NotableEvents notable_;
 };
 
 } // namespace tabrinth

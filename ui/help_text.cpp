@@ -138,8 +138,23 @@ FOLLOW
 	events, the list shows one line that sums them up instead of
 	replaying them all.
 
-	When the game archives the log and starts a new one, Follow
-	waits for the new log and counts it from its beginning.
+	When the game archives the log and starts a new one, the
+	character stays listed, selected and followed; the next run
+	counts the rest of the archived log, then the new one, each
+	line once.
+
+	The characters followed when Tabrinth closes are followed again
+	at the next start, and What Changed says so ("Following ...
+	again"). For a clean start, switch Follow off or untick them:
+	what you untick is forgotten at once. Each line of What Changed
+	about a character starts with its name.
+
+	The Notifications menu raises a desktop notification (in the
+	system tray) when a followed character gains a level, when a
+	skill reaches its cap, or when a character dies; tick each one
+	you want, as all are off at first. The tray icon's menu offers
+	Show and Exit. The first run of a follow, over what the log
+	held already, raises none.
 
 	Generate, selecting another character, Set Directory, Delete and
 	Exit switch Follow off (a character ticked in the Overview stays
@@ -194,8 +209,7 @@ THE OVERVIEW
 	Tick Follow on as many rows as you like to follow those
 	characters at once, each as Follow does for the selected one;
 	Follow all playing ticks every character whose log the game
-	wrote in the last 10 minutes. With more than one followed, each
-	line of What Changed starts with the character's name. A
+	wrote in the last 10 minutes. A
 	character ticked here stays followed when you select another;
 	untick it to stop.
 

@@ -5,6 +5,7 @@
 #include "frontend/log_follower.h"
 #include "frontend/program_folder.h"
 #include "frontend/user_text.h"
+#include "settings/followed_characters.h"
 #include "text/platform.h"
 #include "ui/character_selection.h"
 #include "ui/controls.h"
@@ -16,6 +17,7 @@
 #include "ui/sheet_pane.h"
 #include "ui/twips.h"
 #include "ui/window_commands.h"
+#include "ui/window_notifications.h"
 #include "ui/window_views.h"
 
 #include <QAction>
@@ -53,8 +55,9 @@ WindowFollow::WindowFollow(frmMain& window) : QObject(&window), w_(window) {
     connect(others_, &Follower::feedLine, this, &WindowFollow::AddCharacterFeedLine);
     connect(others_, &Follower::cannotFollow, this,
             [this](const QString& message) { ModalBoxes::Warn(&w_, kWindowTitle, message); });
-    connect(others_, &Follower::followedChanged, this, [this] { w_.views_->ShowOverviewFollowing(); });
+    connect(others_, &Follower::followedChanged, this, &WindowFollow::FollowingChanged);
     connect(others_, &Follower::runEnded, this, &WindowFollow::OnOtherRunEnded);
+    connect(others_, &Follower::noted, this, &WindowFollow::Notify);
 }
 
 bool WindowFollow::OthersRunning() const { return others_->IsRunning(); }
@@ -71,6 +74,11 @@ void WindowFollow::SetFollowing(bool on) {
     } else {
         StopFollowing();
     }
+    ShowFollowState();
+    FollowingChanged();
+}
+
+void WindowFollow::ShowFollowState() {
     // The button and the menu item show the same state, whichever was used
     // and whether following could start.
     const bool following = IsFollowing();
@@ -80,7 +88,7 @@ void WindowFollow::SetFollowing(bool on) {
     w_.mnuFollow->setChecked(following);
 }
 
-void WindowFollow::StartFollowing() {
+void WindowFollow::StartFollowing(FollowStart how, std::optional<FollowCarry> carried) {
     if (IsFollowing() || w_.selectedRow_ < 0 || (w_.job_ && !w_.followRun_))
         return;
     // Following counts every line the game writes exactly once and leaves
@@ -92,12 +100,14 @@ void WindowFollow::StartFollowing() {
         w_.chkKeep->SetState(1);
         w_.SuppressOptionSave = false;
         w_.selection_->SaveCharacterOptions();
-        w_.AddFeedLine(wasClear ? "Keep Log ticked in place of Clear Log: following leaves the log as it is."
-                                : "Keep Log ticked: following leaves the log as it is.");
+        AddCharacterFeedLine(w_.SelectedKey(),
+                             wasClear ? "Keep Log ticked in place of Clear Log: following leaves the log as it is."
+                                      : "Keep Log ticked: following leaves the log as it is.");
     }
     const fs::path log = w_.SelectedFiles().log;
-    firstPassPending_ = true;
-    openExperience_ = {};
+    FollowCarry carry = carried ? std::move(*carried) : FollowCarry();
+    firstPassPending_ = carry.firstPassPending;
+    openExperience_ = std::move(carry.openExperience);
     changedDuringRun_ = false;
     followedSize_ = 0;
     logMissingTold_ = false;
@@ -106,11 +116,15 @@ void WindowFollow::StartFollowing() {
     // While following, the log stays kept: the two log boxes wait.
     w_.chkClear->setEnabled(false);
     w_.chkKeep->setEnabled(false);
-    AddCharacterFeedLine(w_.SelectedKey(), "Following " + FromPath(log.filename()) + ".");
+    if (how == FollowStart::Asked)
+        AddCharacterFeedLine(w_.SelectedKey(), "Following " + FromPath(log.filename()) + ".");
+    else if (how == FollowStart::Restored)
+        AddCharacterFeedLine(w_.SelectedKey(),
+                             "Following " + FromPath(log.filename()) + " again, as when Tabrinth last closed.");
     w_.views_->ShowOverviewFollowing();
 }
 
-void WindowFollow::StopFollowing() {
+void WindowFollow::StopFollowing(bool quiet) {
     if (!IsFollowing())
         return;
     follower_->Stop();
@@ -127,8 +141,9 @@ void WindowFollow::StopFollowing() {
         w_.cmdFollow->setChecked(false);
         w_.mnuFollow->setChecked(false);
     }
-    AddCharacterFeedLine(w_.SelectedKey(), "Stopped following.");
-    w_.views_->ShowOverviewFollowing();
+    if (!quiet)
+        AddCharacterFeedLine(w_.SelectedKey(), "Stopped following.");
+    FollowingChanged();
 }
 
 void WindowFollow::OnLogChanged() {
@@ -149,7 +164,7 @@ void WindowFollow::StartFollowRun() {
     std::error_code ec;
     if (!fs::exists(log, ec) && !ec) {
         if (!logMissingTold_)
-            w_.AddFeedLine("The log is gone; waiting for the game to write it again.");
+            AddCharacterFeedLine(w_.SelectedKey(), "The log is gone; waiting for the game to write it again.");
         logMissingTold_ = true;
         return;
     }
@@ -194,9 +209,15 @@ void WindowFollow::OnFollowRunFinished(const QByteArray& sheet) {
     for (const std::string& line : w_.job_->feed().Lines(followRunIsFirst_, false))
         AddCharacterFeedLine(w_.SelectedKey(), QString::fromStdString(line));
     openExperience_ = w_.job_->feed().OpenWindow();
+    // Handed beside the selection while this run went: its follow goes on
+    // from where this run left the minute.
+    if (!IsFollowing())
+        others_->CarryOn(w_.SelectedKey(), openExperience_);
     for (const QString& notice : w_.job_->notices())
         AddCharacterFeedLine(w_.SelectedKey(), notice);
+    const NotableEvents notable = w_.job_->notable();
     EndFollowRun();
+    Notify(w_.SelectedKey(), notable, followRunIsFirst_);
     w_.views_->RefreshSkills();
     w_.commands_->ReloadOpenCharts();
     w_.views_->RefreshOverview();
@@ -217,7 +238,8 @@ void WindowFollow::OnFollowRunFailed(const QString& message) {
         firstPassPending_ = firstPassPending_ || followRunIsFirst_;
         EndFollowRun();
         if (!busyTold_)
-            w_.AddFeedLine("Another run is using this character; trying again when it has ended.");
+            AddCharacterFeedLine(w_.SelectedKey(),
+                                 "Another run is using this character; trying again when it has ended.");
         busyTold_ = true;
         QTimer::singleShot(kBusyRetryMilliseconds, this, &WindowFollow::OnLogChanged);
         w_.ContinueAfterRun();
@@ -226,9 +248,10 @@ void WindowFollow::OnFollowRunFailed(const QString& message) {
     EndFollowRun();
     // Each write of the game would fail the same way: following ends here,
     // with one message.
+    const CharacterKey selected = w_.SelectedKey();
     StopFollowing();
     for (const QString& notice : notices)
-        w_.AddFeedLine(notice);
+        AddCharacterFeedLine(selected, notice);
     ModalBoxes::Warn(&w_, kWindowTitle, "Following stopped; the character sheet could not be generated:\n" + message);
     w_.ContinueAfterRun();
 }
@@ -239,6 +262,10 @@ void WindowFollow::EndFollowRun() {
     w_.job_->deleteLater();
     w_.job_ = nullptr;
     w_.followRun_ = false;
+}
+
+void WindowFollow::Notify(const CharacterKey& character, const NotableEvents& events, bool catchUp) {
+    w_.notifications_->Tell(character.first, events, catchUp);
 }
 
 std::set<CharacterKey> WindowFollow::FollowedCharacters() const {
@@ -260,7 +287,7 @@ void WindowFollow::SetFollowingOf(const CharacterKey& character, bool on) {
         others_->Stop(character);
     }
     // A tick that could not take shows as it is.
-    w_.views_->ShowOverviewFollowing();
+    FollowingChanged();
 }
 
 void WindowFollow::FollowAllPlaying() {
@@ -281,7 +308,54 @@ void WindowFollow::FollowAllPlaying() {
 
 void WindowFollow::StopFollowingOthers() {
     others_->StopAll();
+    FollowingChanged();
+}
+
+void WindowFollow::KeepRemembered() { remembering_ = false; }
+
+void WindowFollow::RestoreFollowed() {
+    remembering_ = false;
+    rememberFailureTold_ = false;
+    rememberedNotListed_.clear();
+    const std::set<CharacterKey> stored = LoadFollowedCharacters(w_.programDir_, w_.EqDirectory);
+    for (const CharacterKey& character : stored) {
+        const int row = w_.CatalogueRowOf(character);
+        if (row < 0)
+            rememberedNotListed_.insert(character);
+        else if (character == w_.SelectedKey())
+            FollowSelectedFromOverview(FollowStart::Restored);
+        else if (!FollowedCharacters().count(character))
+            others_->Follow(w_.catalogue_.Row(static_cast<std::size_t>(row)), w_.EqDirectory, FollowStart::Restored);
+    }
+    remembered_ = stored;
+    remembering_ = true;
+    FollowingChanged();
+}
+
+void WindowFollow::FollowingChanged() {
     w_.views_->ShowOverviewFollowing();
+    Remember();
+}
+
+void WindowFollow::Remember() {
+    if (!remembering_ || w_.EqDirectory.empty())
+        return;
+    std::set<CharacterKey> followed = FollowedCharacters();
+    // On their way between the window's follow and the overview's.
+    followed.merge(others_->HandingOver());
+    for (const CharacterKey& character : rememberedNotListed_)
+        if (w_.CatalogueRowOf(character) < 0)
+            followed.insert(character);
+    if (followed == remembered_)
+        return;
+    try {
+        StoreFollowedCharacters(w_.programDir_, w_.EqDirectory, followed);
+        remembered_ = std::move(followed);
+    } catch (const std::exception& e) {
+        if (!rememberFailureTold_)
+            w_.AddFeedLine("The followed characters cannot be remembered for the next start: " + Describe(e));
+        rememberFailureTold_ = true;
+    }
 }
 
 void WindowFollow::OnOtherRunEnded(const CharacterKey& character, bool handOver) {
@@ -292,7 +366,10 @@ void WindowFollow::OnOtherRunEnded(const CharacterKey& character, bool handOver)
     }
     // A character selected while its run went is now the selected one's follow.
     if (handOver && character == w_.SelectedKey())
-        FollowSelectedFromOverview();
+        FollowSelectedFromOverview(FollowStart::HandedOver, others_->TakeHandedOver(character));
+    else
+        others_->TakeHandedOver(character);
+    FollowingChanged();
 }
 
 void WindowFollow::KeepOverviewFollowing(int newRow) {
@@ -300,33 +377,37 @@ void WindowFollow::KeepOverviewFollowing(int newRow) {
         static_cast<std::size_t>(w_.selectedRow_) >= w_.catalogue_.Count())
         return;
     const CatalogueRow row = w_.catalogue_.Row(static_cast<std::size_t>(w_.selectedRow_));
-    StopFollowing();
-    others_->Follow(row, w_.EqDirectory);
+    // Nothing changes for the player: the follow moves beside the selection
+    // with what it has told, and says nothing.
+    FollowCarry carry{firstPassPending_, openExperience_};
+    StopFollowing(true);
+    others_->Follow(row, w_.EqDirectory, FollowStart::HandedOver, std::move(carry));
     // A run of the window's on it may still be going: this one waits for it.
     if (w_.job_)
         others_->MarkChanged({row.CharName, row.ServerNumber});
 }
 
 void WindowFollow::TakeOverSelectedFollow() {
-    if (w_.selectedRow_ >= 0 && others_->HandOver(w_.SelectedKey()))
-        FollowSelectedFromOverview();
+    FollowCarry carry;
+    if (w_.selectedRow_ >= 0 && others_->HandOver(w_.SelectedKey(), carry))
+        FollowSelectedFromOverview(FollowStart::HandedOver, std::move(carry));
 }
 
 void WindowFollow::AddCharacterFeedLine(const CharacterKey& character, const QString& line) {
-    // One character's feed reads as it always did; with several, each line
-    // says whose it is.
-    const bool named = FollowedCharacters().size() > 1 || character != w_.SelectedKey();
-    w_.lstFeed->AddLineAbout(FromName(character.first), character.second, line, named);
+    // Every line about a character says whose it is: the feed may tell of
+    // several, and a line outlives the selection it was written under.
+    w_.lstFeed->AddLineAbout(FromName(character.first), character.second, line, true);
 }
 
-void WindowFollow::FollowSelectedFromOverview() {
+void WindowFollow::FollowSelectedFromOverview(FollowStart how, std::optional<FollowCarry> carried) {
     const CharacterKey selected = w_.SelectedKey();
-    auto follow = [this, selected] {
+    auto follow = [this, selected, how, carried] {
         if (w_.SelectedKey() != selected || IsFollowing())
             return;
-        SetFollowing(true);
+        StartFollowing(how, carried);
         followFromOverview_ = IsFollowing();
-        w_.views_->ShowOverviewFollowing();
+        ShowFollowState();
+        FollowingChanged();
     };
     if (w_.job_)
         w_.afterRun_.push_back(follow);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/run_events.h"
+#include "frontend/notifications.h"
 #include "ui/followed_character.h"
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 class QByteArray;
@@ -36,8 +38,17 @@ public:
     bool OthersFollowed() const;
 
     void SetFollowing(bool on);
-    void StopFollowing();
+    // quiet: the follow goes on beside the selection, nothing changed for
+    // the player and nothing said.
+    void StopFollowing(bool quiet = false);
     void StopFollowingOthers();
+    // After the game folder's characters are listed: those followed when the
+    // window last closed on this folder are followed again. From then on
+    // every change of who is followed is remembered.
+    void RestoreFollowed();
+    // The window closes or leaves the game folder: the follows end, but the
+    // characters are remembered as they were.
+    void KeepRemembered();
     // From the overview's ticks and its Follow Playing button.
     void SetFollowingOf(const CharacterKey& character, bool on);
     void FollowAllPlaying();
@@ -54,7 +65,14 @@ public:
     void StartWaitingRuns();
 
 private:
-    void StartFollowing();
+    void StartFollowing(FollowStart how = FollowStart::Asked, std::optional<FollowCarry> carried = std::nullopt);
+    // The button and the menu item show whether the selected one is followed.
+    void ShowFollowState();
+    // Who is followed changed: the overview's ticks, and the file that
+    // remembers them.
+    void FollowingChanged();
+    void Remember();
+    void Notify(const CharacterKey& character, const NotableEvents& events, bool catchUp);
     void OnLogChanged();
     void StartFollowRun();
     void OnFollowRunFinished(const QByteArray& sheet);
@@ -62,8 +80,9 @@ private:
     void EndFollowRun();
     // A run of a character followed beside the selected one ended.
     void OnOtherRunEnded(const CharacterKey& character, bool handOver);
-    // The selected character followed by the window, once no run is going.
-    void FollowSelectedFromOverview();
+    // The selected character followed by the window, once no run is going,
+    // as the overview follows it: it stays followed when another is selected.
+    void FollowSelectedFromOverview(FollowStart how, std::optional<FollowCarry> carried = std::nullopt);
 
     frmMain& w_;
     LogFollower* follower_ = nullptr;
@@ -83,6 +102,14 @@ private:
     bool followFromOverview_ = false;
     // The characters followed beside the selected one.
     Follower* others_ = nullptr;
+    // Whether changes of who is followed are written down: not before the
+    // remembered ones are followed again, nor while the window closes.
+    bool remembering_ = false;
+    std::set<CharacterKey> remembered_;
+    // Remembered but not listed (the game had its log away at the start):
+    // kept for the next start.
+    std::set<CharacterKey> rememberedNotListed_;
+    bool rememberFailureTold_ = false;
 };
 
 } // namespace tabrinth

@@ -1,6 +1,8 @@
 #include "core/character_lock.h"
+#include "settings/followed_characters.h"
 #include "ui/frm_main.h"
 #include "ui/modal_boxes.h"
+#include "ui/notifier.h"
 #include "ui_test_support.h"
 
 #include <QAction>
@@ -52,6 +54,19 @@ protected:
 
 const std::string kKeepLogOptions = "0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n1\r\n";
 
+// Keeps the notifications the window raises, in place of the tray.
+class RecordingNotifier : public Notifier {
+public:
+    explicit RecordingNotifier(QStringList& told) : told_(told) {}
+    void SetActive(bool) override {}
+    void Notify(const QString& title, const QString& text) override { told_ << title + ": " + text; }
+
+private:
+    QStringList& told_;
+};
+
+QString Joined(const QStringList& lines) { return lines.join("\n"); }
+
 } // namespace
 
 class FollowTest : public QObject {
@@ -72,6 +87,9 @@ private slots:
     void failedRunStopsFollowingWithOneMessage();
     void anotherRunOnTheCharacterIsWaitedFor();
     void experienceIsAMinuteALineAndADeathOpensItsRecap();
+    void archivingTheSelectedFollowedLogKeepsItFollowedAndCountsEachLineOnce();
+    void followedCharactersAreFollowedAgainAtTheNextStart();
+    void notificationsTellWhatHappensAfterTheCatchUpAsChosen();
 };
 
 void FollowTest::followCountsWhatTheGameWritesOnceAndLeavesTheLog() {
@@ -180,19 +198,20 @@ void FollowTest::firstPassOverALongBacklogIsOneLine() {
     // Keep Log was ticked already: nothing to say about it.
     QVERIFY(!FeedLines(window.get()).join("\n").contains("Keep Log"));
     auto bakingLines = [&] { return FeedLines(window.get()).filter("Baking").size(); };
-    const QStringList counted = FeedLines(window.get()).filter(QRegularExpression("^Counted "));
+    const QStringList counted = FeedLines(window.get()).filter(QRegularExpression("^\\[Thornwick\\] Counted "));
     if (summed) {
         QCOMPARE(bakingLines(), 0);
         QCOMPARE(counted.size(), 1);
-        QVERIFY2(counted.first().startsWith("Counted 51 earlier lines"), qPrintable(counted.first()));
+        QVERIFY2(counted.first().startsWith("[Thornwick] Counted 51 earlier lines"), qPrintable(counted.first()));
     } else {
         QCOMPARE(bakingLines(), 50);
         QCOMPARE(counted.size(), 0);
     }
 
     // What the game writes afterwards is listed one by one.
-    testing::AppendBytes(log,
-           LogLine("24 20:05:00", "You have become better at Baking! (" + std::to_string(backlog + 1) + ")") + "\r\n");
+    testing::AppendBytes(
+        log,
+        LogLine("24 20:05:00", "You have become better at Baking! (" + std::to_string(backlog + 1) + ")") + "\r\n");
     QTRY_COMPARE(bakingLines(), summed ? 1 : 51);
     QVERIFY(FeedLines(window.get()).first().contains("20:05:00"));
 }
@@ -357,6 +376,135 @@ void FollowTest::anotherRunOnTheCharacterIsWaitedFor() {
     QCOMPARE(ModalBoxes::Count(), 0);
 }
 
+void FollowTest::archivingTheSelectedFollowedLogKeepsItFollowedAndCountsEachLineOnce() {
+    Folders folders(false);
+    folders.StoreDirectory(folders.game());
+    const fs::path logs = folders.game() / "Logs";
+    const fs::path log = logs / "eqlog_Brannoc_xegony.txt";
+    WriteBytes(logs / "eqlog_Aldren_xegony.txt", LogLine("25 08:00:00", "Welcome to EverQuest!") + "\r\n");
+    WriteBytes(log, LogLine("25 09:00:00", "You have slain a gnoll!") + "\r\n" +
+                        LogLine("25 09:00:01", "You have become better at Baking! (4)") + "\r\n");
+    WriteBytes(folders.data("xegony", "Brannoc", ".cfg"), kKeepLogOptions);
+    auto window = StartWindow(folders);
+    auto* list = Find<QListWidget>(window.get(), "lstChar");
+    auto* sheet = Find<QPlainTextEdit>(window.get(), "txtDisp");
+    list->setCurrentRow(1);
+    QCOMPARE(window->CharName, std::string("Brannoc"));
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+    QTRY_VERIFY(sheet->toPlainText().contains("Baking") && !window->IsRunning());
+
+    // The game writes a kill and a skill-up and at once moves its log away
+    // to archive it; the new log comes seconds later, long after the window
+    // has looked at the folder again.
+    testing::AppendBytes(log, LogLine("25 09:10:00", "You have slain a gnoll!") + "\r\n" +
+                                  LogLine("25 09:10:01", "You have become better at Baking! (5)") + "\r\n");
+    fs::rename(log, logs / "eqlog_Brannoc_xegony-12-13-26.txt");
+    QTRY_VERIFY(FeedLines(window.get()).first().contains("waiting"));
+    QTest::qWait(1500); // the folder's listing is looked at again 0.4 s after a change
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->currentItem()->text(), QString("Brannoc"));
+    QCOMPARE(window->CharName, std::string("Brannoc"));
+    QVERIFY(window->IsFollowing());
+    QCOMPARE(window->FollowedCharacters(), std::set<CharacterKey>({{"Brannoc", "xegony"}}));
+    QVERIFY(Find<QPushButton>(window.get(), "cmdFollow")->isChecked());
+
+    WriteBytes(log, LogLine("25 09:20:00", "You have slain a gnoll!") + "\r\n" +
+                        LogLine("25 09:20:01", "You have become better at Brewing! (3)") + "\r\n");
+    QTRY_VERIFY(sheet->toPlainText().contains("Brewing"));
+    QTRY_VERIFY(!window->IsRunning());
+    QVERIFY(window->IsFollowing());
+    // Both logs' lines counted, each once: three gnolls, Baking at 5.
+    const std::string kills = ReadBytes(folders.data("xegony", "Brannoc", ".kll"));
+    QVERIFY2(kills.find("\"Gnoll\",\"3\",") != std::string::npos, kills.c_str());
+    QVERIFY(sheet->toPlainText().contains(QRegularExpression("Baking\\s*: 5\\b")));
+    // Every line is Brannoc's and says so; none says following stopped.
+    const QStringList feed = FeedLines(window.get());
+    QVERIFY2(feed.filter(QRegularExpression("^\\[Brannoc\\] ")).size() == feed.size(), qPrintable(Joined(feed)));
+    QVERIFY2(feed.filter("Stopped").isEmpty(), qPrintable(Joined(feed)));
+    QCOMPARE(ModalBoxes::Count(), 0);
+}
+
+void FollowTest::followedCharactersAreFollowedAgainAtTheNextStart() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogOptions);
+    const CharacterKey thornwick{"Thornwick", "48"};
+    const CharacterKey mira{"Mira", "05"};
+    {
+        auto window = StartWindow(folders);
+        QVERIFY(!window->IsFollowing());
+        QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+        QTRY_VERIFY(!window->IsRunning());
+        // Closing ends following, but is no unticking.
+        QVERIFY(window->close());
+    }
+    QCOMPARE(LoadFollowedCharacters(folders.program(), folders.game()), std::set<CharacterKey>({thornwick}));
+    // Another game folder's characters are no business of this one.
+    StoreFollowedCharacters(folders.program(), folders.root.path() / "other", {{"Ashvale", "48"}});
+    StoreFollowedCharacters(folders.program(), folders.game(), {thornwick, mira});
+    {
+        auto window = StartWindow(folders);
+        QCOMPARE(window->FollowedCharacters(), std::set<CharacterKey>({thornwick, mira}));
+        QVERIFY(window->IsFollowing());
+        QVERIFY(Find<QPushButton>(window.get(), "cmdFollow")->isChecked());
+        const QString feed = Joined(FeedLines(window.get()));
+        QVERIFY2(feed.contains("[Thornwick] Following eqlog_48_Thornwick.txt again") &&
+                     feed.contains("[Mira] Following eqlog_5_Mira.txt again"),
+                 qPrintable(feed));
+        // Restored follows start with a first pass like any other.
+        QTRY_VERIFY(Joined(FeedLines(window.get())).contains("Highpass Hold") && !window->IsRunning());
+
+        // Unticking forgets, at once.
+        QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+        QCOMPARE(LoadFollowedCharacters(folders.program(), folders.game()), std::set<CharacterKey>({mira}));
+        QTRY_VERIFY(!window->IsRunning());
+        QVERIFY(window->close());
+    }
+    auto window = StartWindow(folders);
+    QCOMPARE(window->FollowedCharacters(), std::set<CharacterKey>({mira}));
+    QVERIFY(!window->IsFollowing());
+    QCOMPARE(LoadFollowedCharacters(folders.program(), folders.root.path() / "other"),
+             std::set<CharacterKey>({{"Ashvale", "48"}}));
+    QTRY_VERIFY(!window->IsRunning());
+}
+
+void FollowTest::notificationsTellWhatHappensAfterTheCatchUpAsChosen() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    const fs::path log = folders.game() / "eqlog_48_Thornwick.txt";
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogOptions);
+    QStringList told;
+    {
+        auto window = StartWindow(folders);
+        window->SetNotifier(std::make_unique<RecordingNotifier>(told));
+        auto* levels = Find<QAction>(window.get(), "mnuNotifyLevel");
+        auto* deaths = Find<QAction>(window.get(), "mnuNotifyDeath");
+        // Off until the player chooses.
+        QVERIFY(!levels->isChecked() && !deaths->isChecked() &&
+                !Find<QAction>(window.get(), "mnuNotifyCap")->isChecked());
+        levels->trigger();
+        QVERIFY(levels->isChecked());
+
+        // The sample's levels and deaths are the catch-up: no word of them.
+        QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+        QTRY_VERIFY(Joined(FeedLines(window.get())).contains("Highpass Hold") && !window->IsRunning());
+        QVERIFY2(told.isEmpty(), qPrintable(Joined(told)));
+
+        // Then the game writes a level and a death: the level is told, the
+        // death is not chosen.
+        testing::AppendBytes(log, LogLine("25 22:00:00", "You have gained a level! Welcome to level 13!") + "\r\n" +
+                                      LogLine("25 22:05:00", "You have been slain by a sand giant!") + "\r\n");
+        QTRY_VERIFY(Joined(FeedLines(window.get())).contains("22:05:00"));
+        QTRY_VERIFY(!window->IsRunning());
+        QCOMPARE(told, QStringList({"Thornwick reached level 13: 22:00:00  Level 13 (up from 12)"}));
+        QVERIFY(window->close());
+    }
+    // The choice is kept for the next start.
+    auto window = StartWindow(folders);
+    QVERIFY(Find<QAction>(window.get(), "mnuNotifyLevel")->isChecked());
+    QVERIFY(!Find<QAction>(window.get(), "mnuNotifyDeath")->isChecked());
+}
+
 QTEST_MAIN(FollowTest)
 // A group's gains come every few seconds: What Changed tells each minute of
 // them in one line once the game is past it. A death names its killer, and a
@@ -371,22 +519,23 @@ void FollowTest::experienceIsAMinuteALineAndADeathOpensItsRecap() {
     QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("Died: Sand Giant") && !window->IsRunning());
 
     testing::AppendBytes(log, CrLf({LogLine("25 09:40:01", "You gain party experience! (1.500%)"),
-                      LogLine("25 09:40:30", "You gain party experience! (2.000%)")}));
+                                    LogLine("25 09:40:30", "You gain party experience! (2.000%)")}));
     // A run counted them, and the minute is still open.
     const fs::path experience = folders.data("48", "Thornwick", ".exp");
     QTRY_VERIFY(fs::exists(experience) && ReadBytes(experience).find("\"3500\"") != std::string::npos);
     QTRY_VERIFY(!window->IsRunning());
-    QVERIFY2(!FeedLines(window.get()).join("\n").contains("experience"), qPrintable(FeedLines(window.get()).join("\n")));
+    QVERIFY2(!FeedLines(window.get()).join("\n").contains("experience"),
+             qPrintable(FeedLines(window.get()).join("\n")));
     testing::AppendBytes(log, CrLf({LogLine("25 09:41:10", "You gain party experience! (1.000%)"),
-                      LogLine("25 09:41:12", "a gnoll hits YOU for 50 points of damage."),
-                      LogLine("25 09:41:13", "You have been slain by a gnoll!")}));
+                                    LogLine("25 09:41:12", "a gnoll hits YOU for 50 points of damage."),
+                                    LogLine("25 09:41:13", "You have been slain by a gnoll!")}));
     QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("09:41:13  Died: Gnoll"));
     const QStringList feed = FeedLines(window.get());
     QCOMPARE(feed.filter("in the last minute").size(), 1);
-    QVERIFY2(feed.contains("09:40:30  +3.5% in the last minute (2 gains)"), qPrintable(feed.join("\n")));
+    QVERIFY2(feed.contains("[Thornwick] 09:40:30  +3.5% in the last minute (2 gains)"), qPrintable(feed.join("\n")));
 
     auto* list = Find<QListWidget>(window.get(), "lstFeed");
-    const QList<QListWidgetItem*> death = list->findItems("09:41:13  Died: Gnoll", Qt::MatchExactly);
+    const QList<QListWidgetItem*> death = list->findItems("[Thornwick] 09:41:13  Died: Gnoll", Qt::MatchExactly);
     QCOMPARE(death.size(), 1);
     const QPoint at = list->visualItemRect(death.front()).center();
     // A double click as a person makes one: a click, then the second press.

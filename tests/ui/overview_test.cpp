@@ -238,6 +238,9 @@ void OverviewTest::followsTwoCharactersCountingEachLineOnce() {
     DoubleClickCell(window.get(), RowOf(window.get(), "Mira"), OverviewView::Zone);
     QTRY_VERIFY(window->CharName == "Mira" && window->IsFollowing());
     QCOMPARE(window->FollowedCharacters(), std::set<CharacterKey>({kThornwick, kMira}));
+    // Nothing changed for the player, and the feed says nothing of it.
+    QVERIFY2(!FeedText(window.get()).contains("Stopped following"), qPrintable(FeedText(window.get())));
+    QCOMPARE(FeedText(window.get()).count("Following eqlog_"), 2);
     testing::AppendBytes(thornwickLog, LogLine("25 09:50:00", "You have slain a gnoll!") + "\r\n");
     testing::AppendBytes(miraLog, "[Sat May 04 10:10:00 2002] You have slain a moss snake!\r\n");
     QTRY_VERIFY(FeedText(window.get()).contains("[Mira] 10:10:00"));

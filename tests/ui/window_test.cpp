@@ -347,7 +347,7 @@ void WindowTest::tallyBoxesWithoutCountingAreExplained() {
     QTRY_VERIFY(!window->IsRunning());
     auto* feed = Find<QListWidget>(window.get(), "lstFeed");
     QVERIFY(feed->count() > 1);
-    QCOMPARE(feed->item(0)->text(), hint->text());
+    QCOMPARE(feed->item(0)->text(), "[Thornwick] " + hint->text());
 
     ClickIndicator(Find<QCheckBox>(window.get(), "chkKeep"));
     QVERIFY(hint->isHidden());
