@@ -221,7 +221,7 @@ public:
                   "Count what the game writes as it writes it (with keep-log), printing one\n"
                   "event per line, until Ctrl+C. What the log held when following started\n"
                   "is counted and summed up in one line (with --json, one caught-up line),\n"
-                  "not replayed; --replay prints its events as well. --once counts what is\n"
+                  "not replayed; --replay prints its events instead. --once counts what is\n"
                   "new and ends.\n"
                   "Several --name (one --server for all) or --all-playing (every character\n"
                   "whose log was written in the last 10 minutes) follow several at once.") {}
