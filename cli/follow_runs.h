@@ -51,7 +51,7 @@ private:
     void LinesCounted(std::uintmax_t lines) override { feed_.LinesCounted(lines); }
     void Notice(const std::string& text) override;
     void TellNotes();
-    void WriteNotes();                                 // under the printing lock
+    void WriteNotes();                                   // under the printing lock
     void WriteLines(const std::vector<FeedLine>& lines); // under the printing lock
     bool CatchingUp() const { return firstRun_ && !style_.replay; }
 
