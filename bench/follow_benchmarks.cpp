@@ -325,7 +325,10 @@ void BM_FollowOtherLogDuringABurst(benchmark::State& state) {
         clock.start();
         Append(quiet, "[Sat May 04 10:00:00 2002] You have become better at Baking! (5)\r\n");
         std::string seen;
-        while (seen.find("\"Quiet\"") == std::string::npos && clock.elapsed() < 60000) {
+        // Each character's first line (caught up) came before the timing, and
+        // the busy log's events are no answer: the quiet one's skill-up is.
+        const std::string told = R"({"character":"Quiet","server":"48","time":"2002-05-04T10:00:00","kind":"skill")";
+        while (seen.find(told) == std::string::npos && clock.elapsed() < 60000) {
             follow.waitForReadyRead(50);
             seen += follow.readAllStandardOutput().toStdString();
         }

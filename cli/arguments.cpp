@@ -11,6 +11,14 @@
 #include <array>
 #include <string_view>
 
+// Where the description of follow --json is installed: beside the programs
+// in the Windows folder, among the package's documents elsewhere.
+#ifdef _WIN32
+#define TABRINTH_EVENT_DOCS "docs\\follow-events-v1.md beside tabrinth-cli.exe"
+#else
+#define TABRINTH_EVENT_DOCS TABRINTH_DOC_DIR "/follow-events-v1.md"
+#endif
+
 namespace tabrinth {
 namespace {
 
@@ -40,7 +48,10 @@ constexpr std::array kOptions = {
     Option{"quiet", "", "Print no sheet."},
     Option{"pdf", "FILE", "The PDF file print writes."},
     Option{"yes", "", "Confirms delete."},
-    Option{"once", "", "follow: handle what is new, print its events and end."},
+    Option{"once", "", "follow: count what is new, tell what it counted and end."},
+    Option{"replay", "",
+           "follow: print each event of what the log held when following\n"
+           "started, rather than one line that sums it up."},
     Option{"kind", "KIND", "The chart: skills, levels, zones, kills or experience."},
     Option{"png", "FILE", "The PNG file chart writes."},
     Option{"svg", "FILE", "The SVG file chart writes."},
@@ -59,7 +70,9 @@ constexpr std::array kOptions = {
     Option{"force", "", "export: replace files that are there already."},
     Option{"json", "",
            "skills, progress, deaths, overview: write JSON; follow: one JSON\n"
-           "object per event and line (JSON Lines; docs/follow-events-v1.md)."},
+           "object per event and line (JSON Lines), described with its schema\n"
+           "in " TABRINTH_EVENT_DOCS "\n"
+           "(docs/follow-events-v1.md in the source)."},
     Option{"last", "N", "deaths: only the last N deaths (default: all kept, up to 50)."},
     Option{"all-playing", "", "follow: every character whose log was written in the last 10 minutes."},
     Option{"class", "CLASS",

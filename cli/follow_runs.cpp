@@ -20,13 +20,14 @@ FollowRuns::FollowRuns(RunInputs inputs, CapNotes capNotes, std::ostream& out, s
     : inputs_(std::move(inputs)), capNotes_(std::move(capNotes)), out_(out), err_(err), printing_(printing),
       style_(style) {}
 
-void FollowRuns::Run(bool everyEvent, bool last) {
+void FollowRuns::Run(bool last) {
     // A minute of experience still open goes on in the next run, and is
     // told once the game is past it: one line a minute, however often
     // the runs come.
     feed_ = RunFeed(std::numeric_limits<std::size_t>::max(), feed_.OpenWindow());
-    dates_.clear();
     json_.clear();
+    caughtUp_ = EventTally();
+    lastCaughtUp_.clear();
     notes_.clear();
     committed_ = false;
     try {
@@ -35,53 +36,65 @@ void FollowRuns::Run(bool everyEvent, bool last) {
         // A run that failed after its commit counted its events all the
         // same: they are told before the failure is.
         if (committed_)
-            PrintRun(everyEvent, last);
+            PrintRun(last);
         TellNotes();
         throw;
     }
-    PrintRun(everyEvent, last);
+    PrintRun(last);
 }
 
-void FollowRuns::PrintRun(bool everyEvent, bool last) {
+void FollowRuns::PrintRun(bool last) {
     const std::lock_guard lock(printing_);
     WriteNotes();
+    const bool catchingUp = CatchingUp();
+    const bool replayed = firstRun_ && style_.replay;
+    firstRun_ = false;
     if (style_.json) {
+        if (catchingUp)
+            out_ << CaughtUpJson(caughtUp_, feed_.CountedLines(), lastCaughtUp_, inputs_.CharName, inputs_.ServerNumber)
+                 << '\n';
         for (const auto& line : json_)
             out_ << line << '\n';
         out_ << std::flush;
-        firstRun_ = false;
         return;
     }
-    std::vector<std::string> lines = feed_.Lines(firstRun_ && !everyEvent, false);
-    if (last && !feed_.OpenWindow().Empty() && lines.size() == dates_.size()) {
-        lines.push_back(feed_.OpenWindow().Text());
-        dates_.push_back(EventDate(feed_.OpenWindow().time));
+    if (catchingUp) {
+        // What the log held is summed up, its last minute of experience
+        // with it: a rate of those lines would be stale by now.
+        if (feed_.CountedLines() > 0)
+            WriteLines({{std::string(), feed_.Summary()}});
+        feed_ = RunFeed();
+        shownDate_.clear(); // the next event's day is told again
+        return;
     }
+    // A replay ends with the minute of experience it left open, rather than
+    // telling it among the game's new lines.
+    const bool closeWindow = last || replayed;
+    WriteLines(feed_.TimedLines(closeWindow));
+    if (closeWindow)
+        feed_ = RunFeed();
+}
+
+void FollowRuns::WriteLines(const std::vector<FeedLine>& lines) {
     const std::string tag = style_.several ? ForTerminal(inputs_.CharName) + "  " : std::string();
     // An event line shows the time of day only: the date goes on a line
     // of its own before the first event of each day.
-    const bool oneLineEachEvent = lines.size() == dates_.size();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (oneLineEachEvent && !dates_[i].empty() && dates_[i] != shownDate_) {
-            shownDate_ = dates_[i];
+    for (const FeedLine& line : lines) {
+        const std::string date = EventDate(line.time);
+        if (!date.empty() && date != shownDate_) {
+            shownDate_ = date;
             out_ << tag << ForTerminal(shownDate_) << '\n';
         }
-        out_ << tag << ForTerminal(lines[i]) << '\n';
+        out_ << tag << ForTerminal(line.text) << '\n';
     }
-    // After a summary, the next event's day is told again.
-    if (!oneLineEachEvent)
-        shownDate_.clear();
     out_ << std::flush;
-    firstRun_ = false;
 }
 
 void FollowRuns::Finish() {
     if (style_.json || feed_.OpenWindow().Empty())
         return;
     const std::lock_guard lock(printing_);
-    out_ << (style_.several ? ForTerminal(inputs_.CharName) + "  " : std::string())
-         << ForTerminal(feed_.OpenWindow().Text()) << '\n'
-         << std::flush;
+    WriteLines({{feed_.OpenWindow().time, feed_.OpenWindow().Text()}});
     feed_ = RunFeed();
 }
 
@@ -93,21 +106,17 @@ void FollowRuns::Note(const std::string& text) {
 
 void FollowRuns::Event(const RunEvent& event) {
     if (style_.json) {
-        json_.push_back(EventJson(event, inputs_.CharName, inputs_.ServerNumber));
+        if (CatchingUp()) {
+            caughtUp_.Add(event);
+            lastCaughtUp_ = event.time;
+        } else {
+            json_.push_back(EventJson(event, inputs_.CharName, inputs_.ServerNumber));
+        }
         return;
     }
-    // An experience gain shows in the line of its minute, which comes
-    // when the minute is over; the dates follow the lines.
-    const std::size_t before = feed_.LinesAdded();
     feed_.Add(event);
-    if (feed_.LinesAdded() > before)
-        dates_.push_back(event.kind == RunEvent::Kind::Experience ? EventDate(lastWindowTime_) : EventDate(event.time));
-    if (event.kind == RunEvent::Kind::Experience)
-        lastWindowTime_ = event.time;
-    if (const std::optional<std::string> note = capNotes_.Note(event)) {
+    if (const std::optional<std::string> note = capNotes_.Note(event))
         feed_.Note(event, *note);
-        dates_.push_back(EventDate(event.time));
-    }
 }
 
 void FollowRuns::Notice(const std::string& text) { notes_.push_back("tabrinth-cli: note: " + ForTerminal(text)); }

@@ -17,24 +17,26 @@ namespace tabrinth {
 std::string EventDate(std::string_view stamp);
 
 // Runs of a follow: each run's events are printed once it has committed them.
-// Several followed characters share the output streams, whose lines must
-// not mix: each run prints under the lock.
+// The first run counts what the log held when following started: it is
+// summed up in one line (text) or one caught-up line (JSON), unless the
+// follow replays it. Several followed characters share the output streams,
+// whose lines must not mix: each run prints under the lock.
 class FollowRuns final : public RunObserver {
 public:
     struct Style {
-        bool json = false;    // JSON Lines, every event
+        bool json = false;    // JSON Lines
         bool several = false; // text lines and notes start with the character's name
+        bool replay = false;  // the first run tells each event too
     };
     FollowRuns(RunInputs inputs, CapNotes capNotes, std::ostream& out, std::ostream& err, std::mutex& printing,
                Style style);
 
     const RunInputs& inputs() const { return inputs_; }
 
-    // everyEvent: list every event even of a first run over a long backlog.
     // last: no run follows, so the minute of experience still open is told.
-    void Run(bool everyEvent, bool last = false);
+    void Run(bool last = false);
 
-    void PrintRun(bool everyEvent, bool last);
+    void PrintRun(bool last);
 
     // Following ends: the minute of experience still open is told.
     void Finish();
@@ -46,10 +48,12 @@ private:
     bool WantsEvents() const override { return true; }
     void RunCommitted() override { committed_ = true; }
     void Event(const RunEvent& event) override;
-    void Progress(double, int) override { feed_.Progress(); }
+    void LinesCounted(std::uintmax_t lines) override { feed_.LinesCounted(lines); }
     void Notice(const std::string& text) override;
     void TellNotes();
-    void WriteNotes(); // under the printing lock
+    void WriteNotes();                                   // under the printing lock
+    void WriteLines(const std::vector<FeedLine>& lines); // under the printing lock
+    bool CatchingUp() const { return firstRun_ && !style_.replay; }
 
     RunInputs inputs_;
     CapNotes capNotes_;
@@ -58,9 +62,9 @@ private:
     std::mutex& printing_;
     Style style_;
     RunFeed feed_;
-    std::vector<std::string> dates_; // the day of each event of the run
-    std::string lastWindowTime_;     // of the last experience gain
-    std::vector<std::string> json_;  // the run's events, with --json
+    std::vector<std::string> json_; // the run's events, with --json
+    EventTally caughtUp_;           // the first run's events, with --json
+    std::string lastCaughtUp_;      // the stamp of the last of them
     std::vector<std::string> notes_;
     std::string shownDate_;
     bool firstRun_ = true;

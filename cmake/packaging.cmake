@@ -72,6 +72,10 @@ if(TABRINTH_GZIP)
     endforeach()
 endif()
 install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${TABRINTH_DOC_DIR})
+# What tabrinth-cli follow --json writes, for the tools that read it: its
+# --help names this folder.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/follow-events-v1.md ${CMAKE_SOURCE_DIR}/docs/follow-event-schema-v1.json
+        DESTINATION ${TABRINTH_DOC_DIR})
 
 set(CPACK_PACKAGE_NAME tabrinth)
 set(CPACK_PACKAGE_VENDOR "The Tabrinth developers")

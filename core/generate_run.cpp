@@ -428,6 +428,7 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     }
     if (state.SheetZone.empty())
         state.SheetZone = "Unknown Zone";
+    observer.LinesCounted(state.LinesCounted);
     state.ProgressUnits = kProgressFull;
     observer.Progress(state.ProgressUnits, 100);
 

@@ -45,6 +45,10 @@ public:
     // the run fails, so the events it told count.
     virtual void RunCommitted() {}
     virtual void Event(const RunEvent& event) { (void)event; }
+    // How many complete lines of the log the run counted, once it has read
+    // them all (lines an earlier run counted, read again only to find where
+    // it stopped, are not among them).
+    virtual void LinesCounted(std::uintmax_t lines) { (void)lines; }
 };
 
 // "LOADING, PLEASE WAIT... (42%)"

@@ -515,6 +515,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     ProgressPercent percent(units);
     StreamedFingerprint fingerprint;
     RecentLineStarts lines;
+    std::uintmax_t counted = 0;
 
     // Large reads (each costs a system call), yet small enough to stay in
     // the processor's cache from the read to the handlers and the backup
@@ -539,6 +540,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
         }
         if (end <= countFrom)
             return; // counted by an earlier run: only copied
+        ++counted;
         try {
             HandleEveryHandler(line, state);
         } catch (const std::out_of_range& e) {
@@ -583,6 +585,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     if (cutter.Spilled() && backup)
         backup->DropUnfinished();
     state.Recaps.Settle();
+    state.LinesCounted += counted;
     return {handled, startAt == 0 ? fingerprint.Of() : std::string(), lines};
 }
 

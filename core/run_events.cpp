@@ -103,29 +103,39 @@ std::string ExperienceWindow::Text() const {
     return text + "in the last minute (" + std::to_string(gains) + (gains == 1 ? " gain)" : " gains)");
 }
 
-void RunFeed::Push(std::string line) {
+void RunFeed::Push(std::string time, std::string text) {
     ++linesAdded_;
-    events_.push_back(std::move(line));
+    events_.push_back({std::move(time), std::move(text)});
     if (events_.size() > keep_)
         events_.pop_front();
 }
 
-void RunFeed::Note(const RunEvent& at, std::string_view text) { Push(TimeOfDay(at.time) + "  " + std::string(text)); }
+void RunFeed::Note(const RunEvent& at, std::string_view text) {
+    Push(std::string(at.time), TimeOfDay(at.time) + "  " + std::string(text));
+}
 
 void RunFeed::Add(const RunEvent& event) {
     tally_.Add(event);
-    if (event.kind != RunEvent::Kind::Experience) {
-        Push(EventText(event));
+    const std::string_view time = event.time;
+    const bool experience = event.kind == RunEvent::Kind::Experience;
+    const std::string minute =
+        time.size() >= 19 ? std::string(time.substr(0, 16)) + std::string(time.substr(19)) : std::string(time);
+    // The game is past the open minute of experience once it writes anything
+    // of a later one: its line goes first, so that the feed keeps the game's
+    // order even when the minute was left open by an earlier run.
+    if (!window_.Empty() && window_.minute != minute && (experience || !time.empty())) {
+        Push(window_.time, window_.Text());
+        window_ = {};
+    }
+    if (!experience) {
+        // An event inside the open minute stands before the minute's line,
+        // which is therefore told at the minute's last event.
+        if (!window_.Empty() && !time.empty())
+            window_.time = time;
+        Push(std::string(time), EventText(event));
         return;
     }
     // Gains come by the dozen in a group or a raid: a minute of them is one line.
-    const std::string_view time = event.time;
-    const std::string minute =
-        time.size() >= 19 ? std::string(time.substr(0, 16)) + std::string(time.substr(19)) : std::string(time);
-    if (!window_.Empty() && window_.minute != minute) {
-        Push(window_.Text());
-        window_ = {};
-    }
     window_.minute = minute;
     window_.time = time;
     ++window_.gains;
@@ -135,19 +145,32 @@ void RunFeed::Add(const RunEvent& event) {
     }
 }
 
+std::vector<FeedLine> RunFeed::TimedLines(bool withOpenWindow) const {
+    std::vector<FeedLine> lines(events_.begin(), events_.end());
+    if (withOpenWindow && !window_.Empty())
+        lines.push_back({window_.time, window_.Text()});
+    return lines;
+}
+
+ExperienceWindow RunFeed::Carried(bool firstRun) const {
+    if (firstRun && tally_.Count() > kBacklogLimit)
+        return {};
+    return window_;
+}
+
 std::vector<std::string> RunFeed::Lines(bool firstRun, bool withOpenWindow) const {
     // A first pass over an old log would bury the feed under events long
     // past: it is told in one line. After it, each event has its own.
     if (firstRun && tally_.Count() > kBacklogLimit)
-        return {tally_.Summary(progressReports_ > 0 ? progressReports_ - 1 : 0)};
-    std::vector<std::string> lines(events_.begin(), events_.end());
-    if (withOpenWindow && !window_.Empty())
-        lines.push_back(window_.Text());
+        return {Summary()};
+    std::vector<std::string> lines;
+    for (FeedLine& line : TimedLines(withOpenWindow))
+        lines.push_back(std::move(line.text));
     return lines;
 }
 
 std::vector<std::string> RunFeed::RunLines() const {
-    const std::uintmax_t lines = progressReports_ > 0 ? progressReports_ - 1 : 0;
+    const std::uintmax_t lines = CountedLines();
     if (tally_.Count() == 0)
         return {tally_.Summary(lines, false) + ": nothing changed"};
     if (tally_.Count() > kBacklogLimit)

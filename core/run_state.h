@@ -108,6 +108,9 @@ struct RunState {
 
     double ProgressUnits = 15;
     std::uintmax_t LogSize = 0;
+    // The complete lines the handlers saw; not those an earlier run counted,
+    // read again only to find where it stopped.
+    std::uintmax_t LinesCounted = 0;
 
     SkillTable skills;
     TallyRows KillTable;

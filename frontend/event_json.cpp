@@ -15,6 +15,44 @@ std::string Utf8(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).toStdString();
 }
 
+// The kind of an event's line; a level gained and a level lost share one.
+const char* KindName(RunEvent::Kind kind) {
+    switch (kind) {
+    case RunEvent::Kind::SkillUp:
+        return "skill";
+    case RunEvent::Kind::LevelGained:
+    case RunEvent::Kind::LevelLost:
+        return "level";
+    case RunEvent::Kind::LevelShown:
+        return "level-shown";
+    case RunEvent::Kind::ZoneEntered:
+        return "zone";
+    case RunEvent::Kind::Kill:
+        return "kill";
+    case RunEvent::Kind::Death:
+        return "death";
+    case RunEvent::Kind::Faction:
+        return "faction";
+    case RunEvent::Kind::Catch:
+        return "fish";
+    case RunEvent::Kind::Experience:
+        return "experience";
+    }
+    return "";
+}
+
+// The line every kind starts with.
+nlohmann::ordered_json LineStart(std::string_view time, const char* kind, const std::string& character,
+                                 const std::string& server) {
+    nlohmann::ordered_json line;
+    line["character"] = Utf8(character);
+    line["server"] = Utf8(server);
+    const std::string iso = IsoStamp(time);
+    line["time"] = iso.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(iso);
+    line["kind"] = kind;
+    return line;
+}
+
 } // namespace
 
 std::string IsoStamp(std::string_view stamp) {
@@ -27,22 +65,16 @@ std::string IsoStamp(std::string_view stamp) {
 }
 
 std::string EventJson(const RunEvent& event, const std::string& character, const std::string& server) {
-    nlohmann::ordered_json line;
-    line["character"] = Utf8(character);
-    line["server"] = Utf8(server);
-    const std::string time = IsoStamp(event.time);
-    line["time"] = time.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(time);
+    nlohmann::ordered_json line = LineStart(event.time, KindName(event.kind), character, server);
     const std::string name = Utf8(event.name);
     switch (event.kind) {
     case RunEvent::Kind::SkillUp:
-        line["kind"] = "skill";
         line["skill"] = name;
         line["from"] = event.from;
         line["to"] = event.to;
         break;
     case RunEvent::Kind::LevelGained:
     case RunEvent::Kind::LevelLost:
-        line["kind"] = "level";
         line["from"] = event.from;
         line["to"] = event.to;
         line["lost"] = event.kind == RunEvent::Kind::LevelLost;
@@ -50,33 +82,26 @@ std::string EventJson(const RunEvent& event, const std::string& character, const
     case RunEvent::Kind::LevelShown:
         // Its own kind: no level was gained, and whatever tells a guild of
         // levels reached must not read one here.
-        line["kind"] = "level-shown";
         line["from"] = event.from;
         line["to"] = event.to;
         break;
     case RunEvent::Kind::ZoneEntered:
-        line["kind"] = "zone";
         line["zone"] = name;
         break;
     case RunEvent::Kind::Kill:
-        line["kind"] = "kill";
         line["creature"] = name;
         break;
     case RunEvent::Kind::Death:
-        line["kind"] = "death";
         line["killer"] = name;
         break;
     case RunEvent::Kind::Faction:
-        line["kind"] = "faction";
         line["group"] = name;
         line["step"] = event.to;
         break;
     case RunEvent::Kind::Catch:
-        line["kind"] = "fish";
         line["catch"] = name;
         break;
     case RunEvent::Kind::Experience:
-        line["kind"] = "experience";
         line["gain"] = event.from == 0 ? "solo" : event.from == 1 ? "group" : "raid";
         // The share of the level in percent where the game wrote it, kept
         // in thousandths so that 1.239 stays 1.239.
@@ -84,6 +109,21 @@ std::string EventJson(const RunEvent& event, const std::string& character, const
                                       : nlohmann::ordered_json();
         break;
     }
+    return line.dump();
+}
+
+std::string CaughtUpJson(const EventTally& counted, std::uintmax_t lines, std::string_view lastTime,
+                         const std::string& character, const std::string& server) {
+    using Kind = RunEvent::Kind;
+    nlohmann::ordered_json line = LineStart(lastTime, "caught-up", character, server);
+    line["lines"] = lines;
+    // Every kind, a zero included, in the order the documentation lists them.
+    nlohmann::ordered_json events;
+    for (const Kind kind : {Kind::SkillUp, Kind::LevelGained, Kind::LevelShown, Kind::ZoneEntered, Kind::Kill,
+                            Kind::Death, Kind::Faction, Kind::Catch, Kind::Experience})
+        events[KindName(kind)] = counted.Of(kind) + (kind == Kind::LevelGained ? counted.Of(Kind::LevelLost) : 0);
+    line["events"] = std::move(events);
+    line["levelsLost"] = counted.Of(Kind::LevelLost);
     return line.dump();
 }
 

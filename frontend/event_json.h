@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/run_events.h"
 #include "core/run_state.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tabrinth {
 
@@ -11,6 +14,13 @@ namespace tabrinth {
 //  "kind":"skill","skill":"Baking","from":122,"to":123}. The fields of each
 // kind are listed in docs/follow-events-v1.md; they only ever grow.
 std::string EventJson(const RunEvent& event, const std::string& character, const std::string& server);
+
+// What a follow counted of the log as it found it, in place of its events:
+// {"character":"Thornwick","server":"48","time":"2002-04-24T20:14:03",
+//  "kind":"caught-up","lines":824,"events":{"skill":40,...},"levelsLost":0}.
+// time is the stamp of the last event counted (lastTime), null without one.
+std::string CaughtUpJson(const EventTally& counted, std::uintmax_t lines, std::string_view lastTime,
+                         const std::string& character, const std::string& server);
 
 // The game's stamp "Wed Apr 24 20:14:03 2002" as "2002-04-24T20:14:03" (the
 // game's local time, no zone); empty for anything else.

@@ -447,6 +447,11 @@ x86_64-w64-mingw32-strip -o "$stage/tabrinth-cli.exe" "$full/cli/tabrinth-cli.ex
 sed 's/$/\r/' "$root/packaging/windows/README.txt" | sed "s/@VERSION@/$version/" > "$stage/README.txt"
 sed 's/$/\r/' "$root/LICENSE" > "$stage/LICENSE.txt"
 sed 's/$/\r/' "$root/CHANGELOG.md" > "$stage/CHANGELOG.txt"
+# What tabrinth-cli follow --json writes, where its --help says.
+mkdir -p "$stage/docs"
+for doc in follow-events-v1.md follow-event-schema-v1.json; do
+    sed 's/$/\r/' "$root/docs/$doc" > "$stage/docs/$doc"
+done
 # Qt is linked in statically: its licences, those of the libraries it
 # bundles, and Qt SVG's and Qt Charts' go along.
 qt_licences "$qt_prefix"

@@ -53,7 +53,11 @@ check "Generate on the sample" "$cli" generate --server 48 --name Thornwick --op
     --eq-dir "$scratch/game" --program-dir "$scratch/program"
 check "the sheet of that Generate" grep -q '^Level 12' "$scratch/game/Tabrinth/Skills_48_Thornwick.txt"
 for file in usr/bin/tabrinth usr/share/applications/tabrinth.desktop usr/share/icons/hicolor/256x256/apps/tabrinth.png \
-    usr/share/metainfo/io.github.tabrinth.Tabrinth.metainfo.xml usr/share/doc/tabrinth/copyright; do
+    usr/share/metainfo/io.github.tabrinth.Tabrinth.metainfo.xml usr/share/doc/tabrinth/copyright \
+    usr/share/doc/tabrinth/follow-events-v1.md usr/share/doc/tabrinth/follow-event-schema-v1.json; do
     check "$file" test -s "$scratch/root/$file"
 done
+# --help sends the readers of follow --json to the installed description.
+events_doc=$("$cli" --help | grep -o '/[^ ]*/follow-events-v1\.md' || true)
+check "--help names the installed event description ($events_doc)" test "$events_doc" = /usr/share/doc/tabrinth/follow-events-v1.md
 checks_done "package"

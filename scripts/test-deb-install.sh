@@ -48,6 +48,12 @@ cp -r "$root/tests/data/sample-program" "$system/root/program"
 check "Generate on the sample" inside tabrinth-cli generate --server 48 --name Thornwick --options spoiler,fishes \
     --quiet --eq-dir /root/game --program-dir /root/program
 check "the sheet of that Generate" grep -q '^Level 12' "$system/root/game/Tabrinth/Skills_48_Thornwick.txt"
+# The description of follow --json and its schema, where --help says they are.
+events_doc=$(inside tabrinth-cli --help | grep -o '/[^ ]*/follow-events-v1\.md' || true)
+check "--help names the event description ($events_doc)" test -n "$events_doc"
+check "the event description is installed there" test -s "$system$events_doc"
+check "its schema beside it" python3 -c 'import json, sys; json.load(open(sys.argv[1]))' \
+    "$system$(dirname "$events_doc")/follow-event-schema-v1.json"
 
 # The window: started on Xvfb with the game folder stored in the user's
 # settings, it must still be running after a few seconds (a missing library

@@ -38,6 +38,12 @@ echo "== tabrinth-cli.exe"
 check "list in a folder named outside ASCII" test "$(cli list | tr -d '\r' | head -n 1)" = $'Thornwick\t48\tTarren Vale'
 check "generate" cli generate --server 48 --name Thornwick --options spoiler,fishes --quiet
 check "the sheet" grep -q '^Level 12' "$sheet"
+# --help sends the readers of follow --json to docs beside the program.
+check "--help names docs\\follow-events-v1.md" grep -qF 'docs\follow-events-v1.md beside tabrinth-cli.exe' \
+    <(cli --help | tr -d '\r')
+for doc in follow-events-v1.md follow-event-schema-v1.json; do
+    check "docs\\$doc beside tabrinth-cli.exe" test -s "$(dirname "$cli_exe")/docs/$doc"
+done
 check "delete" cli delete --server 48 --name Thornwick --yes
 check "deleted" test ! -e "$sheet"
 

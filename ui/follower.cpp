@@ -204,7 +204,7 @@ void Follower::OnRunEnded(const CharacterKey& character, const QString& failure)
         followed.busyTold = false;
         for (const std::string& line : job->feed().Lines(followed.runIsFirst, false))
             emit feedLine(character, QString::fromStdString(line));
-        followed.openExperience = job->feed().OpenWindow();
+        followed.openExperience = job->feed().Carried(followed.runIsFirst);
         for (const QString& notice : job->notices())
             emit feedLine(character, notice);
         if (!job->notable().Empty())

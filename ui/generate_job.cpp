@@ -79,7 +79,6 @@ void GenerateJob::Event(const RunEvent& event) {
 }
 
 void GenerateJob::Progress(double units, int percent) {
-    feed_.Progress();
     const long pixel = std::lround(units / twipsPerPixel_);
     const int newPercent = percent >= 0 && percent != lastPercent_ ? percent : -1;
     if (pixel == lastPixel_ && newPercent < 0)

@@ -66,6 +66,7 @@ private:
     void Run();
     void OnThreadFinished();
     void Progress(double units, int percent) override;
+    void LinesCounted(std::uintmax_t lines) override { feed_.LinesCounted(lines); }
     void RunFinished(const std::string& sheetText) override;
     void Notice(const std::string& text) override;
     bool WantsEvents() const override { return gathersEvents_; }

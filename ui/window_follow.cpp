@@ -208,7 +208,7 @@ void WindowFollow::OnFollowRunFinished(const QByteArray& sheet) {
     // A minute of experience still open is told once the game is past it.
     for (const std::string& line : w_.job_->feed().Lines(followRunIsFirst_, false))
         AddCharacterFeedLine(w_.SelectedKey(), QString::fromStdString(line));
-    openExperience_ = w_.job_->feed().OpenWindow();
+    openExperience_ = w_.job_->feed().Carried(followRunIsFirst_);
     // Handed beside the selection while this run went: its follow goes on
     // from where this run left the minute.
     if (!IsFollowing())

@@ -85,7 +85,7 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
         ParseOptionList(parser.value("options"));
     const std::vector<Character> characters = allPlaying ? PlayingCharacters(parser) : FindCharacters(parser);
     const bool several = characters.size() > 1;
-    const FollowRuns::Style style{parser.isSet("json"), several};
+    const FollowRuns::Style style{parser.isSet("json"), several, parser.isSet("replay")};
     std::mutex printing;
     std::vector<std::unique_ptr<Followed>> followed;
     for (const Character& character : characters) {
@@ -103,7 +103,7 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
     }
     if (parser.isSet("once")) {
         for (const auto& one : followed)
-            one->runs->Run(true, true);
+            one->runs->Run(true);
         return 0;
     }
     // Standard output carries the events alone, for a pipe or a file.
@@ -144,7 +144,7 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
             enum class Outcome { Done, Busy, Failed } outcome = Outcome::Done;
             std::optional<Error> error;
             try {
-                target->runs->Run(false);
+                target->runs->Run();
             } catch (const CharacterBusy& e) {
                 outcome = Outcome::Busy;
                 if (!target->busyTold)
@@ -217,9 +217,12 @@ public:
     FollowCommand()
         : Command("follow",
                   "[--server SS] (--name NAME [--name NAME ...] | --all-playing) [--json]\n"
-                  "[--options LIST] [--once] [--eq-dir DIR] [--program-dir DIR]",
+                  "[--replay] [--options LIST] [--once] [--eq-dir DIR] [--program-dir DIR]",
                   "Count what the game writes as it writes it (with keep-log), printing one\n"
-                  "event per line, until Ctrl+C; --once handles what is new and ends.\n"
+                  "event per line, until Ctrl+C. What the log held when following started\n"
+                  "is counted and summed up in one line (with --json, one caught-up line),\n"
+                  "not replayed; --replay prints its events instead. --once counts what is\n"
+                  "new and ends.\n"
                   "Several --name (one --server for all) or --all-playing (every character\n"
                   "whose log was written in the last 10 minutes) follow several at once.") {}
 

@@ -107,7 +107,7 @@ expect_eq "$(md5sum < "$scratch/program/server.dat")" "$before" "refused names l
 # LF line ends kept; the stored sheet keeps its bytes.
 fresh
 printf '[Wed Apr 24 22:00:00 2002] You have slain a \033]0;pwned\007 \033[2Jrat!\r\n' >> "$scratch/game/eqlog_48_Thornwick.txt"
-cli follow --server 48 --name Thornwick --once > "$scratch/followed" || fail "follow with escapes"
+cli follow --server 48 --name Thornwick --once --replay > "$scratch/followed" || fail "follow with escapes"
 cli generate --server 48 --name Thornwick --options clear-log,kills > "$scratch/generated" || fail "generate with escapes"
 cli display --server 48 --name Thornwick > "$scratch/out" || fail "display with escapes"
 grep -q $'\033' "$stem.txt" || fail "the stored sheet lost the name's bytes"

@@ -61,7 +61,7 @@ PY
 stamp 40 "You have become better at Defense! (64)"
 stamp 41 "You have become better at Defense! (65)"
 stamp 42 "You have become better at Defense! (66)"
-cli follow --server 48 --name Thornwick --once > "$scratch/feed" 2> /dev/null || fail "follow --once"
+cli follow --server 48 --name Thornwick --once --replay > "$scratch/feed" 2> /dev/null || fail "follow --once"
 expect_eq "$(grep -c "capped for level" "$scratch/feed")" "1" "cap notes in: $(cat "$scratch/feed")"
 grep -q "^09:41:00  Defense 65: capped for level 13$" "$scratch/feed" || fail "cap note: $(cat "$scratch/feed")"
 

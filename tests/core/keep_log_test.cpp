@@ -408,6 +408,35 @@ TEST(KeepLog, CountsEachLineOnceWhateverBecameOfTheLog) {
     }
 }
 
+// A run tells how many lines it counted: never the lines before the place
+// that Keep Log reads again to find it, nor those an earlier run counted
+// when Clear Log takes over; an archived log's lines after the place count.
+TEST(KeepLog, ARunTellsTheLinesItCounted) {
+    struct Counted final : RunObserver {
+        void LinesCounted(std::uintmax_t n) override { lines.push_back(n); }
+        std::vector<std::uintmax_t> lines;
+    };
+    auto kill = [](int second) {
+        return LogLine("24 20:00:" + std::to_string(10 + second), "You have slain a gnoll!") + "\r\n";
+    };
+    GameFolder game;
+    Counted observer;
+    auto run = [&](RunOptions options) { GenerateRun(game.Inputs(options), observer, FixedClock()); };
+    WriteBytes(game.log(), kill(1) + kill(2) + kill(3));
+    run(kKeep);
+    AppendBytes(game.log(), kill(4) + kill(5) + LogLine("24 20:00:16", "You have slain")); // the last unfinished
+    run(kKeep);
+    run(kKeep);
+    AppendBytes(game.log(), " a gnoll!\r\n" + kill(7));
+    fs::create_directories(game.eq() / "Logs");
+    fs::rename(game.log(), game.eq() / "Logs" / "eqlog_48_Thornwick-archived.txt");
+    WriteBytes(game.log(), kill(8));
+    run(kKeep);
+    AppendBytes(game.log(), kill(9));
+    run(kClear);
+    EXPECT_EQ(observer.lines, (std::vector<std::uintmax_t>{3, 2, 0, 3, 1}));
+}
+
 // Lines ended by CR LF, an LF alone or CR CR LF, some with a CR inside, fed
 // in pieces cut anywhere (between a CR and its LF, right after a lone CR):
 // the pieces count what one run over the whole counts.

@@ -111,9 +111,7 @@ TEST(RunFeed, AFirstRunOverABacklogIsOneSummaryAndLaterRunsListEveryEvent) {
         RunFeed feed(c.keep);
         for (std::size_t i = 0; i < c.events; ++i)
             feed.Add(kill);
-        for (int line = 0; line < 70; ++line)
-            feed.Progress();
-        feed.Progress(); // the full bar at the end counts no line
+        feed.LinesCounted(70);
         EXPECT_EQ(feed.Lines(c.firstRun), c.lines);
     }
 }
@@ -145,10 +143,21 @@ TEST(RunFeed, ARunByHandListsItsEventsOrSumsThemUp) {
             feed.Add(kill);
         if (c.kills > 0)
             feed.Add(skill);
-        for (int line = 0; line <= 12345; ++line)
-            feed.Progress();
+        feed.LinesCounted(12345);
         EXPECT_EQ(feed.RunLines(), c.lines);
     }
+}
+
+// A follow's first pass that is summed up keeps its open minute in the
+// summary: carried on, it would be told after the summary, stale.
+TEST(RunFeed, ASummedUpFirstPassCarriesNoMinute) {
+    using Kind = RunEvent::Kind;
+    RunFeed feed;
+    for (std::size_t i = 0; i <= kBacklogLimit; ++i)
+        feed.Add({Kind::Kill, "Wed Apr 24 20:14:03 2002", "Large Rat"});
+    feed.Add({Kind::Experience, "Wed Apr 24 20:14:31 2002", "", static_cast<long>(GainKind::Group), 2150});
+    EXPECT_TRUE(feed.Carried(true).Empty());
+    EXPECT_FALSE(feed.Carried(false).Empty());
 }
 
 // A group or a raid gains every few seconds: the feed tells a minute of game
@@ -177,6 +186,40 @@ TEST(RunFeed, ExperienceIsOneLineAMinuteOfGameTime) {
     next.Add(gain("Wed Apr 25 20:15:02 2002", 500)); // the same minute of another day is another minute
     EXPECT_EQ(next.Lines(false, false), std::vector<std::string>{"20:15:40  +0.5% in the last minute (2 gains)"});
     EXPECT_EQ(next.LinesAdded(), 1u);
+}
+
+// Every line of a feed stands in the game's order, over the runs of a
+// follow: the minute of experience left open is told before anything of a
+// later minute (a kill, a new day), and an event inside the minute stands
+// before the minute's line.
+TEST(RunFeed, LinesStandInTheGamesOrderAcrossRuns) {
+    using Kind = RunEvent::Kind;
+    auto gain = [](std::string_view time) {
+        return RunEvent{Kind::Experience, time, "", static_cast<long>(GainKind::Group), 1000};
+    };
+    std::vector<FeedLine> told;
+    RunFeed first;
+    first.Add(gain("Thu Apr 25 23:59:10 2002"));
+    first.Add({Kind::Kill, "Thu Apr 25 23:59:40 2002", "Gnoll"}); // after the minute's last gain
+    for (const FeedLine& line : first.TimedLines(false))
+        told.push_back(line);
+    RunFeed second(100, first.OpenWindow());
+    second.Add({Kind::Kill, "Fri Apr 26 00:00:05 2002", "Orc Pawn"});
+    second.Add(gain("Fri Apr 26 00:00:20 2002"));
+    second.Add({Kind::Death, "Fri Apr 26 00:01:02 2002", "Orc Centurion"});
+    for (const FeedLine& line : second.TimedLines(true))
+        told.push_back(line);
+
+    std::vector<std::string> texts;
+    for (const FeedLine& line : told)
+        texts.push_back(line.time.substr(0, 10) + " " + line.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Thu Apr 25 23:59:40  Killed Gnoll",
+                         "Thu Apr 25 23:59:40  +1.0% in the last minute (1 gain)",
+                         "Fri Apr 26 00:00:05  Killed Orc Pawn",
+                         "Fri Apr 26 00:00:20  +1.0% in the last minute (1 gain)",
+                         "Fri Apr 26 00:01:02  Died: Orc Centurion",
+                     }));
 }
 
 } // namespace

@@ -524,15 +524,19 @@ void FollowTest::experienceIsAMinuteALineAndADeathOpensItsRecap() {
     const fs::path experience = folders.data("48", "Thornwick", ".exp");
     QTRY_VERIFY(fs::exists(experience) && ReadBytes(experience).find("\"3500\"") != std::string::npos);
     QTRY_VERIFY(!window->IsRunning());
-    QVERIFY2(!FeedLines(window.get()).join("\n").contains("experience"),
-             qPrintable(FeedLines(window.get()).join("\n")));
-    testing::AppendBytes(log, CrLf({LogLine("25 09:41:10", "You gain party experience! (1.000%)"),
-                                    LogLine("25 09:41:12", "a gnoll hits YOU for 50 points of damage."),
-                                    LogLine("25 09:41:13", "You have been slain by a gnoll!")}));
+    QVERIFY2(!FeedLines(window.get()).join("\n").contains("experience"), qPrintable(FeedLines(window.get()).join("\n")));
+    // A kill of the next minute ends the minute: its line stands below the
+    // kill (the feed is newest first), in the game's order.
+    testing::AppendBytes(log, CrLf({LogLine("25 09:41:05", "You have slain an orc pawn!"),
+                      LogLine("25 09:41:10", "You gain party experience! (1.000%)"),
+                      LogLine("25 09:41:12", "a gnoll hits YOU for 50 points of damage."),
+                      LogLine("25 09:41:13", "You have been slain by a gnoll!")}));
     QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("09:41:13  Died: Gnoll"));
     const QStringList feed = FeedLines(window.get());
     QCOMPARE(feed.filter("in the last minute").size(), 1);
-    QVERIFY2(feed.contains("[Thornwick] 09:40:30  +3.5% in the last minute (2 gains)"), qPrintable(feed.join("\n")));
+    const qsizetype minute = feed.indexOf("[Thornwick] 09:40:30  +3.5% in the last minute (2 gains)");
+    const qsizetype kill = feed.indexOf("[Thornwick] 09:41:05  Killed Orc Pawn");
+    QVERIFY2(minute >= 0 && kill >= 0 && kill < minute, qPrintable(feed.join("\n")));
 
     auto* list = Find<QListWidget>(window.get(), "lstFeed");
     const QList<QListWidgetItem*> death = list->findItems("[Thornwick] 09:41:13  Died: Gnoll", Qt::MatchExactly);
