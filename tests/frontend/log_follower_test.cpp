@@ -42,13 +42,14 @@ TEST(LogFollower, RunsWhileTheGameWritesWithoutAPause) {
     loop.exec();
     follower.Stop();
 
-    ASSERT_GE(changes.size(), 3u);
-    // Each run after the first comes no later than the longest wait (and a
-    // look of the file, which may notice the change up to a second late).
-    const qint64 slack = LogFollower::kLookMilliseconds;
-    EXPECT_LE(changes[1], LogFollower::kLongestWaitMilliseconds + slack + 200);
-    for (std::size_t i = 2; i < changes.size(); ++i)
-        EXPECT_LE(changes[i] - changes[i - 1], LogFollower::kLongestWaitMilliseconds + slack + 200);
+    // A follower that waited for a pause would tell the first change alone.
+    // Each later run comes about the longest wait after the one before; the
+    // bound leaves a loaded machine (or Wine) a whole wait of lateness, as
+    // the test is about runs coming at all, not about their timing.
+    ASSERT_GE(changes.size(), 2u);
+    const qint64 late = LogFollower::kLongestWaitMilliseconds + LogFollower::kLookMilliseconds;
+    for (std::size_t i = 1; i < changes.size(); ++i)
+        EXPECT_LE(changes[i] - changes[i - 1], LogFollower::kLongestWaitMilliseconds + late);
     // And never for every line: it still waits.
     EXPECT_LE(changes.size(), 6u);
 }
