@@ -45,6 +45,12 @@ public:
     // the run fails, so the events it told count.
     virtual void RunCommitted() {}
     virtual void Event(const RunEvent& event) { (void)event; }
+    // A session ended, or its player camped (see SessionLog), told among the
+    // events at the line that said so; only when WantsEvents.
+    virtual void SessionTold(const Session& session, std::string_view time) {
+        (void)session;
+        (void)time;
+    }
 };
 
 // "LOADING, PLEASE WAIT... (42%)"

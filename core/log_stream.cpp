@@ -41,6 +41,7 @@ enum HandlerBit : unsigned {
     kLevelLostBit = 1u << 8,
     kFishBit = 1u << 9,
     kExperienceBit = 1u << 10,
+    kCampBit = 1u << 11,
 };
 
 // The bytes of a text from byte 8 on, at most eight of them, in a word (the
@@ -93,6 +94,7 @@ constexpr Phrase kPhrases[] = {
     MakePhrase(phrases::kGainParty, kExperienceBit),
     MakePhrase(phrases::kGainedRaid, kExperienceBit),
     MakePhrase(phrases::kGainedSeveral, kExperienceBit), // amounts and ability points
+    MakePhrase(phrases::kCamp, kCampBit),
 };
 
 // A phrase counts only when it starts in columns 21 to 29.
@@ -102,11 +104,12 @@ constexpr std::size_t kShortestPhrase = 9;
 
 constexpr bool PhrasesFitTheScan() {
     for (const Phrase& phrase : kPhrases)
-        if (phrase.text.size() < kShortestPhrase || (phrase.text[0] != 'Y' && phrase.text[0] != 'W'))
+        if (phrase.text.size() < kShortestPhrase ||
+            (phrase.text[0] != 'Y' && phrase.text[0] != 'W' && phrase.text[0] != 'I'))
             return false;
     return true;
 }
-static_assert(PhrasesFitTheScan(), "the scan below looks for phrases of 9 bytes or more starting with Y or W");
+static_assert(PhrasesFitTheScan(), "the scan below looks for phrases of 9 bytes or more starting with Y, W or I");
 
 // The handlers whose phrase starts at byte i of the line. Many phrases share
 // their first eight bytes ("You have " starts nine), so the next eight tell
@@ -179,7 +182,7 @@ constexpr auto kHeadSlots = [] {
 
 bool AnyPhraseHead(std::uint64_t head) { return kHeadSlots[HeadSlot(head, kHeadMultiplier)] == head; }
 
-bool MayStartPhrase(char c) { return c == 'Y' || c == 'W'; }
+bool MayStartPhrase(char c) { return c == 'Y' || c == 'W' || c == 'I'; }
 
 // The handlers whose phrase stands somewhere in the counting columns.
 unsigned HandlersFor(std::string_view line) {
@@ -193,7 +196,7 @@ unsigned HandlersFor(std::string_view line) {
         // eight bytes of the phrases without a branch on their letters; only
         // a line that may hold a phrase is looked at closely.
         const std::uint64_t word = LoadWord(line.data() + kFirstStart); // columns 21 to 28
-        std::uint64_t starts = BytesEqual(word, 'Y') | BytesEqual(word, 'W');
+        std::uint64_t starts = BytesEqual(word, 'Y') | BytesEqual(word, 'W') | BytesEqual(word, 'I');
         constexpr std::uint64_t kColumns21To27 = (std::uint64_t{1} << 56) - 1;
         // All three tests are made, without a branch between them.
         const unsigned mayHoldPhrase = static_cast<unsigned>((starts & kColumns21To27) != 0) |
@@ -281,6 +284,9 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         OnLogin(line, state); // sees the stamp of the stamped line before this one
     if (stamp)
         KeepStamp(state.LastStamp, *stamp);
+    if (stamp && state.options.Counts())
+        state.Sessions.Line(line.size() > 25 && line[0] == '[' && line[25] == ']' ? line.substr(1, 24)
+                                                                                   : RunState::GameTime(line));
     // Any stamped line may be one a later death's recap shows.
     if (stamp && state.options.Counts())
         state.Recaps.Notice(line);
@@ -319,6 +325,8 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         OnFish(line, state);
     if (handlers & kExperienceBit)
         OnExperience(line, state);
+    if (handlers & kCampBit)
+        OnCamp(line, state);
 }
 
 } // namespace

@@ -112,6 +112,14 @@ void RunFeed::Push(std::string line) {
 
 void RunFeed::Note(const RunEvent& at, std::string_view text) { Push(TimeOfDay(at.time) + "  " + std::string(text)); }
 
+void RunFeed::NoteAt(std::string_view time, std::string_view text) {
+    if (!window_.Empty()) {
+        Push(window_.Text());
+        window_ = {};
+    }
+    Push(TimeOfDay(time) + "  " + std::string(text));
+}
+
 void RunFeed::Add(const RunEvent& event) {
     tally_.Add(event);
     if (event.kind != RunEvent::Kind::Experience) {

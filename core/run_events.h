@@ -59,6 +59,9 @@ public:
     // A line of the feed about an event that is not an event itself
     // ("Offense 65: capped for level 12"), stamped with the event's time.
     void Note(const RunEvent& at, std::string_view text);
+    // A line that is no event, at a game time ("Session: ..."); the minute
+    // of experience still open is older, so it goes first.
+    void NoteAt(std::string_view time, std::string_view text);
     // Every progress report of the run: one after each complete line, and
     // one more at the end.
     void Progress() { ++progressReports_; }

@@ -73,6 +73,11 @@ void GenerateJob::Event(const RunEvent& event) {
         feed_.Note(event, *note);
 }
 
+// When the player camps, or the next login shows the evening over.
+void GenerateJob::SessionTold(const Session& session, std::string_view time) {
+    feed_.NoteAt(time, "Session: " + SessionSummaryText(session));
+}
+
 void GenerateJob::Progress(double units, int percent) {
     feed_.Progress();
     const long pixel = std::lround(units / twipsPerPixel_);

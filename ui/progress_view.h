@@ -13,6 +13,8 @@ class QPlainTextEdit;
 
 namespace tabrinth {
 
+class SessionsBox;
+
 // The character's progress on its level: the share gained, the rate per hour
 // played, the estimate to the next level and what it rests on, ability
 // points, and the deaths kept with what led to each.
@@ -33,6 +35,7 @@ private:
     QListWidget* deaths_ = nullptr;
     QPlainTextEdit* recap_ = nullptr;
     DeathRecaps recaps_;
+    SessionsBox* sessions_ = nullptr;
 };
 
 } // namespace tabrinth
