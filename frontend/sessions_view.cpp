@@ -12,7 +12,10 @@ using nlohmann::ordered_json;
 
 // "Sat Apr 24" and "20:00" of "Sat Apr 24 20:00:00 2002"; the text as it
 // stands when it is no stamp.
-std::string DayOf(const std::string& time) { return time.size() == 24 ? time.substr(0, 10) + time.substr(19) : time; }
+std::string DayOf(const std::string& time) { return time.size() == 24 ? time.substr(0, 10) : time; }
+bool SameDay(const std::string& a, const std::string& b) {
+    return DayOf(a) == DayOf(b) && (a.size() != 24 || b.size() != 24 || a.substr(20) == b.substr(20));
+}
 std::string MinuteOf(const std::string& time) { return time.size() == 24 ? time.substr(11, 5) : time; }
 
 std::string ZonesText(const Session& session) {
@@ -31,7 +34,7 @@ std::vector<Session> LastSessions(const std::vector<Session>& sessions, std::siz
 
 std::string SessionSpanText(const Session& session) {
     std::string text = DayOf(session.start) + " " + MinuteOf(session.start) + " - ";
-    if (DayOf(session.end) != DayOf(session.start))
+    if (!SameDay(session.start, session.end))
         text += DayOf(session.end) + " ";
     text += MinuteOf(session.end);
     if (const auto seconds = session.Seconds())
