@@ -284,9 +284,14 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         OnLogin(line, state); // sees the stamp of the stamped line before this one
     if (stamp)
         KeepStamp(state.LastStamp, *stamp);
-    if (stamp && state.options.Counts())
-        state.Sessions.Line(line.size() > 25 && line[0] == '[' && line[25] == ']' ? line.substr(1, 24)
-                                                                                   : RunState::GameTime(line));
+    if (stamp && state.options.Counts()) {
+        // The usual stamp without a search for its bracket; a quote in it
+        // makes it no stamp, as GameTime says.
+        const std::string_view time = line.size() > 25 && line[0] == '[' && line[25] == ']' ? line.substr(1, 24)
+                                                                                            : RunState::GameTime(line);
+        if (time.find('"') == std::string_view::npos)
+            state.Sessions.Line(time);
+    }
     // Any stamped line may be one a later death's recap shows.
     if (stamp && state.options.Counts())
         state.Recaps.Notice(line);
