@@ -433,6 +433,7 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         CloseZoneAtEnd(state);
         CloseLevelAtEnd(state);
     }
+    state.Sessions.Finish(state.LastStamp);
     if (state.SheetZone.empty())
         state.SheetZone = "Unknown Zone";
     state.ProgressUnits = kProgressFull;

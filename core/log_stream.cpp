@@ -196,7 +196,7 @@ unsigned HandlersFor(std::string_view line) {
         // eight bytes of the phrases without a branch on their letters; only
         // a line that may hold a phrase is looked at closely.
         const std::uint64_t word = LoadWord(line.data() + kFirstStart); // columns 21 to 28
-        std::uint64_t starts = BytesEqual(word, 'Y') | BytesEqual(word, 'W') | BytesEqual(word, 'I');
+        std::uint64_t starts = BytesEqual(word, 'Y') | BytesEqual(word, 'W');
         constexpr std::uint64_t kColumns21To27 = (std::uint64_t{1} << 56) - 1;
         // All three tests are made, without a branch between them.
         const unsigned mayHoldPhrase = static_cast<unsigned>((starts & kColumns21To27) != 0) |
@@ -204,6 +204,11 @@ unsigned HandlersFor(std::string_view line) {
                                        static_cast<unsigned>(AnyPhraseHead(LoadWord(line.data() + kLastStart)));
         if (!mayHoldPhrase)
             return 0;
+        // The camp message alone starts with an I: only the lines that may
+        // hold a phrase pay for looking for it, and it is found where a
+        // message starts after the usual stamp, whose head the test above
+        // knows.
+        starts |= BytesEqual(word, 'I');
         for (; starts != 0; starts &= starts - 1)
             handlers |= HandlersAt(line, kFirstStart + static_cast<std::size_t>(std::countr_zero(starts)) / 8);
         if (MayStartPhrase(line[kLastStart]))
@@ -280,18 +285,12 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
     if (stamp && state.options.Counts() && StampStepsBack(state.LastStamp, *stamp)) [[unlikely]]
         OnStampStepBack(*stamp, state);
     const unsigned handlers = HandlersFor(line);
+    if (stamp && state.options.Counts() && !SessionLog::SameHour(state.LastStamp, *stamp)) [[unlikely]]
+        state.Sessions.HourTurned(line, state.LastStamp, (handlers & kLoginBit) != 0);
     if (handlers & kLoginBit)
         OnLogin(line, state); // sees the stamp of the stamped line before this one
     if (stamp)
         KeepStamp(state.LastStamp, *stamp);
-    if (stamp && state.options.Counts()) {
-        // The usual stamp without a search for its bracket; a quote in it
-        // makes it no stamp, as GameTime says.
-        const std::string_view time = line.size() > 25 && line[0] == '[' && line[25] == ']' ? line.substr(1, 24)
-                                                                                            : RunState::GameTime(line);
-        if (time.find('"') == std::string_view::npos)
-            state.Sessions.Line(time);
-    }
     // Any stamped line may be one a later death's recap shows.
     if (stamp && state.options.Counts())
         state.Recaps.Notice(line);

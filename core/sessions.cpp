@@ -1,11 +1,12 @@
 #include "core/sessions.h"
 
 #include "core/progress_data.h"
+#include "core/run_state.h"
+#include "text/stamps.h"
 #include "text/error.h"
 #include "text/records.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tabrinth {
 namespace {
@@ -20,15 +21,6 @@ std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
     const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
-// A time stamp in place of the last: every stamp has the same length, so the
-// bytes are copied over the old ones.
-void KeepTime(std::string& target, std::string_view time) {
-    if (target.size() == time.size())
-        std::memcpy(target.data(), time.data(), time.size());
-    else
-        target = time;
 }
 
 // "1 level gained", "3 skill-ups"
@@ -86,43 +78,73 @@ void SessionLog::Close(std::string_view time) {
         told(sessions.back(), time);
 }
 
-void SessionLog::Line(std::string_view time) {
-    if (time.empty())
+namespace {
+
+// The game's time of a line, "Wed Apr 24 20:00:00 2002": the usual one
+// without a search for its bracket. A quote in it makes it none, as
+// GameTime says.
+std::string_view TimeOfLine(std::string_view line) {
+    const std::string_view time =
+        line.size() > 25 && line[0] == '[' && line[25] == ']' ? line.substr(1, 24) : RunState::GameTime(line);
+    return time.find('"') == std::string_view::npos ? time : std::string_view();
+}
+
+} // namespace
+
+void SessionLog::Settle(std::string_view last) {
+    if (sessions.empty() || last.size() != 11)
         return;
-    Session* session = Current();
-    if (!session) {
+    std::string& end = sessions.back().end;
+    // The day's text serves only the stamps of its own day; a run that has
+    // not seen the day turn takes it from the end the files kept.
+    const std::string& day = day_.size() == 24 && day_.compare(8, 2, last, 0, 2) == 0 ? day_ : end;
+    if (day.size() != 24 || day.compare(8, 2, last, 0, 2) != 0)
+        return;
+    std::string time = day.substr(0, 8);
+    time += last;
+    time.append(day, 19, 5);
+    end = std::move(time);
+}
+
+void SessionLog::HourTurned(std::string_view line, std::string_view last, bool login) {
+    Settle(last);
+    const std::string_view time = TimeOfLine(line);
+    if (time.size() == 24)
+        day_ = time;
+    if (time.empty() || login)
+        return;
+    if (sessions.empty()) {
         Open(time);
         return;
     }
-    // Up to the hour the same: no silence of an hour can lie between.
-    const std::string_view last = session->end;
-    const bool sameHour = last.size() == 24 && time.size() == 24 && last.substr(0, 13) == time.substr(0, 13) &&
-                          last.substr(19) == time.substr(19);
-    if (!sameHour) {
-        const auto then = GameSeconds(last), now = GameSeconds(time);
-        if (then && now && *now - *then > kSessionSilence) {
-            Close(time);
-            Open(time);
-            return;
-        }
+    const auto then = GameSeconds(sessions.back().end), now = GameSeconds(time);
+    if (then && now && *now - *then > kSessionSilence) {
+        Close(time);
+        Open(time);
     }
-    KeepTime(session->end, time);
 }
 
-void SessionLog::Login(std::string_view time) {
-    if (time.empty())
+void SessionLog::Login(std::string_view line, std::string_view last) {
+    const std::string_view time = TimeOfLine(line);
+    if (!Stamp(line) || time.empty())
         return;
-    if (!sessions.empty())
+    if (!sessions.empty()) {
+        Settle(last);
         Close(time);
+    }
+    if (time.size() == 24)
+        day_ = time;
     Open(time);
 }
 
-void SessionLog::Camp(std::string_view time) {
-    if (Session* session = Current()) {
-        session->camped = true;
-        if (told)
-            told(*session, time);
-    }
+void SessionLog::Camp(std::string_view line, std::string_view last) {
+    Session* session = Current();
+    if (!session)
+        return;
+    Settle(last);
+    session->camped = true;
+    if (told)
+        told(*session, TimeOfLine(line));
 }
 
 void SessionLog::Zone(std::string_view zone) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -61,12 +62,25 @@ public:
     // the time of the line that said so. None when nobody listens.
     std::function<void(const Session&, std::string_view time)> told;
 
-    // Each stamped line a counting run reads, with its game time, after a
-    // login on it was seen. Asked of every stamped line, so the silence is
-    // worked out only when the hour changed.
-    void Line(std::string_view time);
-    void Login(std::string_view time);
-    void Camp(std::string_view time);
+    // A counting run asks of each stamped line, before any handler and
+    // before the run keeps its stamp, whether the hour turned since the last
+    // stamped line (last: that line's stamp, "24 20:00:00", or none). Every
+    // line of a log is asked, so only then is the line's whole time read and
+    // the silence before it worked out; the session's end is made from the
+    // last stamp when it is needed.
+    static bool SameHour(std::string_view last, std::string_view stamp) {
+        constexpr std::size_t kStampLength = 11, kDayAndHour = 5; // "24 20"
+        return last.size() == kStampLength && stamp.size() == kStampLength &&
+               std::memcmp(last.data(), stamp.data(), kDayAndHour) == 0;
+    }
+    // login: the line is a login, which Login ends and opens sessions for.
+    void HourTurned(std::string_view line, std::string_view last, bool login);
+    // A login; last as above.
+    void Login(std::string_view line, std::string_view last);
+    // The player camps; last: the stamp of the camp's line.
+    void Camp(std::string_view line, std::string_view last);
+    // After the last line: the open session ends at the last stamped line.
+    void Finish(std::string_view last) { Settle(last); }
     void Zone(std::string_view zone);
     void LevelsGained(std::int64_t count);
     void LevelsLost(std::int64_t count);
@@ -76,9 +90,13 @@ public:
     void Death();
 
 private:
+    // The open session's end becomes the time of the last stamped line.
+    void Settle(std::string_view last);
     void Open(std::string_view time);
     void Close(std::string_view time);
     Session* Current() { return sessions.empty() ? nullptr : &sessions.back(); }
+
+    std::string day_; // the whole time of a line of the last day read, "Wed Apr 24 20:00:00 2002"
 };
 
 // "+38.0% of a level (12 gains), 1 level gained, 3 skill-ups, 25 kills, 1 death, 1 h 10 min": a session at a

@@ -133,7 +133,7 @@ void OnStampStepBack(std::string_view stamp, RunState& state) {
 void OnLogin(std::string_view line, RunState& state) {
     if (!state.options.Counts() || MessageAt(line, kLogin) == 0)
         return;
-    state.Sessions.Login(RunState::GameTime(line));
+    state.Sessions.Login(line, state.LastStamp);
     std::string_view s = StampColumns(line);
     // A login on the first stamped line, or in the same second as the line
     // before it, has nothing to close.
@@ -146,7 +146,7 @@ void OnLogin(std::string_view line, RunState& state) {
 
 void OnCamp(std::string_view line, RunState& state) {
     if (state.options.Counts() && MessageAt(line, phrases::kCamp) != 0)
-        state.Sessions.Camp(RunState::GameTime(line));
+        state.Sessions.Camp(line, state.LastStamp);
 }
 
 void OnZoneEntered(std::string_view line, RunState& state) {

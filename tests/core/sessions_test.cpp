@@ -139,8 +139,14 @@ TEST(Sessions, LengthsAndSilences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.times.front() + " .. " + c.times.back());
         SessionLog log;
-        for (const std::string& time : c.times)
-            log.Line(time);
+        std::string last;
+        for (const std::string& time : c.times) {
+            const std::string line = "[" + time + "] Guard Wilson says, 'Hail.'";
+            if (!SessionLog::SameHour(last, line.substr(9, 11)))
+                log.HourTurned(line, last, false);
+            last = line.substr(9, 11);
+        }
+        log.Finish(last);
         std::vector<std::int64_t> lengths;
         for (const Session& session : log.sessions)
             lengths.push_back(session.Seconds().value_or(-1));
