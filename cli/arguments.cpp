@@ -69,11 +69,13 @@ constexpr std::array kOptions = {
            "one after another)."},
     Option{"force", "", "export: replace files that are there already."},
     Option{"json", "",
-           "skills, progress, deaths, overview: write JSON; follow: one JSON\n"
+           "skills, progress, deaths, sessions, overview: write JSON; follow: one JSON\n"
            "object per event and line (JSON Lines), described with its schema\n"
            "in " TABRINTH_EVENT_DOCS "\n"
            "(docs/follow-events-v1.md in the source)."},
-    Option{"last", "N", "deaths: only the last N deaths (default: all kept, up to 50)."},
+    Option{"last", "N",
+           "deaths: only the last N deaths (default: all kept, up to 50);\n"
+           "sessions: only the last N sessions (default: all kept, up to 1000)."},
     Option{"all-playing", "", "follow: every character whose log was written in the last 10 minutes."},
     Option{"class", "CLASS",
            "skills: set the character's class (as /who writes it below level\n"

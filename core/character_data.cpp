@@ -34,6 +34,7 @@ CharacterData LoadProgressData(const CharacterFiles& files) {
     LoadTimeTable(ReadIfPresent(files.levelTimes), files.levelTimes, data.LevelTimeTable);
     data.Experience = ParseExperienceFile(ReadIfPresent(files.experience), files.experience);
     data.Recaps = ParseRecapFile(ReadIfPresent(files.recaps), files.recaps);
+    data.Sessions = ParseSessionsFile(ReadIfPresent(files.sessions), files.sessions);
     return data;
 }
 
@@ -50,6 +51,7 @@ CharacterData LoadCharacterData(const CharacterFiles& files) {
     data.history = LoadHistory(ReadIfPresent(files.history), files.history);
     data.Experience = ParseExperienceFile(ReadIfPresent(files.experience), files.experience);
     data.Recaps = ParseRecapFile(ReadIfPresent(files.recaps), files.recaps);
+    data.Sessions = ParseSessionsFile(ReadIfPresent(files.sessions), files.sessions);
     return data;
 }
 

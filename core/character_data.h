@@ -24,6 +24,7 @@ struct CharacterData {
     HistoryRecords history;
     ExperienceData Experience;
     DeathRecaps Recaps;
+    std::vector<Session> Sessions;
 };
 
 // Reads the character's data files; a missing file counts as empty. Throws
@@ -33,7 +34,7 @@ CharacterData LoadCharacterData(const CharacterFiles& files);
 // needs no tallies, times or history.
 CharacterData LoadSheetData(const CharacterFiles& files);
 // What a progress summary needs: the sheet data, the level times, the
-// experience and the death recaps, without the history.
+// experience, the death recaps and the sessions, without the history.
 CharacterData LoadProgressData(const CharacterFiles& files);
 
 } // namespace tabrinth

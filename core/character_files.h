@@ -28,6 +28,7 @@ struct CharacterFiles {
     std::filesystem::path characterClass; // .cls, the class and where it came from
     std::filesystem::path experience;     // .exp, experience per level
     std::filesystem::path recaps;         // .rcp, the lines before each recent death
+    std::filesystem::path sessions;       // .ses, the evenings of play
     // With Keep Log: where each log was handled up to.
     std::filesystem::path place;          // .plc
     std::filesystem::path history;        // .hst, appended by counting runs
@@ -50,7 +51,7 @@ std::filesystem::path DataFolder(const std::filesystem::path& eqDirectory);
 // from the server number and the character name in the game folder.
 // The files a run replaces through temporary files: the sheet data, the
 // sheet report, the five statistics files, the place, the history, the
-// experience, the death recaps and the class.
+// experience, the death recaps, the sessions and the class.
 std::vector<std::filesystem::path> RunOutputFiles(const CharacterFiles& files);
 
 CharacterFiles MakeCharacterFiles(const std::filesystem::path& eqDirectory, const std::string& serverNumber,
@@ -70,7 +71,7 @@ bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileNam
 void CheckCharacterFiles(const CharacterFiles& files);
 
 // Deletes the character's own files in the data folder, in the order .dat,
-// .txt, .bak, .kll, .dth, .fct, .cfg, .lvl, .zon, .hst, .exp, .rcp; the game's log and its
+// .txt, .bak, .kll, .dth, .fct, .cfg, .lvl, .zon, .hst, .exp, .rcp, .ses; the game's log and its
 // backup are never touched. A file that is not there is passed over; one that
 // is there but cannot be deleted is kept in the list returned. Holds the
 // character's lock while it works (throws CharacterBusy when a run holds it).

@@ -159,9 +159,11 @@ void OnExperience(std::string_view line, RunState& state) {
     const std::string_view time = RunState::GameTime(line);
     // A hand-edited sheet may say 0 or less, which is no level gained on.
     state.Experience.Add(state.LevelUnknown ? kLevelNotKnown : std::max<int>(state.Level, 1), *gain, time);
-    if (gain->kind)
+    if (gain->kind) {
+        state.Sessions.Experience(gain->thousandths);
         state.Tell(RunEvent::Kind::Experience, line, {}, static_cast<long>(*gain->kind),
                    gain->thousandths ? static_cast<long>(*gain->thousandths) : -1);
+    }
 }
 
 void OnLevelShown(RunState& state, int levelBefore, int level) {

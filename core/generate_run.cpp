@@ -121,6 +121,8 @@ void LoadCharacter(const CharacterFiles& files, const std::string& sheetBytes, R
     state.Experience =
         ParseExperienceFile(Kept(asRead, files.experience, ReadIfPresent(files.experience)), files.experience);
     state.Recaps = ParseRecapFile(Kept(asRead, files.recaps, ReadIfPresent(files.recaps)), files.recaps);
+    state.Sessions.sessions =
+        ParseSessionsFile(Kept(asRead, files.sessions, ReadIfPresent(files.sessions)), files.sessions);
     ReadSheetData(sheetBytes, files.sheetData, state);
     if (state.options.Counts())
         CountingLevel(state);
@@ -180,7 +182,8 @@ std::vector<RunOutput> Outputs(const CharacterFiles& files, const RunInputs& inp
     // Not on the sheet: written by counting runs, once there is something to keep.
     if (clear) {
         for (auto [path, bytes] : {std::pair{files.experience, ExperienceFileBytes(state.Experience)},
-                                   std::pair{files.recaps, RecapFileBytes(state.Recaps)}}) {
+                                   std::pair{files.recaps, RecapFileBytes(state.Recaps)},
+                                   std::pair{files.sessions, SessionsFileBytes(state.Sessions.sessions)}}) {
             std::error_code ec;
             const bool made = levelWasUnknown && path == files.experience;
             if (!bytes.empty() || fs::exists(path, ec) || made)
@@ -280,8 +283,12 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         explicit ToObserver(RunObserver& o) : observer(o) {}
         void OnEvent(const RunEvent& event) override { observer.Event(event); }
     } events(observer);
-    if (observer.WantsEvents())
+    if (observer.WantsEvents()) {
         state.events = &events;
+        state.Sessions.told = [&observer](const Session& session, std::string_view time) {
+            observer.SessionTold(session, time);
+        };
+    }
     // A counting run reads each line once, so what it keeps of the events can
     // join the history in the same commit and never be kept twice.
     HistoryRecorder recorder(files.historyPending, state.events);
@@ -426,6 +433,7 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         CloseZoneAtEnd(state);
         CloseLevelAtEnd(state);
     }
+    state.Sessions.Finish(state.LastStamp);
     if (state.SheetZone.empty())
         state.SheetZone = "Unknown Zone";
     observer.LinesCounted(state.LinesCounted);

@@ -49,6 +49,12 @@ public:
     // them all (lines an earlier run counted, read again only to find where
     // it stopped, are not among them).
     virtual void LinesCounted(std::uintmax_t lines) { (void)lines; }
+    // A session ended, or its player camped (see SessionLog), told among the
+    // events at the line that said so; only when WantsEvents.
+    virtual void SessionTold(const Session& session, std::string_view time) {
+        (void)session;
+        (void)time;
+    }
 };
 
 // "LOADING, PLEASE WAIT... (42%)"

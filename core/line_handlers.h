@@ -46,6 +46,8 @@ inline constexpr std::string_view kGainedRaid = "You gained raid experience";
 // and "You LOST 2 levels! You are now level 10!".
 inline constexpr std::string_view kGainedSeveral = "You have gained ";
 inline constexpr std::string_view kLostSeveral = "You LOST ";
+// The player starts to camp: the evening is over, or nearly.
+inline constexpr std::string_view kCamp = "It will take you about 30 seconds to prepare your camp.";
 // Every catch message starts so: "You caught a fish!", today's "You caught
 // Tattered Cloth Sandal!" and "You caught something...", and the older
 // "You caught, something...".
@@ -85,6 +87,8 @@ const char* FactionCode(std::string_view message);
 // Zones, levels and the time spent in them. Zone and level follow the log
 // whatever the options; time is measured only with Clear Log on.
 void OnLogin(std::string_view line, RunState& state);
+// The session's summary is told when the player camps.
+void OnCamp(std::string_view line, RunState& state);
 void OnZoneEntered(std::string_view line, RunState& state);
 void OnLevelGained(std::string_view line, RunState& state);
 void OnLevelLost(std::string_view line, RunState& state);

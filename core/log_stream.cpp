@@ -41,6 +41,7 @@ enum HandlerBit : unsigned {
     kLevelLostBit = 1u << 8,
     kFishBit = 1u << 9,
     kExperienceBit = 1u << 10,
+    kCampBit = 1u << 11,
 };
 
 // The bytes of a text from byte 8 on, at most eight of them, in a word (the
@@ -93,6 +94,7 @@ constexpr Phrase kPhrases[] = {
     MakePhrase(phrases::kGainParty, kExperienceBit),
     MakePhrase(phrases::kGainedRaid, kExperienceBit),
     MakePhrase(phrases::kGainedSeveral, kExperienceBit), // amounts and ability points
+    MakePhrase(phrases::kCamp, kCampBit),
 };
 
 // A phrase counts only when it starts in columns 21 to 29.
@@ -102,11 +104,12 @@ constexpr std::size_t kShortestPhrase = 9;
 
 constexpr bool PhrasesFitTheScan() {
     for (const Phrase& phrase : kPhrases)
-        if (phrase.text.size() < kShortestPhrase || (phrase.text[0] != 'Y' && phrase.text[0] != 'W'))
+        if (phrase.text.size() < kShortestPhrase ||
+            (phrase.text[0] != 'Y' && phrase.text[0] != 'W' && phrase.text[0] != 'I'))
             return false;
     return true;
 }
-static_assert(PhrasesFitTheScan(), "the scan below looks for phrases of 9 bytes or more starting with Y or W");
+static_assert(PhrasesFitTheScan(), "the scan below looks for phrases of 9 bytes or more starting with Y, W or I");
 
 // The handlers whose phrase starts at byte i of the line. Many phrases share
 // their first eight bytes ("You have " starts nine), so the next eight tell
@@ -179,7 +182,7 @@ constexpr auto kHeadSlots = [] {
 
 bool AnyPhraseHead(std::uint64_t head) { return kHeadSlots[HeadSlot(head, kHeadMultiplier)] == head; }
 
-bool MayStartPhrase(char c) { return c == 'Y' || c == 'W'; }
+bool MayStartPhrase(char c) { return c == 'Y' || c == 'W' || c == 'I'; }
 
 // The handlers whose phrase stands somewhere in the counting columns.
 unsigned HandlersFor(std::string_view line) {
@@ -201,6 +204,11 @@ unsigned HandlersFor(std::string_view line) {
                                        static_cast<unsigned>(AnyPhraseHead(LoadWord(line.data() + kLastStart)));
         if (!mayHoldPhrase)
             return 0;
+        // The camp message alone starts with an I: only the lines that may
+        // hold a phrase pay for looking for it, and it is found where a
+        // message starts after the usual stamp, whose head the test above
+        // knows.
+        starts |= BytesEqual(word, 'I');
         for (; starts != 0; starts &= starts - 1)
             handlers |= HandlersAt(line, kFirstStart + static_cast<std::size_t>(std::countr_zero(starts)) / 8);
         if (MayStartPhrase(line[kLastStart]))
@@ -277,6 +285,8 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
     if (stamp && state.options.Counts() && StampStepsBack(state.LastStamp, *stamp)) [[unlikely]]
         OnStampStepBack(*stamp, state);
     const unsigned handlers = HandlersFor(line);
+    if (stamp && state.options.Counts() && !SessionLog::SameHour(state.LastStamp, *stamp)) [[unlikely]]
+        state.Sessions.HourTurned(line, state.LastStamp, (handlers & kLoginBit) != 0);
     if (handlers & kLoginBit)
         OnLogin(line, state); // sees the stamp of the stamped line before this one
     if (stamp)
@@ -319,6 +329,8 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         OnFish(line, state);
     if (handlers & kExperienceBit)
         OnExperience(line, state);
+    if (handlers & kCampBit)
+        OnCamp(line, state);
 }
 
 } // namespace

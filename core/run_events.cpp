@@ -114,6 +114,14 @@ void RunFeed::Note(const RunEvent& at, std::string_view text) {
     Push(std::string(at.time), TimeOfDay(at.time) + "  " + std::string(text));
 }
 
+void RunFeed::NoteAt(std::string_view time, std::string_view text) {
+    if (!window_.Empty()) {
+        Push(window_.time, window_.Text());
+        window_ = {};
+    }
+    Push(std::string(time), TimeOfDay(time) + "  " + std::string(text));
+}
+
 void RunFeed::Add(const RunEvent& event) {
     tally_.Add(event);
     const std::string_view time = event.time;

@@ -72,6 +72,9 @@ public:
     void Note(const RunEvent& at, std::string_view text);
     // How many lines the run counted (RunObserver::LinesCounted).
     void LinesCounted(std::uintmax_t lines) { linesCounted_ = lines; }
+    // A line that is no event, at a game time ("Session: ..."); the minute
+    // of experience still open is older, so it goes first.
+    void NoteAt(std::string_view time, std::string_view text);
 
     // The feed lines, oldest first; the minute of experience still open
     // last, unless a follow carries it to its next run (withOpenWindow

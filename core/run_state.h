@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/progress_data.h"
+#include "core/sessions.h"
 #include "core/skill_table.h"
 #include "core/table_index.h"
 
@@ -126,6 +127,8 @@ struct RunState {
     // tallies.
     ExperienceData Experience;
     DeathRecaps Recaps;
+    // The evenings of play, counted like the tallies.
+    SessionLog Sessions;
 
     // Told of every event the handlers read; none when nobody listens.
     RunEventSink* events = nullptr;

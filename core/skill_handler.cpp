@@ -21,6 +21,8 @@ void OnSkillUp(std::string_view line, RunState& state) {
     std::string storage;
     std::string_view name = QuotesToApostrophes(rest.substr(0, bang), storage);
     state.LongestSkillName = std::max(state.LongestSkillName, name.size());
+    if (state.options.Counts())
+        state.Sessions.SkillUp();
     if (state.events) {
         long before = 0;
         for (const SkillRow& row : state.skills.rows())

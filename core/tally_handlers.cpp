@@ -37,8 +37,12 @@ void CountCreature(std::string_view line, std::string_view phrase, TallyRows& ta
         return;
     QuotesToApostrophes(name);
     AddTally(table, index, name, state.KnownLevel());
-    if (kind == RunEvent::Kind::Death)
+    if (kind == RunEvent::Kind::Death) {
         state.Recaps.Died(line, name, state.KnownLevel());
+        state.Sessions.Death();
+    } else {
+        state.Sessions.Kill();
+    }
     state.Tell(kind, line, name);
 }
 
@@ -147,6 +151,7 @@ void OnDied(std::string_view line, RunState& state) {
         if (MessageAt(line, phrase) != 0) {
             AddTally(state.DeathTable, state.deathIndex, row, state.KnownLevel());
             state.Recaps.Died(line, row, state.KnownLevel());
+            state.Sessions.Death();
             state.Tell(RunEvent::Kind::Death, line, row);
             return;
         }

@@ -133,6 +133,7 @@ void OnStampStepBack(std::string_view stamp, RunState& state) {
 void OnLogin(std::string_view line, RunState& state) {
     if (!state.options.Counts() || MessageAt(line, kLogin) == 0)
         return;
+    state.Sessions.Login(line, state.LastStamp);
     std::string_view s = StampColumns(line);
     // A login on the first stamped line, or in the same second as the line
     // before it, has nothing to close.
@@ -141,6 +142,11 @@ void OnLogin(std::string_view line, RunState& state) {
     CloseLoginTimes(state);
     state.LevelStart = s;
     state.ZoneStart = s;
+}
+
+void OnCamp(std::string_view line, RunState& state) {
+    if (state.options.Counts() && MessageAt(line, phrases::kCamp) != 0)
+        state.Sessions.Camp(line, state.LastStamp);
 }
 
 void OnZoneEntered(std::string_view line, RunState& state) {
@@ -157,6 +163,7 @@ void OnZoneEntered(std::string_view line, RunState& state) {
     state.Tell(RunEvent::Kind::ZoneEntered, line, state.SheetZone);
     if (!state.options.Counts())
         return;
+    state.Sessions.Zone(state.SheetZone);
     std::string_view s = StampColumns(line);
     if (!state.ZoneStart.empty()) {
         state.ZoneEnd = s;
@@ -193,6 +200,7 @@ void OnLevelGained(std::string_view line, RunState& state) {
     state.Tell(RunEvent::Kind::LevelGained, line, {}, before, state.Level);
     if (!state.options.Counts())
         return;
+    state.Sessions.LevelsGained(state.Level - levelLeft);
     // Several levels at once are one change: the level left gets the time
     // up to this line, and the level reached starts here.
     BookLevelAtLastRow(state.LevelTimeTable, levelLeft, CloseLevelInterval(state, StampColumns(line)));
@@ -216,6 +224,7 @@ void OnLevelLost(std::string_view line, RunState& state) {
     state.Tell(RunEvent::Kind::LevelLost, line, {}, before, state.Level);
     if (!state.options.Counts())
         return;
+    state.Sessions.LevelsLost(levelLeft - state.Level);
     // Several levels lost at once are one loss, carried as a single one is.
     // Time still carried from an earlier loss, and the time on the level
     // now reached again, wait together for the next gain: none is dropped.

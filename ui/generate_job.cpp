@@ -78,6 +78,11 @@ void GenerateJob::Event(const RunEvent& event) {
     notable_.Add(event, note);
 }
 
+// When the player camps, or the next login shows the evening over.
+void GenerateJob::SessionTold(const Session& session, std::string_view time) {
+    feed_.NoteAt(time, "Session: " + SessionSummaryText(session));
+}
+
 void GenerateJob::Progress(double units, int percent) {
     const long pixel = std::lround(units / twipsPerPixel_);
     const int newPercent = percent >= 0 && percent != lastPercent_ ? percent : -1;

@@ -71,6 +71,7 @@ private:
     void Notice(const std::string& text) override;
     bool WantsEvents() const override { return gathersEvents_; }
     void Event(const RunEvent& event) override;
+    void SessionTold(const Session& session, std::string_view time) override;
 
     std::function<void(RunObserver&)> work_;
     std::string whose_; // "Thornwick (48)", the character a failure is told of

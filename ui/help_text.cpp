@@ -299,6 +299,17 @@ EXPERIENCE AND THE NEXT LEVEL
 	What Changed sums the experience of each minute of game time in
 	one line, "+3.4% in the last minute (12 gains)".
 
+	A session is an evening of play: from a login ("Welcome to
+	EverQuest!") to the last line before the next login, or before
+	more than an hour without a line (a game left running, a log
+	switched off). With Clear Log or Keep Log each session's start,
+	end, zones, levels gained and lost, experience, skill-ups,
+	kills and deaths are kept in Skills_##_CharName.SES. While
+	following, What Changed sums up the session when you camp, or
+	at the next login when you did not. The Progress tab's
+	Sessions box shows the current session and the last five;
+	tabrinth-cli sessions lists them all.
+
 	The Progress tab beside the sheet (and tabrinth-cli progress)
 	shows the share of the level gained, the
 	rate per hour played, the share to go and an estimate of the

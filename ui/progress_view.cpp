@@ -3,6 +3,7 @@
 #include "frontend/character_export.h"
 #include "frontend/progress_summary.h"
 #include "ui/fonts.h"
+#include "ui/sessions_box.h"
 
 #include <QFormLayout>
 #include <QHeaderView>
@@ -36,6 +37,8 @@ ProgressView::ProgressView(QWidget* parent) : QWidget(parent) {
     facts_->setRowWrapPolicy(QFormLayout::WrapLongRows);
     layout->addLayout(facts_);
     AddLevelTable(layout);
+    sessions_ = new SessionsBox(this);
+    layout->addWidget(sessions_);
 
     auto* deathsLabel = new QLabel("Recent deaths (select one for what led to it):", this);
     deathsLabel->setObjectName("lblDeaths");
@@ -132,6 +135,7 @@ void ProgressView::ShowProgress(const CharacterData& data) {
     }
     if (deaths_->count() == 0)
         deaths_->addItem("None kept yet.");
+    sessions_->ShowSessions(data.Sessions);
     ShowRecap(deaths_->currentRow());
 }
 
@@ -142,6 +146,7 @@ void ProgressView::ShowNothing(const QString& why) {
     about_->setText(why);
     about_->show();
     recaps_ = {};
+    sessions_->ShowNothing();
     deaths_->clear();
     recap_->clear();
 }

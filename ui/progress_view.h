@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace tabrinth {
 
+class SessionsBox;
+
 // The character's progress on its level: the share gained, the rate per hour
 // played, the estimate to the next level and what it rests on, ability
 // points, and the deaths kept with what led to each.
@@ -41,6 +43,7 @@ private:
     QListWidget* deaths_ = nullptr;
     QPlainTextEdit* recap_ = nullptr;
     DeathRecaps recaps_;
+    SessionsBox* sessions_ = nullptr;
 };
 
 } // namespace tabrinth

@@ -21,5 +21,6 @@ std::unique_ptr<Command> MakeExportCommand();
 std::unique_ptr<Command> MakeSkillsCommand();
 std::unique_ptr<Command> MakeProgressCommand();
 std::unique_ptr<Command> MakeDeathsCommand();
+std::unique_ptr<Command> MakeSessionsCommand();
 
 } // namespace tabrinth

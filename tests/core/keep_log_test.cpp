@@ -52,7 +52,7 @@ std::vector<std::string> RunOn(const GameFolder& game, const fs::path& log) {
 std::string Results(const GameFolder& game) {
     std::string all;
     for (const char* extension :
-         {".dat", ".txt", ".kll", ".dth", ".fct", ".zon", ".lvl", ".hst", ".exp", ".rcp", ".cls"}) {
+         {".dat", ".txt", ".kll", ".dth", ".fct", ".zon", ".lvl", ".hst", ".exp", ".rcp", ".ses", ".cls"}) {
         std::error_code ec;
         if (fs::exists(game.data(extension), ec))
             all += std::string(extension) + ":" + ReadBytes(game.data(extension)) + "\n";
@@ -129,6 +129,8 @@ TEST(KeepLog, PiecesEqualTheWhole) {
             const bool sameSecond = i > 0 && chance(20);
             if (!sameSecond)
                 seconds += 1 + static_cast<int>(pick(90));
+            if (!sameSecond && chance(3))
+                seconds += 3700; // a silence that ends a session
             if (seconds >= 24 * 3600) {
                 seconds -= 24 * 3600;
                 ++day;
@@ -176,6 +178,7 @@ TEST(KeepLog, PiecesEqualTheWhole) {
                 level = std::max(2, level + static_cast<int>(pick(7)) - 3);
                 message = "[" + std::to_string(level) + " Warrior] Thornwick (Barbarian)";
                 break;
+            case 17: message = "It will take you about 30 seconds to prepare your camp."; break;
             default: break;
             }
             const bool chat = message.empty();
