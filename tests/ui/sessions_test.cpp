@@ -66,7 +66,7 @@ void SessionsTest::campingTellsTheEveningAndProgressListsIt() {
     QTRY_VERIFY2(FeedText(window.get())
                      .contains("19:10:00  Session: +5.0% of a level, 1 skill-up, 1 death, 10 min"),
                  qPrintable(FeedText(window.get())));
-    QVERIFY2(FeedText(window.get()).contains(QRegularExpression("^19:00:00  Session: .*30 min$",
+    QVERIFY2(FeedText(window.get()).contains(QRegularExpression("^\\[Thornwick\\] 19:00:00  Session: .*30 min$",
                                                                 QRegularExpression::MultilineOption)),
              qPrintable(FeedText(window.get())));
 

@@ -196,11 +196,11 @@ void WindowTest::generateListsWhatItChangedAndADeathSaysWhose() {
     for (int i = 0; i < feed->count(); ++i)
         lines << feed->item(i)->text();
     // Newest first.
-    QVERIFY2(lines.contains("20:01:14  Killed Large Rat") && lines.contains("20:25:18  Died: Sand Giant"),
+    QVERIFY2(lines.contains("[Thornwick] 20:01:14  Killed Large Rat") && lines.contains("[Thornwick] 20:25:18  Died: Sand Giant"),
              qPrintable(lines.join("\n")));
-    QVERIFY(lines.indexOf("20:25:18  Died: Sand Giant") < lines.indexOf("20:01:14  Killed Large Rat"));
+    QVERIFY(lines.indexOf("[Thornwick] 20:25:18  Died: Sand Giant") < lines.indexOf("[Thornwick] 20:01:14  Killed Large Rat"));
 
-    const QList<QListWidgetItem*> death = feed->findItems("20:25:18  Died: Sand Giant", Qt::MatchExactly);
+    const QList<QListWidgetItem*> death = feed->findItems("[Thornwick] 20:25:18  Died: Sand Giant", Qt::MatchExactly);
     QCOMPARE(death.size(), 1);
     DoubleClick(feed, feed->visualItemRect(death.front()));
     QTRY_COMPARE(ModalBoxes::Count(), 1);
@@ -210,7 +210,7 @@ void WindowTest::generateListsWhatItChangedAndADeathSaysWhose() {
     // Keep Log read it all: the next run says it changed nothing.
     QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
     QTRY_VERIFY(!window->IsRunning());
-    QVERIFY2(QRegularExpression("^Counted \\d+ lines?: nothing changed$").match(feed->item(0)->text()).hasMatch(),
+    QVERIFY2(QRegularExpression("^\\[Thornwick\\] Counted \\d+ lines?: nothing changed$").match(feed->item(0)->text()).hasMatch(),
              qPrintable(feed->item(0)->text()));
 }
 
