@@ -47,6 +47,19 @@ done
 check "delete" cli delete --server 48 --name Thornwick --yes
 check "deleted" test ! -e "$sheet"
 
+echo "== charts"
+check "a counting run" cli generate --server 48 --name Thornwick --options clear-log,kills,time --quiet
+for kind in skills levels zones kills experience; do
+    check "tabrinth-cli.exe chart --kind $kind --png" quiet cli chart --name Thornwick --kind "$kind" \
+        --png "$(winepath -w "$scratch/$kind.png")"
+    check "tabrinth-cli.exe chart --kind $kind --svg" quiet cli chart --name Thornwick --kind "$kind" \
+        --svg "$(winepath -w "$scratch/$kind.svg")"
+    check "$kind.png is a PNG" test "$(head -c 8 "$scratch/$kind.png" 2> /dev/null | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a
+    check "$kind.svg is an SVG" grep -q '</svg>' "$scratch/$kind.svg"
+done
+# The window's Generate below writes the sheet anew from these files.
+rm -f "$sheet"
+
 echo "== tabrinth.exe"
 # The stored game folder, as the directory dialog's OK writes it.
 printf '"%s"\r\n0\r\n0\r\n' "$(winepath -w "$game")" > "$scratch/program/tabrinth.cfg"
@@ -72,36 +85,25 @@ if [ -n "$main" ]; then
     check "Generate in the window writes the sheet" grep -q '^Level 12' "$sheet"
     import -frame -window "$main" "$scratch/shot.png" 2> /dev/null || import -window root "$scratch/shot.png"
     cp "$scratch/shot.png" "$root/docs/windows-main-window.png"
-    xdotool key --window "$main" alt+x || true
 fi
 
-echo "== charts"
-wineserver -w 2> /dev/null || true
-check "a counting run" cli generate --server 48 --name Thornwick --options clear-log,kills,time --quiet
-for kind in skills levels zones kills experience; do
-    check "tabrinth-cli.exe chart --kind $kind --png" quiet cli chart --name Thornwick --kind "$kind" \
-        --png "$(winepath -w "$scratch/$kind.png")"
-    check "tabrinth-cli.exe chart --kind $kind --svg" quiet cli chart --name Thornwick --kind "$kind" \
-        --svg "$(winepath -w "$scratch/$kind.svg")"
-    check "$kind.png is a PNG" test "$(head -c 8 "$scratch/$kind.png" 2> /dev/null | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a
-    check "$kind.svg is an SVG" grep -q '</svg>' "$scratch/$kind.svg"
-done
-wine "$window_exe" --program-dir "$(winepath -w "$scratch/program")" > "$scratch/window.log" 2>&1 &
-main=""
-for _ in $(seq 60); do
-    main=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" 2> /dev/null | head -n 1) || true
-    [ -n "$main" ] && break
-    sleep 1
-done
 charts=""
 if [ -n "$main" ]; then
-    sleep 2
-    xdotool windowactivate --sync "$main" > /dev/null 2>&1 || true
-    xdotool key --window "$main" alt+r
-    for _ in $(seq 30); do
-        charts=$(xdotool search --onlyvisible --name "^Charts of Thornwick$" 2> /dev/null | head -n 1) || true
+    # Wine may have remade the window's X window since it was found, and a
+    # busy machine may miss a key: the window is looked up again for each of
+    # three tries.
+    for _ in 1 2 3; do
+        sleep 2
+        main=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" 2> /dev/null | head -n 1) || true
+        [ -n "$main" ] || continue
+        xdotool windowactivate --sync "$main" > /dev/null 2>&1 || true
+        xdotool key --window "$main" alt+r 2> /dev/null || true
+        for _ in $(seq 20); do
+            charts=$(xdotool search --onlyvisible --name "^Charts of Thornwick$" 2> /dev/null | head -n 1) || true
+            [ -n "$charts" ] && break
+            sleep 1
+        done
         [ -n "$charts" ] && break
-        sleep 1
     done
 fi
 check "Charts opens the Charts window" test -n "$charts"
@@ -129,5 +131,6 @@ if [ -n "$charts" ]; then
     cp "$scratch/charts.png" "$root/docs/windows-charts-window.png"
     xdotool key --window "$charts" alt+F4 || true
 fi
-[ -n "$main" ] && { xdotool key --window "$main" alt+x || true; }
+main=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" 2> /dev/null | head -n 1) || true
+[ -n "$main" ] && { xdotool key --window "$main" alt+x 2> /dev/null || true; }
 checks_done "windows smoke"
