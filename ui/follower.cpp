@@ -24,7 +24,7 @@ constexpr int kFeedLength = 300;
 // (on top of the wait inside the run).
 constexpr int kBusyRetryMilliseconds = 1000;
 
-QString Describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString Describe(const std::exception& e) { return QString::fromUtf8(ErrorText(e)); }
 
 } // namespace
 

@@ -218,7 +218,7 @@ void WindowCommands::OpenDeathRecap(const QListWidgetItem* item) {
         if (const DeathRecap* recap = RecapOfFeedLine(data.Recaps, line.toStdString()))
             ModalBoxes::Inform(&w_, title, name + " died:\n" + FromFileText(DeathRecapText(*recap)));
     } catch (const std::exception& e) {
-        ModalBoxes::Warn(&w_, title, QString::fromUtf8(e.what()));
+        ModalBoxes::Warn(&w_, title, QString::fromUtf8(ErrorText(e)));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "settings/catalogue.h"
 #include "settings/rulesets.h"
 #include "text/error.h"
+#include "text/path_text.h"
 
 #include <QEventLoop>
 #include <QThreadPool>
@@ -61,7 +62,7 @@ std::vector<Character> PlayingCharacters(const QCommandLineParser& parser) {
             playing.push_back(CharacterOfRow(row, programDir, eqDirectory));
     }
     if (playing.empty())
-        throw Error(eqDirectory, 0, "no character's log was written in the last 10 minutes");
+        throw Error("no character's log was written in the last 10 minutes (game folder: " + PathText(eqDirectory) + ")");
     return playing;
 }
 

@@ -139,7 +139,7 @@ grep -q "^Mira  18:02:00  Alchemy" "$scratch/tagged" || fail "a tagged event lin
 grep -qv '^\(Mira\|Thornwick\)  ' "$scratch/tagged" && fail "an untagged line: $(grep -v '^\(Mira\|Thornwick\)  ' "$scratch/tagged")"
 touch -d '1 hour ago' "$game"/eqlog_*.txt "$game"/Logs/*.txt
 cli follow --all-playing --once > /dev/null 2> "$scratch/err" && fail "--all-playing with nobody playing"
-grep -q "no character's log was written in the last 10 minutes" "$scratch/err" || fail "why: $(cat "$scratch/err")"
+grep -q "^tabrinth-cli: error: no character's log was written in the last 10 minutes (game folder: " "$scratch/err" || fail "why: $(cat "$scratch/err")"
 
 # A run that fails after its commit (here the second flush of the data
 # folder, the one right after the journal is in place) counted its events:
