@@ -125,14 +125,19 @@ void DeathRecaps::Died(std::string_view line, std::string_view killer, int level
     recap.time = Storable(RunState::GameTime(line));
     recap.killer = killer;
     recap.level = std::max(level, 0);
+    recap.lines.reserve(recent.size() + 1);
     if (const auto stamp = Stamp(line)) {
-        for (const std::string& earlier : recent) {
+        // The recent lines are cleared below: those the recap keeps are
+        // moved into it, not copied.
+        for (std::string& earlier : recent) {
             const auto when = Stamp(earlier);
             if (!when)
                 continue;
             const double before = SecondsBetween(*when, *stamp);
-            if (before >= 0 && before <= kRecapSeconds)
-                recap.lines.push_back(Storable(earlier));
+            if (before >= 0 && before <= kRecapSeconds) {
+                QuotesToApostrophes(earlier);
+                recap.lines.push_back(std::move(earlier));
+            }
         }
     }
     recap.lines.push_back(Storable(line));

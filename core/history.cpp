@@ -109,9 +109,9 @@ void RequireWholeHistory(const std::filesystem::path& history) {
 
 void HistoryRecorder::OnEvent(const RunEvent& event) {
     auto keep = [&](Kind kind, std::string_view name, long value) {
-        RecordWriter record;
-        record.Text(HistoryKindWord(kind)).Text(event.time).Text(name).Number(static_cast<double>(value)).EndRecord();
-        gathered_ += record.bytes();
+        record_.Clear();
+        record_.Text(HistoryKindWord(kind)).Text(event.time).Text(name).Number(static_cast<double>(value)).EndRecord();
+        gathered_ += record_.bytes();
         if (gathered_.size() >= (1u << 16))
             Spill();
     };

@@ -2,6 +2,7 @@
 
 #include "core/run_state.h"
 #include "text/files.h"
+#include "text/records.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -57,6 +58,7 @@ private:
     std::filesystem::path pending_;
     RunEventSink* next_;
     std::string gathered_;
+    RecordWriter record_; // the event being kept
     NativeFile file_;
     std::uintmax_t written_ = 0;
 };

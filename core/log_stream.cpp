@@ -111,23 +111,6 @@ constexpr bool PhrasesFitTheScan() {
 }
 static_assert(PhrasesFitTheScan(), "the scan below looks for phrases of 9 bytes or more starting with Y, W or I");
 
-// The handlers whose phrase starts at byte i of the line. Many phrases share
-// their first eight bytes ("You have " starts nine), so the next eight tell
-// them apart; a phrase of 16 bytes or fewer is then matched whole (no phrase
-// holds a zero byte, so a line too short for it cannot match), and only a
-// longer one has its rest compared.
-unsigned HandlersAt(std::string_view line, std::size_t i) {
-    const std::string_view rest = line.substr(i);
-    const std::uint64_t head = LoadWord(rest.data());
-    const std::uint64_t next = rest.size() >= 16 ? LoadWord(rest.data() + 8) : SecondWord(rest);
-    unsigned handlers = 0;
-    for (const Phrase& phrase : kPhrases)
-        if (head == phrase.head && (next & phrase.nextMask) == phrase.next &&
-            (phrase.text.size() <= 16 || rest.starts_with(phrase.text)))
-            handlers |= phrase.handler;
-    return handlers;
-}
-
 // The first eight bytes of the phrases, each once ("You have " starts nine).
 constexpr std::size_t CountHeads() {
     std::size_t count = 0;
@@ -179,6 +162,37 @@ constexpr auto kHeadSlots = [] {
         slots[HeadSlot(head, kHeadMultiplier)] = head;
     return slots;
 }();
+
+// The phrases of each head slot, as bits of their index in kPhrases.
+static_assert(std::size(kPhrases) <= 32, "a phrase is a bit of a 32-bit mask");
+constexpr auto kSlotPhrases = [] {
+    std::array<std::uint32_t, std::size_t{1} << kHeadSlotBits> phrases{};
+    for (std::size_t i = 0; i < std::size(kPhrases); ++i)
+        phrases[HeadSlot(kPhrases[i].head, kHeadMultiplier)] |= std::uint32_t{1} << i;
+    return phrases;
+}();
+
+// The handlers whose phrase starts at byte i of the line. Many phrases share
+// their first eight bytes ("You have " starts nine), so the next eight tell
+// them apart; a phrase of 16 bytes or fewer is then matched whole (no phrase
+// holds a zero byte, so a line too short for it cannot match), and only a
+// longer one has its rest compared. Only the phrases of the head's slot are
+// compared: no other phrase starts with those eight bytes.
+unsigned HandlersAt(std::string_view line, std::size_t i) {
+    const std::string_view rest = line.substr(i);
+    const std::uint64_t head = LoadWord(rest.data());
+    const std::size_t slot = HeadSlot(head, kHeadMultiplier);
+    if (kHeadSlots[slot] != head)
+        return 0;
+    const std::uint64_t next = rest.size() >= 16 ? LoadWord(rest.data() + 8) : SecondWord(rest);
+    unsigned handlers = 0;
+    for (std::uint32_t of = kSlotPhrases[slot]; of != 0; of &= of - 1) {
+        const Phrase& phrase = kPhrases[std::countr_zero(of)];
+        if ((next & phrase.nextMask) == phrase.next && (phrase.text.size() <= 16 || rest.starts_with(phrase.text)))
+            handlers |= phrase.handler;
+    }
+    return handlers;
+}
 
 bool AnyPhraseHead(std::uint64_t head) { return kHeadSlots[HeadSlot(head, kHeadMultiplier)] == head; }
 
@@ -282,11 +296,13 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
         state.FirstStamp = *stamp;
         state.LevelStart = *stamp;
     }
-    if (stamp && state.options.Counts() && StampStepsBack(state.LastStamp, *stamp)) [[unlikely]]
-        OnStampStepBack(*stamp, state);
     const unsigned handlers = HandlersFor(line);
-    if (stamp && state.options.Counts() && !SessionLog::SameHour(state.LastStamp, *stamp)) [[unlikely]]
-        state.Sessions.HourTurned(line, state.LastStamp, (handlers & kLoginBit) != 0);
+    if (stamp && state.options.Counts()) {
+        if (StampStepsBack(state.LastStamp, *stamp)) [[unlikely]]
+            OnStampStepBack(*stamp, state);
+        if (!SessionLog::SameHour(state.LastStamp, *stamp)) [[unlikely]]
+            state.Sessions.HourTurned(line, state.LastStamp, (handlers & kLoginBit) != 0);
+    }
     if (handlers & kLoginBit)
         OnLogin(line, state); // sees the stamp of the stamped line before this one
     if (stamp)

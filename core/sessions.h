@@ -69,9 +69,15 @@ public:
     // the silence before it worked out; the session's end is made from the
     // last stamp when it is needed.
     static bool SameHour(std::string_view last, std::string_view stamp) {
-        constexpr std::size_t kStampLength = 11, kDayAndHour = 5; // "24 20"
-        return last.size() == kStampLength && stamp.size() == kStampLength &&
-               std::memcmp(last.data(), stamp.data(), kDayAndHour) == 0;
+        // "24 20": four bytes in a word and the fifth alone, so that no
+        // compiler makes a call of the comparison.
+        constexpr std::size_t kStampLength = 11, kHourDigit = 4;
+        if (last.size() != kStampLength || stamp.size() != kStampLength)
+            return false;
+        std::uint32_t then = 0, now = 0;
+        std::memcpy(&then, last.data(), sizeof then);
+        std::memcpy(&now, stamp.data(), sizeof now);
+        return then == now && last[kHourDigit] == stamp[kHourDigit];
     }
     // login: the line is a login, which Login ends and opens sessions for.
     void HourTurned(std::string_view line, std::string_view last, bool login);

@@ -23,16 +23,10 @@ void OnSkillUp(std::string_view line, RunState& state) {
     state.LongestSkillName = std::max(state.LongestSkillName, name.size());
     if (state.options.Counts())
         state.Sessions.SkillUp();
-    if (state.events) {
-        long before = 0;
-        for (const SkillRow& row : state.skills.rows())
-            if (row.name == name) {
-                before = row.value;
-                break;
-            }
-        state.Tell(RunEvent::Kind::SkillUp, line, name, before, value);
-    }
-    state.skills.UpsertSkill(name, value);
+    // One pass over the table both sets the skill and finds the value it
+    // had, which the event tells.
+    const long before = state.skills.UpsertSkill(name, value);
+    state.Tell(RunEvent::Kind::SkillUp, line, name, before, value);
 }
 
 } // namespace tabrinth

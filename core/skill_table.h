@@ -20,7 +20,8 @@ class SkillTable {
 public:
     void Empty() { rows_.clear(); }
     // Sets every row of that name; adds the skill at the end when none has it.
-    void UpsertSkill(std::string_view name, std::int16_t value);
+    // Returns the value the first row of that name held, 0 when none did.
+    std::int16_t UpsertSkill(std::string_view name, std::int16_t value);
     void Append(std::string name, std::int16_t value) { rows_.push_back({std::move(name), value}); }
 
     const std::vector<SkillRow>& rows() const noexcept { return rows_; }

@@ -3,9 +3,12 @@
 #include "text/stamps.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace tabrinth {
@@ -16,7 +19,33 @@ namespace {
 // put past it is left alone.
 constexpr double kLargestCount = 999999999999999;
 
+// A cell of plain digits ("41", "-3", no leading zero), short enough that a
+// step of one keeps it below kLargestCount; nothing for any other text.
+std::optional<long long> PlainWhole(std::string_view cell) {
+    constexpr std::size_t kMostDigits = 14;
+    const std::string_view digits = cell.starts_with('-') ? cell.substr(1) : cell;
+    if (digits.empty() || digits.size() > kMostDigits || (digits[0] == '0' && cell.size() > 1))
+        return std::nullopt;
+    long long value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return cell.size() == digits.size() ? value : -value;
+}
+
 std::string Stepped(const std::string& cell, double step) {
+    // Kills and faction hits step a count by one, thousands of times a run:
+    // a cell of plain digits is stepped without reading and printing a
+    // double, to the same digits.
+    if (step == 1 || step == -1) {
+        if (const std::optional<long long> whole = PlainWhole(cell)) {
+            char buffer[24];
+            const auto end = std::to_chars(buffer, buffer + sizeof buffer, *whole + static_cast<long long>(step));
+            return std::string(buffer, end.ptr);
+        }
+    }
     const double value = ValOf(cell) + step;
     return std::fabs(value) > kLargestCount ? cell : TrimText(value);
 }
@@ -183,12 +212,15 @@ void OnFaction(std::string_view line, RunState& state) {
         return;
     std::string storage;
     std::string_view group = QuotesToApostrophes(rest.substr(0, q), storage);
-    state.Tell(RunEvent::Kind::Faction, line, group, 0, static_cast<long>(ValOf(code)));
+    // The code is one of FactionCode's few texts: its value is known
+    // without reading it as a number.
+    const long step = code == "1" ? 1 : code == "-1" ? -1 : code == "2" ? 2 : code == "-2" ? -2 : 0;
+    state.Tell(RunEvent::Kind::Faction, line, group, 0, step);
     if (FactionRow* row = state.factionIndex.Find(state.FactionTable, group)) {
-        if (code == "1" || code == "-1")
-            row->factor = Stepped(row->factor, ValOf(code));
-        else if (code == "2" || code == "-2")
-            row->factor = PlainText(500 * ValOf(code));
+        if (step == 1 || step == -1)
+            row->factor = Stepped(row->factor, static_cast<double>(step));
+        else if (step == 2 || step == -2)
+            row->factor = PlainText(500.0 * static_cast<double>(step));
         return;
     }
     state.FactionTable.push_back({std::string(group), std::string(code)});

@@ -15,6 +15,12 @@ public:
     RecordWriter& Text(std::string_view text);
     RecordWriter& Number(double value);
     void EndRecord();
+    // Forgets what was written, keeping the room it took: a writer used for
+    // one record at a time allocates once.
+    void Clear() noexcept {
+        bytes_.clear();
+        inRecord_ = false;
+    }
 
     const std::string& bytes() const noexcept { return bytes_; }
 
