@@ -100,6 +100,7 @@ void WindowFollow::StartFollowing(FollowStart how, std::optional<FollowCarry> ca
         w_.chkKeep->SetState(1);
         w_.SuppressOptionSave = false;
         w_.selection_->SaveCharacterOptions();
+        w_.UpdateCountingHint();
         AddCharacterFeedLine(w_.SelectedKey(),
                              wasClear ? "Keep Log ticked in place of Clear Log: following leaves the log as it is."
                                       : "Keep Log ticked: following leaves the log as it is.");

@@ -357,6 +357,11 @@ void WindowTest::tallyBoxesWithoutCountingAreExplained() {
     ClickIndicator(Find<QCheckBox>(window.get(), "chkKeep"));
     ClickIndicator(Find<QCheckBox>(window.get(), "chkKills"));
     QVERIFY(hint->isHidden());
+    ClickIndicator(Find<QCheckBox>(window.get(), "chkKills"));
+    QVERIFY(!hint->isHidden());
+    // Following ticks Keep Log itself: the hint goes with the reason for it.
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+    QVERIFY(hint->isHidden());
 }
 
 void WindowTest::firstClearLogTickOffersKeepLog() {
