@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -37,6 +38,9 @@ frmCharts::frmCharts(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("frmCharts");
     resize(1000, 700);
     // Escape closes it, as it does the help window, wherever the focus is.
+    // The shortcut takes it from any control; keyPressEvent takes an Escape
+    // that reaches the window as a plain key, as keys a program sends to a
+    // window do on Windows.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     auto* layout = new QVBoxLayout(this);
@@ -188,6 +192,14 @@ void frmCharts::Save(bool svg) {
     }
     if (!programDir_.empty())
         RememberSaveFolder(programDir_, QFileInfo(file).absolutePath());
+}
+
+void frmCharts::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace tabrinth

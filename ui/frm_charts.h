@@ -39,6 +39,9 @@ public:
     // nothing anew.
     void SetCaps(SkillCapAt capAt, const QString& key);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void Redraw();
     void FillSkillList(const CharacterData& data);

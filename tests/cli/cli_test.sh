@@ -85,7 +85,7 @@ printf '19,"Highpass Hold"\r\n' > "$scratch/game/Tabrinth/Skills_48_Thornwick.da
 cp -r "$scratch/game" "$scratch/before"
 gen --options clear-log > "$scratch/out" 2> "$scratch/err"
 expect_eq "$?" "1" "malformed data file exit status"
-grep -Eq "^tabrinth-cli: error: Thornwick \(48\): Skills_48_Thornwick\.dat, line [0-9]+: .* \(in $scratch/game/Tabrinth\)$" "$scratch/err" || fail "error line: $(cat "$scratch/err")"
+grep -Eq "^tabrinth-cli: error: Thornwick \(48\): Skills_48_Thornwick\.dat, line [0-9]+: .* \(in $(path_re "$scratch/game/Tabrinth")\)$" "$scratch/err" || fail "error line: $(cat "$scratch/err")"
 expect_eq "$(wc -l < "$scratch/err")" "1" "one error line"
 # The character's lock file is made by any run, and holds nothing.
 diff -r -x '*.lck' "$scratch/before" "$scratch/game" > /dev/null || fail "a failed run changed files"

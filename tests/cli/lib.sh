@@ -5,6 +5,9 @@ failures=0
 scratch=$(mktemp -d)
 trap 'chmod -R u+w "$scratch" 2> /dev/null; rm -rf "$scratch"' EXIT
 
+# A path as an extended regular expression that matches it with either
+# separator: the Windows programs write their paths with backslashes.
+path_re() { local sep='[/\]'; printf '%s' "${1//\//$sep}"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
 # A fresh copy of the sample game folder and program folder.

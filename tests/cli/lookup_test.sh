@@ -84,8 +84,9 @@ fresh
 cli generate --server 48 --name Thornwick --options clear-log --quiet || fail "generate"
 printf '19,"Highpass Hold"\r\n' > "$scratch/game/Tabrinth/Skills_48_Thornwick.dat"
 while IFS='|' read -r err args; do
-    err=${err//GAME/$scratch/game}
-    err=${err//PROGRAM/$scratch/program}
+    err=${err//GAME\/Tabrinth/$(path_re "$scratch/game/Tabrinth")}
+    err=${err//GAME/$(path_re "$scratch/game")}
+    err=${err//PROGRAM/$(path_re "$scratch/program")}
     # shellcheck disable=SC2086
     check 1 - "$err" $args
 done << 'CASES'
@@ -95,7 +96,7 @@ done << 'CASES'
 ^tabrinth-cli: error: Mira \(05\): No character sheet yet: run tabrinth-cli generate first\.$|display --name Mira
 CASES
 "$cli" display --name Thornwick --program-dir "$scratch/program" > /dev/null 2> "$scratch/err"
-grep -Eq "^tabrinth-cli: error: tabrinth\.cfg: no game folder is stored; give one with --eq-dir \(in $scratch/program\)$" \
+grep -Eq "^tabrinth-cli: error: tabrinth\.cfg: no game folder is stored; give one with --eq-dir \(in $(path_re "$scratch/program")\)$" \
     "$scratch/err" || fail "no game folder stored: $(cat "$scratch/err")"
 
 # The same name on two servers: the server is needed, and the list's servers are named.
