@@ -165,4 +165,14 @@ std::optional<std::string> ServerArgument(const QCommandLineParser& parser) {
     return NameText(parser.value("server"), "server");
 }
 
+std::size_t LastOption(const QCommandLineParser& parser, const char* what) {
+    if (!parser.isSet("last"))
+        return 0;
+    bool ok = false;
+    const int n = parser.value("last").toInt(&ok);
+    if (!ok || n < 1)
+        throw UsageError{std::string("--last takes a number of ") + what + ", 1 or more"};
+    return static_cast<std::size_t>(n);
+}
+
 } // namespace tabrinth

@@ -10,6 +10,11 @@
 namespace tabrinth {
 
 // A mistake on the command line: told with a pointer to --help, exit 2.
+struct UsageError;
+// --last N: how many of the newest to show (0: all); what names them in the
+// refusal ("deaths", "sessions").
+std::size_t LastOption(const QCommandLineParser& parser, const char* what);
+
 struct UsageError {
     std::string message;
 };

@@ -18,14 +18,7 @@ public:
     int Execute(const CommandContext& context) const override {
         const QCommandLineParser& parser = context.parser;
         std::ostream& out = context.out;
-        std::size_t last = 0;
-        if (parser.isSet("last")) {
-            bool ok = false;
-            const int n = parser.value("last").toInt(&ok);
-            if (!ok || n < 1)
-                throw UsageError{"--last takes a number of deaths, 1 or more"};
-            last = static_cast<std::size_t>(n);
-        }
+        const std::size_t last = LastOption(parser, "deaths");
         const Character character = FindCharacter(parser);
         RequireGenerated(character.files);
         const CharacterData data = LoadCharacterData(character.files);
