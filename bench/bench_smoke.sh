@@ -35,6 +35,9 @@ expected=$(($(stat -c %s "$scratch/log") + $(head -n 1 "$scratch/game/eqlog_48_B
 [ "$(stat -c %s "$scratch/game/eqlog_48_Bench.bak")" -eq "$expected" ] || fail "the backup does not hold the log"
 grep -q 'Monsters killed' "$scratch/sheet" || fail "no kills counted"
 
+run fights keep-log,spoiler,fishes,kills,faction,time
+grep -q 'Monsters killed' "$scratch/sheet" || fail "no kills counted in the fight-dense log"
+
 run stress clear-log,kills,faction,time
 run stress-control clear-log,kills,faction,time
 grep -q 'Monsters killed' "$scratch/sheet" && fail "kills in the log without them"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Instructions of a Keep Log run and of a Clear Log run (every other option
-# on) over the generator's realistic log, now against an earlier commit,
-# counted by callgrind: a count that does not depend on how busy the machine
-# is, unlike a time.
-#   bench/instruction-ratio.sh COMMIT [LOG_MIB]      (LOG_MIB: 16 unless given)
+# on) over the generator's logs, now against an earlier commit, counted by
+# callgrind: a count that does not depend on how busy the machine is, unlike
+# a time.
+#   bench/instruction-ratio.sh COMMIT [LOG_MIB [KIND...]]
+# LOG_MIB: 16 unless given. KIND: the generator's mixes to measure, each in
+# turn (realistic and fights unless given; see bench/log_generator.h).
 # Settings through the environment:
 #   TABRINTH_BUILD_DIR  this tree's build (default build/), where the driver
 #                       tabrinth-run-once and tabrinth-loggen are built
@@ -18,6 +20,8 @@ set -euo pipefail
 export LC_ALL=C
 commit=$1
 mib=${2:-16}
+kinds=("${@:3}")
+[ ${#kinds[@]} -gt 0 ] || kinds=(realistic fights)
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TABRINTH_BUILD_DIR:-$root/build}
 scratch=$(mktemp -d "${SCRATCH_DIR:-${TMPDIR:-/tmp}}/tabrinth-ratio-XXXXXX")
@@ -46,7 +50,6 @@ ${launcher:+$launcher} c++ -O2 -g -DNDEBUG -std=c++20 -I "$old_source" "$root/be
     "$old_build/libtabrinth_core.a" -pthread -o "$scratch/run-once-old"
 
 log=$scratch/eqlog_48_Bench.txt
-"$build/bench/tabrinth-loggen" --size "${mib}M" --kind realistic "$log"
 
 # Instructions of one run of driver in mode over a fresh copy of the log.
 count() { # driver mode
@@ -58,10 +61,13 @@ count() { # driver mode
     sed -n "s/^\(summary\|totals\): *//p" "$scratch/out" | head -1
 }
 now_driver=$build/bench/tabrinth-run-once
-printf 'Instructions of one run over a %s MiB realistic log, now against %s\n' "$mib" "$commit"
-for mode in keep clear; do
-    old=$(count "$scratch/run-once-old" "$mode")
-    now=$(count "$now_driver" "$mode")
-    awk -v m="$mode" -v o="$old" -v n="$now" \
-        'BEGIN { printf "%-5s Log run: %6.1f M then, %6.1f M now, ratio %.2f\n", m == "keep" ? "Keep" : "Clear", o / 1e6, n / 1e6, n / o }'
+for kind in "${kinds[@]}"; do
+    "$build/bench/tabrinth-loggen" --size "${mib}M" --kind "$kind" "$log"
+    printf 'Instructions of one run over a %s MiB %s log, now against %s\n' "$mib" "$kind" "$commit"
+    for mode in keep clear; do
+        old=$(count "$scratch/run-once-old" "$mode")
+        now=$(count "$now_driver" "$mode")
+        awk -v m="$mode" -v o="$old" -v n="$now" \
+            'BEGIN { printf "%-5s Log run: %6.1f M then, %6.1f M now, ratio %.3f\n", m == "keep" ? "Keep" : "Clear", o / 1e6, n / 1e6, n / o }'
+    done
 done

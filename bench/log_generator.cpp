@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tabrinth::bench {
@@ -234,7 +235,7 @@ public:
                    {"Fishing", 1},     {"Baking", 1},    {"Tailoring", 1},  {"Brewing", 1},      {"Abjuration", 1},
                    {"Alteration", 1},  {"Evocation", 1}, {"Channeling", 1}, {"Meditate", 1},     {"Double Attack", 1},
                    {"Riposte", 1},     {"Taunt", 1},     {"1H Blunt", 1},   {"Hand to Hand", 1}, {"Tracking", 1}};
-        if (kind_ != LogKind::Realistic) {
+        if (Stressed()) {
             creatures_ = Combine(kAdjectives, kNouns, kRoles, 50000, "a ");
             groups_ = Combine(kFolk, kOf, kQuarters, 2000, "");
             zones_ = Combine(kPlaces, kLandforms, kQuarters, 2000, "");
@@ -255,6 +256,12 @@ public:
 
 private:
     static constexpr std::size_t kFlushAt = 1 << 20;
+    // The fight-dense log: the chance that a round of a fight is one of the
+    // character's blows or misses in the three common forms (instead of a
+    // round as the realistic log has it), and of a skill-up after a round.
+    static constexpr double kFightBlows = 0.085;
+    static constexpr double kFightSkillUps = 0.063;
+    static constexpr std::pair<int, int> kFightRounds{5, 37};
 
     template <typename T> void Shuffle(std::vector<T>& items) {
         for (std::size_t i = items.size(); i > 1; --i)
@@ -262,6 +269,7 @@ private:
     }
 
     bool Full() const { return counted_ >= size_; }
+    bool Stressed() const { return kind_ == LogKind::Stress || kind_ == LogKind::StressControl; }
 
     // One stamped line; "counts" lines are the ones the stress-control log
     // leaves out, while still counting them so both logs end at the same line.
@@ -294,19 +302,19 @@ private:
     // The creature of the next fight; in the stress log each one is fought
     // until it is killed once, then they come at random.
     std::string_view Creature() {
-        if (kind_ == LogKind::Realistic)
+        if (!Stressed())
             return random_.Pick(kCreatures);
         if (killed_ < creatures_.size())
             return creatures_[killed_];
         return random_.Pick(creatures_);
     }
     std::string_view Group() {
-        if (kind_ == LogKind::Realistic)
+        if (!Stressed())
             return random_.Pick(kFactions);
         return NextName(groups_, groupsMet_);
     }
     std::string_view Zone() {
-        if (kind_ == LogKind::Realistic)
+        if (!Stressed())
             return random_.Pick(kZones);
         return NextName(zones_, zonesMet_);
     }
@@ -347,42 +355,20 @@ private:
         const std::string creature(Creature());
         const std::string them = Capitalised(creature);
         const std::string_view verb = random_.Pick(kVerbs);
-        const int rounds = random_.Between(6, 40);
+        const int rounds = kind_ == LogKind::Fights ? random_.Between(kFightRounds.first, kFightRounds.second)
+                                                    : random_.Between(6, 40);
         for (int i = 0; i < rounds; ++i) {
-            switch (random_.Between(0, 7)) {
-            case 0:
-            case 1: {
-                int n = random_.Between(1, 40 + level_ * 2);
-                Line("You " + std::string(verb) + " " + creature + " for " + std::to_string(n) + " " + Plural(n) +
-                     " of damage.");
-                break;
+            if (kind_ == LogKind::Fights && random_.Chance(kFightBlows)) {
+                Blow(creature, them);
+            } else {
+                Round(creature, them, verb);
             }
-            case 2:
-                Line("You try to " + std::string(verb) + " " + creature + ", but miss!");
-                break;
-            case 3: {
-                int n = random_.Between(1, 20 + level_ * 3);
-                Line(them + " hits YOU for " + std::to_string(n) + " " + Plural(n) + " of damage.");
-                break;
+            if (kind_ != LogKind::Fights) {
+                if (random_.Chance(0.03))
+                    SkillUp(random_.Between(0, 7));
+            } else if (random_.Chance(kFightSkillUps)) {
+                SkillUp(random_.Between(0, static_cast<int>(skills_.size()) - 1));
             }
-            case 4:
-                Line(them + " tries to hit YOU, but misses!");
-                break;
-            case 5:
-                Line(std::string(random_.Pick(kPlayers)) + " hits " + creature + " for " +
-                     std::to_string(random_.Between(5, 90)) + " points of damage.");
-                break;
-            case 6:
-                Line(them + random_.Pick(std::array<const char*, 3>{" is stunned!", " has been mesmerized.",
-                                                                    " tries to hit YOU, but YOU dodge!"}));
-                break;
-            default:
-                Line(random_.Chance(0.5) ? "You begin casting " + std::string(random_.Pick(kSpells)) + "."
-                                         : std::string(random_.Pick(kPlayers)) + " begins to cast a spell.");
-                break;
-            }
-            if (random_.Chance(0.03))
-                SkillUp(random_.Between(0, 7));
         }
         if (random_.Chance(0.012)) {
             Line("You have been slain by " + creature + "!");
@@ -396,7 +382,7 @@ private:
             return;
         }
         Line("You have slain " + creature + "!", true);
-        if (kind_ != LogKind::Realistic && killed_ < creatures_.size() && creature == creatures_[killed_])
+        if (Stressed() && killed_ < creatures_.size() && creature == creatures_[killed_])
             ++killed_;
         Line(random_.Chance(0.3) ? "You gain party experience!!" : "You gain experience!!");
         const int factions = random_.Between(0, 3);
@@ -420,12 +406,70 @@ private:
         }
     }
 
+    // One round of a fight as the realistic log has them: blows both ways,
+    // misses, others' blows, stuns and spells.
+    void Round(const std::string& creature, const std::string& them, std::string_view verb) {
+        switch (random_.Between(0, 7)) {
+        case 0:
+        case 1: {
+            int n = random_.Between(1, 40 + level_ * 2);
+            Line("You " + std::string(verb) + " " + creature + " for " + std::to_string(n) + " " + Plural(n) +
+                 " of damage.");
+            break;
+        }
+        case 2:
+            Line("You try to " + std::string(verb) + " " + creature + ", but miss!");
+            break;
+        case 3: {
+            int n = random_.Between(1, 20 + level_ * 3);
+            Line(them + " hits YOU for " + std::to_string(n) + " " + Plural(n) + " of damage.");
+            break;
+        }
+        case 4:
+            Line(them + " tries to hit YOU, but misses!");
+            break;
+        case 5:
+            Line(std::string(random_.Pick(kPlayers)) + " hits " + creature + " for " +
+                 std::to_string(random_.Between(5, 90)) + " points of damage.");
+            break;
+        case 6:
+            Line(them + random_.Pick(std::array<const char*, 3>{" is stunned!", " has been mesmerized.",
+                                                                " tries to hit YOU, but YOU dodge!"}));
+            break;
+        default:
+            Line(random_.Chance(0.5) ? "You begin casting " + std::string(random_.Pick(kSpells)) + "."
+                                     : std::string(random_.Pick(kPlayers)) + " begins to cast a spell.");
+            break;
+        }
+    }
+
+    // A blow or a miss on or by the character as the fight-dense log adds
+    // them, in the three forms a fight fills a log with.
+    void Blow(const std::string& creature, const std::string& them) {
+        switch (random_.Between(0, 2)) {
+        case 0:
+            Line(them + " tries to hit YOU, but misses!");
+            break;
+        case 1: {
+            const int n = random_.Between(1, 40 + level_ * 2);
+            Line("You hit " + creature + " for " + std::to_string(n) + " " + Plural(n) + " of damage.");
+            break;
+        }
+        default:
+            Line(std::string(random_.Pick(kPlayers)) + " hits " + creature + " for " +
+                 std::to_string(random_.Between(5, 200)) + " points of damage.");
+            break;
+        }
+    }
+
     void SkillUp(int which) {
         Skill& skill = skills_[static_cast<std::size_t>(which)];
-        const int cap = std::min(5 * level_ + 5, 252);
-        if (skill.value >= cap)
-            return;
-        ++skill.value;
+        // The fight-dense log skills up far more often than levels allow.
+        const int cap = kind_ == LogKind::Fights ? 252 : std::min(5 * level_ + 5, 252);
+        if (skill.value < cap)
+            ++skill.value;
+        else if (kind_ != LogKind::Fights)
+            return; // the fight-dense log tells a skill at its cap again
         Line("You have become better at " + std::string(skill.name) + "! (" + std::to_string(skill.value) + ")");
     }
 

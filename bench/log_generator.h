@@ -20,7 +20,13 @@ namespace tabrinth::bench {
 // and zone entries from 2,000 zones, each name met once before any repeats;
 // StressControl is the same log with those three messages left out and every
 // other line identical.
-enum class LogKind { Realistic, Stress, StressControl };
+//
+// Fights is the realistic log made dense with fights: a quarter of its lines
+// are blows and misses on or by the character ("A gnoll tries to hit YOU, but
+// misses!", "You hit a gnoll for 51 points of damage.", "Bob hits a gnoll for
+// 157 points of damage."), 5 % are skill-ups (values up to 252, a skill at
+// 252 told again) and 3.5 % kills; the rest comes as in the realistic log.
+enum class LogKind { Realistic, Stress, StressControl, Fights };
 
 // Receives the log in large pieces.
 using LogSink = std::function<void(std::string_view)>;

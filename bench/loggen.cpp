@@ -1,6 +1,6 @@
 // tabrinth-loggen: writes a game log of a given size for the benchmarks.
 //
-//   tabrinth-loggen --size 1G [--seed N] [--kind realistic|stress|stress-control] FILE
+//   tabrinth-loggen --size 1G [--seed N] [--kind realistic|stress|stress-control|fights] FILE
 //
 // See bench/log_generator.h for what the log holds.
 
@@ -35,8 +35,9 @@ bool ParseSize(const char* text, std::uint64_t& size) {
 }
 
 int Usage() {
-    std::fputs("usage: tabrinth-loggen --size BYTES[K|M|G] [--seed N] [--kind realistic|stress|stress-control] FILE\n",
-               stderr);
+    std::fputs(
+        "usage: tabrinth-loggen --size BYTES[K|M|G] [--seed N] [--kind realistic|stress|stress-control|fights] FILE\n",
+        stderr);
     return 2;
 }
 
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
                 kind = LogKind::Stress;
             else if (k == "stress-control")
                 kind = LogKind::StressControl;
+            else if (k == "fights")
+                kind = LogKind::Fights;
             else
                 return Usage();
         } else if (!path && !arg.starts_with("--")) {
