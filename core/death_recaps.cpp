@@ -1,11 +1,13 @@
 #include "core/line_handlers.h"
 #include "core/progress_data.h"
+#include "text/byte_words.h"
 #include "text/error.h"
 #include "text/records.h"
 #include "text/stamps.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 namespace tabrinth {
@@ -37,58 +39,115 @@ std::string Storable(std::string_view line) {
 
 bool Contains(std::string_view text, std::string_view words) { return text.find(words) != std::string_view::npos; }
 
-// " you " in a message, looked for by its rarer first letter.
-bool YouAsAWord(std::string_view m) {
-    for (std::size_t at = m.find("you "); at != std::string_view::npos; at = m.find("you ", at + 4))
-        if (at > 0 && m[at - 1] == ' ')
+// What the character does ("You ..."): damage dealt and taken ("You slash a
+// gnoll for 8 points of damage.", "You have taken 20 points of damage."),
+// the character's spells and those that land on it, heals it received ("You
+// have been healed for 120 points.", today's "You have been healed over time
+// for 900 hit points by ..."), and its own attacks that missed ("You try to
+// slash a gnoll, but miss!", today's "..., but a gnoll parries!"). The byte
+// after "You" tells which of the starts may stand there, so that most lines
+// compare none of them.
+bool CharacterLineBears(std::string_view m) {
+    const auto after = [&](std::size_t at) { return m.size() > at ? m[at] : '\0'; };
+    switch (after(3)) {
+    case 'r':
+        if (m.starts_with("Your spell") || m.starts_with("Your target resisted"))
+            return true;
+        break;
+    case ' ':
+        switch (after(4)) {
+        case 'b':
+            if (m.starts_with("You begin casting"))
+                return true;
+            break;
+        case 'f':
+            if (m.starts_with("You feel"))
+                return true;
+            break;
+        case 'r':
+            if (m.starts_with("You resist"))
+                return true;
+            break;
+        case 'a':
+            if (m.starts_with("You are stunned"))
+                return true;
+            break;
+        case 'h':
+            if (m.starts_with("You have been healed") || m.starts_with("You healed yourself"))
+                return true;
+            break;
+        case 't':
+            if (m.starts_with("You try to ") && Contains(m, ", but "))
+                return true;
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return Contains(m, "damage");
+}
+
+// What others do to the character names it ("YOU", today's "you" as a
+// word): "a gnoll hits YOU for 12 points of damage.", "a gnoll tries to hit
+// YOU, but misses!", today's "A gnoll hits you for 12 points of damage.";
+// heals from others: "Soandso has healed you for 120 points.", today's
+// "Soandso healed you for 9875 hit points by ..."; and a spell begun nearby,
+// the killer's perhaps, told by the first "begins " of the message: "a gnoll
+// shaman begins to cast a spell.", today's "... begins casting Lightning
+// Bolt." One pass eight bytes at a time finds where a Y, y or b stands, the
+// only places any of these words can start; most fights by others ("Bob hits
+// a gnoll for 157 points of damage.") hold few of them.
+bool OthersLineBears(std::string_view m) {
+    bool beginsSeen = false;
+    const auto wordAt = [&](std::size_t at) {
+        const std::string_view rest = m.substr(at);
+        switch (rest[0]) {
+        case 'Y':
+            return rest.starts_with("YOU");
+        case 'y':
+            return at > 0 && m[at - 1] == ' ' && rest.starts_with("you ");
+        default:
+            if (beginsSeen || !rest.starts_with("begins "))
+                return false;
+            beginsSeen = true;
+            return rest.substr(7).starts_with("to cast") || rest.substr(7).starts_with("casting");
+        }
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= m.size(); at += 8) {
+        const std::uint64_t word = LoadWord(m.data() + at);
+        for (std::uint64_t starts = BytesEqual(word, 'Y') | BytesEqual(word, 'y') | BytesEqual(word, 'b'); starts != 0;
+             starts &= starts - 1)
+            if (wordAt(at + static_cast<std::size_t>(std::countr_zero(starts)) / 8))
+                return true;
+    }
+    for (; at < m.size(); ++at)
+        if ((m[at] == 'Y' || m[at] == 'y' || m[at] == 'b') && wordAt(at))
             return true;
     return false;
 }
 
 } // namespace
 
-// Every line a counting run reads passes here: what the character does is
-// told by a message that starts with "You", what others do to it names it
-// ("YOU", today's "you"), and each test looks for a letter that is rare in a
-// log before it compares words.
+// Every line a death's recap may show passes here; each test looks for a
+// letter that is rare in a log before it compares words.
 bool BearsOnDeath(std::string_view line) {
     const std::string_view m = MessageOf(line);
-    bool bears = false;
-    if (m.starts_with("You")) {
-        // Damage dealt and taken ("You slash a gnoll for 8 points of
-        // damage.", "You have taken 20 points of damage."), the character's
-        // spells and those that land on it, heals it received ("You have
-        // been healed for 120 points.", today's "You have been healed over
-        // time for 900 hit points by ..."), and its own attacks that missed
-        // ("You try to slash a gnoll, but miss!", today's "..., but a gnoll
-        // parries!").
-        static constexpr std::array<std::string_view, 8> kStarts{
-            "You begin casting", "Your spell",      "Your target resisted", "You feel",
-            "You resist",        "You are stunned", "You have been healed", "You healed yourself"};
-        bears = Contains(m, "damage") ||
-                std::any_of(kStarts.begin(), kStarts.end(), [&](std::string_view s) { return m.starts_with(s); }) ||
-                (m.starts_with("You try to ") && Contains(m, ", but "));
-    } else {
-        // Attacks on the character, those that missed too: "a gnoll hits
-        // YOU for 12 points of damage.", "a gnoll tries to hit YOU, but
-        // misses!", today's "A gnoll hits you for 12 points of damage.";
-        // heals from others: "Soandso has healed you for 120 points.",
-        // today's "Soandso healed you for 9875 hit points by ..."; and
-        // a spell begun nearby, the killer's perhaps: "a gnoll shaman begins
-        // to cast a spell.", today's "... begins casting Lightning Bolt."
-        bears = Contains(m, "YOU") || YouAsAWord(m);
-        if (!bears) {
-            const std::size_t begins = m.find("begins ");
-            bears = begins != std::string_view::npos &&
-                    (m.substr(begins + 7).starts_with("to cast") || m.substr(begins + 7).starts_with("casting"));
-        }
-    }
+    const bool bears = m.starts_with("You") ? CharacterLineBears(m) : OthersLineBears(m);
     // Anything said by somebody is talk, whatever words it quotes.
     return bears && !Contains(m, ", '");
 }
 
 void DeathRecaps::MakeRoom() {
-    constexpr std::size_t kNoticedLines = 1 << 12;
+    // More lines than a chunk of the reader usually holds (1 MiB of lines
+    // of 70 bytes or so), so that the reader's own Settle before it reads
+    // the next chunk is the one that tests them; a smaller array settled
+    // several times a chunk, each time testing the newest lines again until
+    // kRecapLines of them bear on a death.
+    constexpr std::size_t kNoticedLines = 1 << 14;
     if (noticed_.empty())
         noticed_.resize(kNoticedLines);
     else

@@ -274,19 +274,34 @@ void KeepStamp(std::string& target, std::string_view stamp) {
         target = stamp;
 }
 
+// What the first bytes of a message say of a /who entry, one byte each: a
+// message that starts with a kWhoAlone byte may be one whatever follows; one
+// that starts with two kWhoCapital bytes may be one too.
+constexpr unsigned char kWhoAlone = 1;
+constexpr unsigned char kWhoCapital = 2;
+constexpr auto kWhoBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (unsigned char c : {'[', ' ', '<'})
+        bytes[c] = kWhoAlone;
+    for (unsigned char c = 'A'; c <= 'Z'; ++c)
+        bytes[c] = kWhoCapital;
+    return bytes;
+}();
+
 // Whether a line may be a /who entry: its message starts with the bracket,
 // or with the capitals or marks of a flag before it (" AFK ", "<LINKDEAD>",
 // "OFFLINE MODE"). Only the usual stamp is tested byte by byte; a line with
-// another is left to the tracker.
+// another is left to the tracker. Every line that calls no handler asks, so
+// the two bytes are looked up rather than compared one test at a time.
 bool MayBeWhoEntry(std::string_view line) {
     constexpr std::size_t kMessage = 27;
     if (line.size() < kMessage + 8)
         return false;
     if (line[kMessage - 2] != ']' || line[kMessage - 1] != ' ')
         return true;
-    const char c = line[kMessage];
-    const auto capital = [](char letter) { return letter >= 'A' && letter <= 'Z'; };
-    return c == '[' || c == ' ' || c == '<' || (capital(c) && capital(line[kMessage + 1]));
+    const unsigned first = kWhoBytes[static_cast<unsigned char>(line[kMessage])];
+    const unsigned second = kWhoBytes[static_cast<unsigned char>(line[kMessage + 1])];
+    return ((first & kWhoAlone) | (first & second & kWhoCapital)) != 0;
 }
 
 // The body of HandleLine, inlined into the reading loop.

@@ -68,14 +68,15 @@ private:
     // three), and NextFrom passes over the others, which a log hardly holds.
     static std::uint64_t MaskAt(const char* block) {
 #ifdef TABRINTH_SSE2
+        // The four quarters written out: a loop of four (which the compiler
+        // keeps at -O2) costs half as much again for every block.
         const __m128i cr = _mm_set1_epi8('\r');
-        std::uint64_t mask = 0;
-        for (int i = 0; i < 4; ++i) {
+        const auto quarter = [&](int i) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
             const __m128i found = _mm_cmpeq_epi8(_mm_min_epu8(bytes, cr), bytes);
-            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found))) << (16 * i);
-        }
-        return mask;
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)));
+        };
+        return quarter(0) | quarter(1) << 16 | quarter(2) << 32 | quarter(3) << 48;
 #else
         std::uint64_t mask = 0;
         for (int i = 0; i < 8; ++i) {
