@@ -142,14 +142,16 @@ bool BearsOnDeath(std::string_view line) {
 }
 
 void DeathRecaps::MakeRoom() {
-    // More lines than a chunk of the reader usually holds (1 MiB of lines
-    // of 70 bytes or so), so that the reader's own Settle before it reads
-    // the next chunk is the one that tests them; a smaller array settled
-    // several times a chunk, each time testing the newest lines again until
-    // kRecapLines of them bear on a death.
-    constexpr std::size_t kNoticedLines = 1 << 14;
-    if (noticed_.empty())
-        noticed_.resize(kNoticedLines);
+    // Up to more lines than a chunk of the reader usually holds (1 MiB of
+    // lines of 70 bytes or so), so that the reader's own Settle before it
+    // reads the next chunk is the one that tests them; a smaller array
+    // settled several times a chunk, each time testing the newest lines
+    // again until kRecapLines of them bear on a death. It starts small, so
+    // that a run over a few new lines does not make room for thousands.
+    constexpr std::size_t kFirstNoticed = 1 << 10;
+    constexpr std::size_t kMostNoticed = 1 << 14;
+    if (noticed_.size() < kMostNoticed)
+        noticed_.resize(noticed_.empty() ? kFirstNoticed : 2 * noticed_.size());
     else
         Settle();
 }

@@ -12,6 +12,16 @@
 #define TABRINTH_SSE2 1
 #endif
 
+// The search is asked once a line: a call for each would cost the saving and
+// restoring of registers around it, which the compiler does not always see.
+#if defined(__GNUC__)
+#define TABRINTH_SCAN_INLINE [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+#define TABRINTH_SCAN_INLINE __forceinline
+#else
+#define TABRINTH_SCAN_INLINE inline
+#endif
+
 namespace tabrinth {
 
 // Finds the carriage returns, line feeds and NUL bytes of a piece of text in
@@ -25,7 +35,7 @@ public:
 
     // The first CR, LF or NUL at or after p, or end when there is none. p never
     // moves backwards from one call to the next (it may stay).
-    const char* NextFrom(const char* p) {
+    TABRINTH_SCAN_INLINE const char* NextFrom(const char* p) {
         if (p - block_ >= 64) {
             block_ = begin_ + ((p - begin_) & ~std::ptrdiff_t{63});
             mask_ = BlockMask(block_);

@@ -36,6 +36,9 @@ TEST(DeathRecaps, WhatBearsOnADeath) {
         {"Your target resisted the Root spell.", true},
         {"You feel a sudden chill.", true},
         {"You are stunned!", true},
+        {"A bat bites YOU", true},                                // named in the last bytes of the message
+        {"You hit a gnoll for 51 points of damage.", true},       // no start after "You" but damage
+        {"Your faction standing with Miners got better.", false}, // "Your" but neither start
         // The character's own misses, in every verb and outcome.
         {"You try to slash a gnoll, but miss!", true},
         {"You try to pierce an orc pawn, but miss!", true},
