@@ -300,7 +300,7 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
     if (stamp && state.options.Counts()) {
         if (StampStepsBack(state.LastStamp, *stamp)) [[unlikely]]
             OnStampStepBack(*stamp, state);
-        if (!SessionLog::SameHour(state.LastStamp, *stamp)) [[unlikely]]
+        if (!state.Sessions.SameHour(line)) [[unlikely]]
             state.Sessions.HourTurned(line, state.LastStamp, (handlers & kLoginBit) != 0);
     }
     if (handlers & kLoginBit)
