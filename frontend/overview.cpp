@@ -200,6 +200,15 @@ OverviewRow RowOf(const CatalogueRow& listed, const fs::path& eqDirectory, long 
             row.clearLog = options.ClearLog;
         }
         FillFromHistory(row, files.history, files.experience, now);
+        // The last session ends at the last stamped line a counting run read,
+        // which may be long after the last moment of the history (chat, a
+        // fight without a kill): that line is when the character last played.
+        const std::vector<Session> sessions = ParseSessionsFile(ReadIfPresent(files.sessions), files.sessions);
+        if (!sessions.empty() && GameSeconds(sessions.back().end)) {
+            const std::string end = IsoTime(sessions.back().end);
+            if (row.lastPlayed.empty() || CivilSeconds(end) > CivilSeconds(row.lastPlayed))
+                row.lastPlayed = end;
+        }
     } catch (const Error& e) {
         row.problem = ErrorText(e);
     }
