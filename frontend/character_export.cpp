@@ -287,9 +287,12 @@ std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHea
     {
         CsvTable table({"level", "solo gains", "group gains", "raid gains", "gains with share", "percent gained",
                         "ability points", "seconds on level"});
+        // A level where the game wrote no share has none: an empty cell, not
+        // a share of 0.
         for (const ExperienceRow& row : data.Experience.levels)
             table.Row({std::to_string(row.level), std::to_string(row.solo), std::to_string(row.group),
-                       std::to_string(row.raid), std::to_string(row.figured), ShareText(row.thousandths),
+                       std::to_string(row.raid), std::to_string(row.figured),
+                       row.figured > 0 ? ShareText(row.thousandths) : std::string(),
                        std::to_string(row.abilityPoints),
                        PlainText(SecondsOnLevel(data.LevelTimeTable, row.level))});
         tables.emplace_back("experience", std::move(table).bytes());
