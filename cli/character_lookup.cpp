@@ -21,24 +21,6 @@ QString Folded(const std::string& name) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded();
 }
 
-// How many single-letter edits turn one name into the other, whatever the case.
-std::size_t EditDistance(const QString& a, const QString& b) {
-    std::vector<std::size_t> row(static_cast<std::size_t>(b.size()) + 1);
-    for (std::size_t j = 0; j < row.size(); ++j)
-        row[j] = j;
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = static_cast<std::size_t>(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[static_cast<std::size_t>(j)];
-            row[static_cast<std::size_t>(j)] =
-                std::min({above + 1, row[static_cast<std::size_t>(j) - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row.back();
-}
-
 // "Thornwick (48)"
 std::string Listed(const CatalogueRow& row) { return CharacterText(row.CharName, row.ServerNumber); }
 

@@ -27,6 +27,24 @@ const Command* FindCommand(const QString& name) {
     return nullptr;
 }
 
+std::vector<std::string> ClosestCommands(const QString& name) {
+    const QString wanted = name.toCaseFolded();
+    const std::size_t reach = std::max<std::size_t>(2, static_cast<std::size_t>(wanted.size()) / 3);
+    std::vector<std::pair<std::size_t, std::string>> near;
+    for (const auto& command : CommandTable()) {
+        const QString listed = QString::fromStdString(command->name());
+        const std::size_t distance = EditDistance(wanted, listed);
+        // A name begun ("sess") is as good a hint as a misspelt one.
+        if (distance <= reach || (wanted.size() >= 3 && listed.startsWith(wanted)))
+            near.emplace_back(distance, command->name());
+    }
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < near.size() && i < 3; ++i)
+        names.push_back(near[i].second);
+    return names;
+}
+
 std::string UsageText() {
     constexpr std::size_t kNameWidth = 10; // the longest command's name
     std::string text = "Usage:\n";

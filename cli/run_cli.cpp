@@ -45,8 +45,12 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err, b
     ForgetCharacterInHand();
     try {
         const Command* command = FindCommand(name);
-        if (!command)
-            throw UsageError{"unknown command '" + name.toStdString() + "'"};
+        if (!command) {
+            std::string hint;
+            for (const std::string& near : ClosestCommands(name))
+                hint += (hint.empty() ? "; did you mean " : " or ") + near;
+            throw UsageError{"unknown command '" + name.toStdString() + "'" + (hint.empty() ? "" : hint + "?")};
+        }
         return command->Execute({parser, out, err, progressToTerminal});
     } catch (const UsageError& e) {
         return UsageFailure(err, e.message);

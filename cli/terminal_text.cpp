@@ -49,6 +49,23 @@ std::string Joined(const std::vector<std::string>& parts) {
     return text;
 }
 
+std::size_t EditDistance(const QString& a, const QString& b) {
+    std::vector<std::size_t> row(static_cast<std::size_t>(b.size()) + 1);
+    for (std::size_t j = 0; j < row.size(); ++j)
+        row[j] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = static_cast<std::size_t>(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[static_cast<std::size_t>(j)];
+            row[static_cast<std::size_t>(j)] =
+                std::min({above + 1, row[static_cast<std::size_t>(j) - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
 std::string Indented(std::string_view lines, const std::string& first, const std::string& others) {
     std::string text;
     for (bool isFirst = true; isFirst || !lines.empty(); isFirst = false) {

@@ -2,6 +2,8 @@
 
 #include "settings/catalogue.h"
 
+#include <QString>
+#include <cstddef>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -22,6 +24,10 @@ std::string FileList(const std::vector<std::filesystem::path>& files);
 
 // "a, b and c"
 std::string Joined(const std::vector<std::string>& parts);
+
+// How many single-letter edits turn one text into the other (compare folded
+// texts for "whatever the case").
+std::size_t EditDistance(const QString& a, const QString& b);
 
 // Lines of help text ('\n' between them), the first after `first`, the
 // others after `others`, each ending in '\n'.

@@ -1,6 +1,7 @@
 #include "core/line_handlers.h"
 #include "core/progress_data.h"
 #include "text/error.h"
+#include "text/numbers.h"
 #include "text/records.h"
 #include "text/stamps.h"
 
@@ -176,6 +177,10 @@ void OnLevelShown(RunState& state, int levelBefore, int level) {
     SettleFirstLevels(state.KillTable, settled);
     SettleFirstLevels(state.DeathTable, settled);
     state.Recaps.SettleLevel(settled);
+    // Time booked while no line had showed the level was played on this one.
+    for (TimeRow& row : state.LevelTimeTable)
+        if (row.name == "0")
+            row.name = TrimText(settled);
 }
 
 void ExperienceData::Settle(int level) {

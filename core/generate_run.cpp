@@ -99,14 +99,16 @@ const std::string& Kept(FilesAsRead& asRead, const fs::path& path, std::string b
 // the sheet's may come from a run that did not count and read much further
 // on. Its experience, kills and deaths wait (kLevelNotKnown, "Unknown") until
 // a line shows the level, and go on waiting in the next runs while none has:
-// the experience file keeps a waiting row, empty or not, to say so. (Keep Log
-// goes on at the level its place keeps, see ReopenIntervals.)
+// the experience file keeps a waiting row, empty or not, to say so, and a
+// sheet no line has shown the level of says 0. (Keep Log goes on at the level
+// its place keeps, see ReopenIntervals.)
 void CountingLevel(RunState& state) {
     const ExperienceData& experience = state.Experience;
     const bool neverCounted = state.LevelTimeTable.empty() && experience.levels.empty() &&
                               state.KillTable.empty() && state.DeathTable.empty() && state.ZoneTimeTable.empty() &&
                               state.FactionTable.empty();
-    state.LevelUnknown = neverCounted || experience.Find(kLevelNotKnown) != nullptr;
+    state.LevelUnknown =
+        neverCounted || experience.Find(kLevelNotKnown) != nullptr || state.Level == kLevelNotKnown;
 }
 
 void LoadCharacter(const CharacterFiles& files, const std::string& sheetBytes, RunState& state, FilesAsRead& asRead) {

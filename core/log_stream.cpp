@@ -5,11 +5,13 @@
 #include "core/log_lines.h"
 #include "text/byte_words.h"
 #include "text/error.h"
+#include "text/file_names.h"
 #include "text/fault_points.h"
 #include "text/files.h"
 #include "text/fingerprint.h"
 #include "text/stamps.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -22,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace tabrinth {
 namespace fs = std::filesystem;
@@ -315,7 +318,7 @@ inline void HandleEveryHandler(std::string_view line, RunState& state) {
     if (stamp && state.options.Counts()) {
         if (StampStepsBack(state.LastStamp, *stamp)) [[unlikely]]
             OnStampStepBack(*stamp, state);
-        if (!SessionLog::SameHour(state.LastStamp, *stamp)) [[unlikely]]
+        if (!state.Sessions.SameHour(line)) [[unlikely]]
             state.Sessions.HourTurned(line, state.LastStamp, (handlers & kLoginBit) != 0);
     }
     if (handlers & kLoginBit)
@@ -536,6 +539,63 @@ struct ChunkSink {
 template <class Complete>
 ChunkSink(BackupWriter*, Complete) -> ChunkSink<Complete>;
 
+// The number of the line that starts at offset `start` of the log, counted
+// from the log's first byte: an LF ends every line before it. Read again
+// only when a line must be named, so that reading costs no count per line;
+// 0 when the log cannot be read.
+long LineNumberAt(NativeFile& log, std::uintmax_t start) {
+    std::vector<char> buffer(std::size_t{1} << 16);
+    std::uintmax_t ends = 0;
+    for (std::uintmax_t offset = 0; offset < start;) {
+        std::error_code ec;
+        const std::size_t got = log.ReadAt(
+            offset, buffer.data(), static_cast<std::size_t>(std::min<std::uintmax_t>(buffer.size(), start - offset)), ec);
+        if (ec || got == 0)
+            return 0;
+        ends += static_cast<std::uintmax_t>(std::count(buffer.data(), buffer.data() + got, '\n'));
+        offset += got;
+    }
+    // A log of billions of empty lines must not wrap it (a long has 32 bits
+    // on Windows).
+    return ends < static_cast<std::uintmax_t>(std::numeric_limits<long>::max()) ? static_cast<long>(ends + 1)
+                                                                                 : std::numeric_limits<long>::max();
+}
+
+// The lines no sheet can hold (a value beyond what its file keeps), passed
+// over so that one such line stops no run, now or later.
+class PassedOver {
+public:
+    void Add(std::uintmax_t start, const std::string& why) {
+        if (count_++ == 0) {
+            first_ = start;
+            why_ = why;
+        }
+        last_ = start;
+    }
+    // Told once a run, after its last line.
+    void Tell(NativeFile& log, const fs::path& logPath, RunObserver& observer) const {
+        if (count_ == 0)
+            return;
+        const std::string name = FileNameText(logPath.filename());
+        const std::string first = std::to_string(LineNumberAt(log, first_));
+        if (count_ == 1) {
+            observer.Notice(name + ", line " + first + ": passed over, as it cannot be counted (" + why_ +
+                            "); the rest of the log was read");
+            return;
+        }
+        observer.Notice(name + ": " + std::to_string(count_) +
+                        " lines were passed over, as they cannot be counted, the first at line " + first + " (" +
+                        why_ + "), the last at line " + std::to_string(LineNumberAt(log, last_)) +
+                        "; the rest of the log was read");
+    }
+
+private:
+    std::uintmax_t count_ = 0;
+    std::uintmax_t first_ = 0;
+    std::uintmax_t last_ = 0;
+    std::string why_;
+};
+
 } // namespace
 
 StreamedLog StreamLog(const fs::path& logPath, RunState& state, RunObserver& observer, BackupWriter* backup) {
@@ -551,7 +611,6 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     LogLineCutter cutter(kLongestKeptLine);
     std::uintmax_t offset = startAt; // of the chunk's first byte in the log
     std::uintmax_t handled = startAt;
-    long lineNumber = 0;
     const std::uintmax_t toRead = state.LogSize > startAt ? state.LogSize - startAt : 0;
     const double unitsPerByte = toRead ? kProgressFull / static_cast<double>(toRead) : 0;
     double units = state.ProgressUnits; // in a register: for all the compiler knows, the calls change the state
@@ -559,6 +618,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     StreamedFingerprint fingerprint;
     RecentLineStarts lines;
     std::uintmax_t counted = 0;
+    PassedOver passedOver;
 
     // Large reads (each costs a system call), yet small enough to stay in
     // the processor's cache from the read to the handlers and the backup
@@ -568,11 +628,8 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
     std::unique_ptr<char[]> chunk(new char[kChunkSize]);
 
     auto completeLine = [&](std::string_view line, std::uintmax_t end) {
-        // Names the line in an error; a log of billions of empty lines must
-        // not wrap it (a long has 32 bits on Windows).
-        if (lineNumber < std::numeric_limits<long>::max())
-            ++lineNumber;
-        lines.Add(handled); // the line began where the one before it ended
+        const std::uintmax_t start = handled; // the line began where the one before it ended
+        lines.Add(start);
         handled = end;
         if (!line.empty()) {
             units += static_cast<double>(line.size()) * unitsPerByte;
@@ -587,12 +644,13 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
         try {
             HandleEveryHandler(line, state);
         } catch (const std::out_of_range& e) {
-            throw Error(logPath, lineNumber, e.what());
+            passedOver.Add(start, e.what());
         } catch (const Error& e) {
-            // What a line made impossible is told with the line.
+            // What a line made impossible passes that line over; a file
+            // that failed stops the run.
             if (!e.file().empty())
                 throw;
-            throw Error(logPath, lineNumber, e.message());
+            passedOver.Add(start, e.message());
         }
     };
 
@@ -629,6 +687,7 @@ StreamedLog StreamLog(NativeFile& log, const fs::path& logPath, RunState& state,
         backup->DropUnfinished();
     state.Recaps.Settle();
     state.LinesCounted += counted;
+    passedOver.Tell(log, logPath, observer);
     return {handled, startAt == 0 ? fingerprint.Of() : std::string(), lines};
 }
 

@@ -31,11 +31,14 @@ std::string EventText(const RunEvent& e) {
     case RunEvent::Kind::SkillUp:
         what = name + " " + std::to_string(e.from) + " -> " + std::to_string(e.to);
         break;
+    // From a level no line had shown yet (0), nothing is said of where from.
     case RunEvent::Kind::LevelGained:
-        what = "Level " + std::to_string(e.to) + " (up from " + std::to_string(e.from) + ")";
+        what = "Level " + std::to_string(e.to) +
+               (e.from == kLevelNotKnown ? std::string(" (up)") : " (up from " + std::to_string(e.from) + ")");
         break;
     case RunEvent::Kind::LevelLost:
-        what = "Level " + std::to_string(e.to) + " (down from " + std::to_string(e.from) + ")";
+        what = "Level " + std::to_string(e.to) +
+               (e.from == kLevelNotKnown ? std::string(" (down)") : " (down from " + std::to_string(e.from) + ")");
         break;
     case RunEvent::Kind::LevelShown:
         what = "Level " + std::to_string(e.to) + " (shown by /who)";

@@ -7,6 +7,7 @@
 #include "text/records.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tabrinth {
 namespace {
@@ -91,27 +92,40 @@ std::string_view TimeOfLine(std::string_view line) {
 
 } // namespace
 
+void SessionLog::BeginHour(std::string_view time) {
+    hourKnown_ = time.size() == 24;
+    if (!hourKnown_)
+        return;
+    hour_ = time;
+    std::memcpy(&hourMonth_, hour_.data() + 4, sizeof hourMonth_);
+    std::memcpy(&hourYear_, hour_.data() + 20, sizeof hourYear_);
+}
+
 void SessionLog::Settle(std::string_view last) {
     if (sessions.empty() || last.size() != 11)
         return;
     std::string& end = sessions.back().end;
-    // The day's text serves only the stamps of its own day; a run that has
-    // not seen the day turn takes it from the end the files kept.
-    const std::string& day = day_.size() == 24 && day_.compare(8, 2, last, 0, 2) == 0 ? day_ : end;
-    if (day.size() != 24 || day.compare(8, 2, last, 0, 2) != 0)
+    // The last stamp belongs to the hour begun last; a run that has not seen
+    // an hour begin takes month and year from the end the files kept, which
+    // the run before it left at that very stamp.
+    const auto ofHour = [&](const std::string& time) { return time.size() == 24 && time.compare(8, 5, last, 0, 5) == 0; };
+    const std::string& hour = hourKnown_ && ofHour(hour_) ? hour_ : end;
+    if (!ofHour(hour))
         return;
-    std::string time = day.substr(0, 8);
+    std::string time = hour.substr(0, 8);
     time += last;
-    time.append(day, 19, 5);
+    time.append(hour, 19, 5);
     end = std::move(time);
 }
 
 void SessionLog::HourTurned(std::string_view line, std::string_view last, bool login) {
+    // A login settles the session it ends and begins the hour itself.
+    if (login)
+        return;
     Settle(last);
     const std::string_view time = TimeOfLine(line);
-    if (time.size() == 24)
-        day_ = time;
-    if (time.empty() || login)
+    BeginHour(time);
+    if (time.empty())
         return;
     if (sessions.empty()) {
         Open(time);
@@ -132,8 +146,7 @@ void SessionLog::Login(std::string_view line, std::string_view last) {
         Settle(last);
         Close(time);
     }
-    if (time.size() == 24)
-        day_ = time;
+    BeginHour(time);
     Open(time);
 }
 
@@ -190,7 +203,9 @@ void SessionLog::Death() {
 }
 
 std::string SessionLengthText(std::int64_t seconds) {
-    const std::int64_t minutes = seconds / 60;
+    // To the nearest minute: the feed, the Sessions box and the command line
+    // all say a session's length this one way.
+    const std::int64_t minutes = (std::max<std::int64_t>(seconds, 0) + 30) / 60;
     if (minutes == 0)
         return "less than a minute";
     if (minutes < 60)

@@ -63,21 +63,24 @@ public:
     std::function<void(const Session&, std::string_view time)> told;
 
     // A counting run asks of each stamped line, before any handler and
-    // before the run keeps its stamp, whether the hour turned since the last
-    // stamped line (last: that line's stamp, "24 20:00:00", or none). Every
+    // before the run keeps its stamp, whether the hour turned since the line
+    // that began the hour (its whole time: month, day, hour and year). Every
     // line of a log is asked, so only then is the line's whole time read and
     // the silence before it worked out; the session's end is made from the
-    // last stamp when it is needed.
-    static bool SameHour(std::string_view last, std::string_view stamp) {
-        // "24 20": four bytes in a word and the fifth alone, so that no
-        // compiler makes a call of the comparison.
-        constexpr std::size_t kStampLength = 11, kHourDigit = 4;
-        if (last.size() != kStampLength || stamp.size() != kStampLength)
+    // last stamp when it is needed. A line without the usual bracketed time
+    // is always asked about.
+    bool SameHour(std::string_view line) const {
+        // "[Wed Apr 24 20:00:00 2002]": "Apr 24 2" in a word, the hour's last
+        // digit alone and " 2002" in a word, so that no compiler makes a
+        // call of the comparison.
+        constexpr std::size_t kClose = 25, kMonth = 5, kHourDigit = 13, kYear = 21;
+        if (line.size() <= kClose || line[kClose] != ']' || !hourKnown_)
             return false;
-        std::uint32_t then = 0, now = 0;
-        std::memcpy(&then, last.data(), sizeof then);
-        std::memcpy(&now, stamp.data(), sizeof now);
-        return then == now && last[kHourDigit] == stamp[kHourDigit];
+        std::uint64_t month = 0;
+        std::uint32_t year = 0;
+        std::memcpy(&month, line.data() + kMonth, sizeof month);
+        std::memcpy(&year, line.data() + kYear, sizeof year);
+        return month == hourMonth_ && year == hourYear_ && line[kHourDigit] == hour_[kHourDigit - 1];
     }
     // login: the line is a login, which Login ends and opens sessions for.
     void HourTurned(std::string_view line, std::string_view last, bool login);
@@ -102,13 +105,20 @@ private:
     void Close(std::string_view time);
     Session* Current() { return sessions.empty() ? nullptr : &sessions.back(); }
 
-    std::string day_; // the whole time of a line of the last day read, "Wed Apr 24 20:00:00 2002"
+    // The hour begins at a line; every stamped line since shares its whole
+    // time but for minutes and seconds.
+    void BeginHour(std::string_view time);
+
+    std::string hour_; // the whole time of the line that began the hour, "Wed Apr 24 20:00:00 2002"
+    bool hourKnown_ = false;
+    std::uint64_t hourMonth_ = 0; // its bytes "Apr 24 2", as SameHour reads them
+    std::uint32_t hourYear_ = 0;  // its year
 };
 
 // "+38.0% of a level (12 gains), 1 level gained, 3 skill-ups, 25 kills, 1 death, 1 h 10 min": a session at a
 // glance, as the feed says it.
 std::string SessionSummaryText(const Session& session);
-// "1 h 10 min", "45 min", "less than a minute".
+// "1 h 10 min", "45 min", "less than a minute": to the nearest minute.
 std::string SessionLengthText(std::int64_t seconds);
 
 // The sessions file, Skills_SS_Name.ses: a header record, then per session

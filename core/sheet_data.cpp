@@ -11,7 +11,11 @@ namespace tabrinth {
 void ReadSheetData(std::string_view bytes, const std::filesystem::path& file, RunState& state) {
     FieldReader reader(bytes, file);
     if (reader.AtEnd()) {
-        state.Level = 1;
+        // No line has shown the level yet: the level field says 0, as the
+        // sheet's "Unknown Level" does, until one does. A file that says 1
+        // was written from a line that showed it (or by an older version,
+        // whose 1 stands), so it stays 1.
+        state.Level = kLevelNotKnown;
         state.SheetZone.clear();
         return;
     }

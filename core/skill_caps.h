@@ -36,6 +36,9 @@ public:
     static SkillCaps Load(const std::filesystem::path& file);
 
     const SkillCapRow* Find(std::string_view className, std::string_view skill) const;
+    // The cap a skill is judged against at a level, for every view and note
+    // alike: none while no line has shown the level (0), for a class or skill
+    // the file does not name, or for a level past the table's.
     std::optional<int> CapAt(std::string_view className, std::string_view skill, int level) const;
     std::optional<int> ClassMaximum(std::string_view className, std::string_view skill) const;
     const std::vector<SkillCapRow>& rows() const noexcept { return rows_; }

@@ -178,7 +178,7 @@ std::string ExportJson(const ExportHeader& header, const CharacterData& data, co
         cls = {{"name", caps->cls->className},
                {"source", std::string(SourceWord(caps->cls->source))},
                {"levelShown", caps->cls->levelShown},
-               {"capLevel", caps->level},
+               {"capLevel", caps->level == kLevelNotKnown ? ordered_json(nullptr) : ordered_json(caps->level)},
                {"ruleset", caps->ruleset}};
     ordered_json faction = ordered_json::array();
     for (const auto& row : data.FactionTable)
@@ -215,7 +215,7 @@ std::string ExportJson(const ExportHeader& header, const CharacterData& data, co
          {{"name", Latin1ToUtf8(header.CharName)},
           {"serverNumber", Latin1ToUtf8(header.ServerNumber)},
           {"serverName", Latin1ToUtf8(header.ServerName)},
-          {"level", data.Level},
+          {"level", data.Level == kLevelNotKnown ? ordered_json(nullptr) : ordered_json(data.Level)},
           {"zone", Latin1ToUtf8(data.SheetZone)},
           {"comment", Latin1ToUtf8(data.CommentText)},
           {"fishCaught", data.FishCount}}},
@@ -243,7 +243,7 @@ std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHea
         // match on: the number is.
         const std::string& serverName =
             IsUnknownServerName(header.ServerName) ? header.ServerNumber : header.ServerName;
-        table.Row({u(header.CharName), u(header.ServerNumber), u(serverName), TrimText(data.Level),
+        table.Row({u(header.CharName), u(header.ServerNumber), u(serverName), data.Level == kLevelNotKnown ? std::string() : TrimText(data.Level),
                    u(data.SheetZone), u(data.CommentText), TrimText(data.FishCount),
                    caps && caps->cls ? caps->cls->className : std::string()});
         tables.emplace_back("character", std::move(table).bytes());
@@ -287,9 +287,12 @@ std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHea
     {
         CsvTable table({"level", "solo gains", "group gains", "raid gains", "gains with share", "percent gained",
                         "ability points", "seconds on level"});
+        // A level where the game wrote no share has none: an empty cell, not
+        // a share of 0.
         for (const ExperienceRow& row : data.Experience.levels)
             table.Row({std::to_string(row.level), std::to_string(row.solo), std::to_string(row.group),
-                       std::to_string(row.raid), std::to_string(row.figured), ShareText(row.thousandths),
+                       std::to_string(row.raid), std::to_string(row.figured),
+                       row.figured > 0 ? ShareText(row.thousandths) : std::string(),
                        std::to_string(row.abilityPoints),
                        PlainText(SecondsOnLevel(data.LevelTimeTable, row.level))});
         tables.emplace_back("experience", std::move(table).bytes());

@@ -5,10 +5,12 @@
 #include "core/history.h"
 #include "core/progress_data.h"
 #include "core/run_state.h"
+#include "core/sessions.h"
 #include "core/sheet_data.h"
 #include "core/statistics_files.h"
 #include "frontend/character_export.h"
 #include "frontend/program_folder.h"
+#include "frontend/progress_summary.h"
 #include "frontend/user_text.h"
 #include "settings/character_options.h"
 #include "settings/server_names.h"
@@ -198,6 +200,15 @@ OverviewRow RowOf(const CatalogueRow& listed, const fs::path& eqDirectory, long 
             row.clearLog = options.ClearLog;
         }
         FillFromHistory(row, files.history, files.experience, now);
+        // The last session ends at the last stamped line a counting run read,
+        // which may be long after the last moment of the history (chat, a
+        // fight without a kill): that line is when the character last played.
+        const std::vector<Session> sessions = ParseSessionsFile(ReadIfPresent(files.sessions), files.sessions);
+        if (!sessions.empty() && GameSeconds(sessions.back().end)) {
+            const std::string end = IsoTime(sessions.back().end);
+            if (row.lastPlayed.empty() || CivilSeconds(end) > CivilSeconds(row.lastPlayed))
+                row.lastPlayed = end;
+        }
     } catch (const Error& e) {
         row.problem = ErrorText(e);
     }
@@ -250,7 +261,7 @@ std::string OverviewText(const std::vector<OverviewRow>& rows) {
         std::string lastPlayed =
             row.lastPlayed.empty() ? "-" : row.lastPlayed + (row.lastPlayedFromLog ? " (log)" : "");
         cells.push_back({row.CharName, ServerText(row.ServerNumber, row.ServerName),
-                         row.className.empty() ? "-" : row.className, row.level ? std::to_string(*row.level) : "-",
+                         row.className.empty() ? "-" : row.className, row.level ? LevelText(*row.level) : "-",
                          row.zone.empty() ? "-" : row.zone, lastPlayed, Duration(row.playSeconds),
                          Duration(row.weekPlaySeconds), std::to_string(row.kills), std::to_string(row.deaths),
                          row.weekTopSkill.empty() ? "-" : row.weekTopSkill + " +" + std::to_string(row.weekTopSkillUps),
@@ -289,7 +300,7 @@ std::string OverviewJson(const std::vector<OverviewRow>& rows) {
         item["server"] = u(row.ServerNumber);
         item["serverName"] = u(row.ServerName);
         item["class"] = orNull(row.className);
-        item["level"] = row.level ? nlohmann::json(*row.level) : nlohmann::json();
+        item["level"] = row.level && *row.level != kLevelNotKnown ? nlohmann::json(*row.level) : nlohmann::json();
         item["zone"] = orNull(row.zone);
         item["lastPlayed"] = orNull(row.lastPlayed);
         item["lastPlayedFrom"] =

@@ -17,7 +17,7 @@ struct OverviewRow {
     std::string ServerNumber;
     std::string ServerName;
     std::string className;    // empty while the class is unknown
-    std::optional<int> level; // none before the character's first run
+    std::optional<int> level; // none before the character's first run; kLevelNotKnown while no line showed it
     std::string zone;         // the zone last entered; empty when unknown
     // When it last played, as "2002-04-24 20:14:03": the newest moment its
     // history holds, else the log's modification time (lastPlayedFromLog).

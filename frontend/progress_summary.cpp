@@ -160,7 +160,7 @@ std::string EstimateBasisText(const ProgressSummary& summary) {
 std::vector<ProgressFact> ProgressFacts(const ProgressSummary& s) {
     const ExperienceRow& on = s.onLevel;
     std::vector<ProgressFact> facts;
-    facts.push_back({"Level", std::to_string(s.level)});
+    facts.push_back({"Level", LevelText(s.level)});
     // Nothing gained yet (a level just gained, or nothing counted so far)
     // says so, whether or not the game writes shares.
     facts.push_back(
@@ -182,7 +182,9 @@ std::vector<ProgressFact> ProgressFacts(const ProgressSummary& s) {
     facts.push_back({"Next level", s.secondsToNextLevel ? "in about " + DurationText(*s.secondsToNextLevel) +
                                                               " of play (" + EstimateBasisText(s) + ")"
                                                         : EstimateBasisText(s)});
-    facts.push_back({"Ability points gained", std::to_string(s.abilityPoints)});
+    // The level's own among its figures, and the career's beside it.
+    facts.push_back({"Ability points gained",
+                     std::to_string(on.abilityPoints) + " on this level, " + std::to_string(s.abilityPoints) + " in all"});
     return facts;
 }
 
@@ -232,7 +234,7 @@ std::string ProgressJson(const ProgressSummary& s) {
              {"percentGained", Optional(level.shareGained ? std::optional(Percent(*level.shareGained)) : std::nullopt)},
              {"seconds", level.seconds}});
     const ordered_json doc = {
-        {"level", s.level},
+        {"level", s.level == kLevelNotKnown ? ordered_json(nullptr) : ordered_json(s.level)},
         {"gains", {{"solo", on.solo}, {"group", on.group}, {"raid", on.raid}, {"withShare", on.figured}}},
         {"percentGained", Optional(s.shareGained ? std::optional(Percent(*s.shareGained)) : std::nullopt)},
         {"secondsOnLevel", s.secondsOnLevel},
@@ -244,11 +246,14 @@ std::string ProgressJson(const ProgressSummary& s) {
                                                                  : "notEnoughData"},
         {"estimateText", EstimateBasisText(s)},
         {"abilityPoints", s.abilityPoints},
+        {"abilityPointsOnLevel", on.abilityPoints},
         {"levels", levels},
         {"recentDeaths", deaths},
     };
     return doc.dump(2) + "\n";
 }
+
+std::string LevelText(int level) { return level == kLevelNotKnown ? "unknown" : std::to_string(level); }
 
 std::string DeathLevelText(int level) { return level > 0 ? "level " + std::to_string(level) : "level unknown"; }
 

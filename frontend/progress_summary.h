@@ -46,7 +46,7 @@ struct DeathSummary {
 
 // The character's progress on its current level, as both front ends show it.
 struct ProgressSummary {
-    int level = 1;
+    int level = 1; // kLevelNotKnown while no line has shown it
     ExperienceRow onLevel;                   // gains and shares booked to the current level
     double secondsOnLevel = 0;               // time played on it, from the level times
     bool figuresWritten = false;             // the game writes shares for this character
@@ -60,7 +60,7 @@ struct ProgressSummary {
     EstimateBasis basis = EstimateBasis::NotEnoughData;
     std::optional<double> secondsToNextLevel;
     int levelsAveraged = 0;                 // with LevelTimes: how many levels the average took in
-    std::int64_t abilityPoints = 0;         // on every level
+    std::int64_t abilityPoints = 0;         // on every level; onLevel has the current level's
     std::vector<LevelSummary> levels;       // the last levels with gains, in level order, the current one included
     std::vector<DeathSummary> recentDeaths; // newest first
 };
@@ -99,6 +99,8 @@ std::string ProgressJson(const ProgressSummary& summary);
 std::string DeathsText(const DeathRecaps& recaps, std::size_t last);
 // One recap: a heading with the date, time, killer and level, then its lines.
 std::string DeathRecapText(const DeathRecap& recap);
+// "12", or "unknown" while no line has shown the level (kLevelNotKnown).
+std::string LevelText(int level);
 // "level 12", or "level unknown" for a death before any line showed it (0).
 std::string DeathLevelText(int level);
 // The death a feed line tells of ("20:25:18  Died: Sand Giant"): the newest

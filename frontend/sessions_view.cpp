@@ -63,7 +63,7 @@ std::string SessionsText(const std::vector<Session>& sessions, std::size_t last)
     for (const Session& session : shown) {
         const auto seconds = session.Seconds();
         out << IsoTime(session.start) << " to " << IsoTime(session.end) << "  "
-            << (seconds ? std::to_string(*seconds) + " s" : std::string("length unknown"))
+            << (seconds ? SessionLengthText(*seconds) : std::string("length unknown"))
             << (session.camped ? ", camped" : "") << "\n";
         out << "  Zones:      " << ZonesText(session) << "\n";
         out << "  Levels:     " << session.levelsGained << " gained, " << session.levelsLost << " lost\n";

@@ -21,7 +21,8 @@ std::string SessionShareText(const Session& session);
 // "+1" / "+1 -1" / "-" for the levels gained and lost.
 std::string SessionLevelsText(const Session& session);
 
-// For a terminal: one block a session, the newest last. And as JSON: an
+// For a terminal: one block a session, the newest last, its length as the
+// window says it ("1 h 45 min"). And as JSON: an
 // object with a "sessions" array (times ISO 8601 in the game's clock,
 // lengths in seconds, the share in percent of a level or null).
 std::string SessionsText(const std::vector<Session>& sessions, std::size_t last);

@@ -139,7 +139,10 @@ std::optional<std::string> CapNotes::Note(const RunEvent& event) {
 std::string SkillsText(const SkillsReport& report) {
     std::ostringstream out;
     out << report.name << ": ";
-    if (report.cls)
+    if (report.level == kLevelNotKnown)
+        out << (report.cls ? report.cls->className : std::string("class unknown")) << ", level unknown ("
+            << kLevelNotShownText << ")\n";
+    else if (report.cls)
         out << report.cls->className << ", level " << report.level << " (class "
             << (report.cls->source == ClassSource::Who   ? "from /who"
                 : report.cls->source == ClassSource::Set ? "set by the player"
@@ -195,7 +198,7 @@ std::string SkillsJson(const SkillsReport& report) {
                         {"class", report.cls ? ordered_json(report.cls->className) : ordered_json(nullptr)},
                         {"classSource", report.cls ? ordered_json(std::string(SourceWord(report.cls->source)))
                                                    : ordered_json(nullptr)},
-                        {"level", report.level},
+                        {"level", report.level == kLevelNotKnown ? ordered_json(nullptr) : ordered_json(report.level)},
                         {"ruleset", report.ruleset},
                         {"skills", std::move(skills)},
                         {"tradeSkills", std::move(tradeSkills)}};

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tabrinth {
@@ -24,7 +25,13 @@ struct SkillsReport {
 
 // The level the caps are read at: the sheet's level, or the level /who last
 // showed when that is higher (a log begun after the character had levels).
+// kLevelNotKnown while no line has shown it: then no cap is known (see
+// SkillCaps::CapAt), and no skill is judged against one.
 int CapLevel(int sheetLevel, const std::optional<CharacterClass>& cls);
+
+// What the Skills views say while no line has shown the level.
+inline constexpr std::string_view kLevelNotShownText =
+    "the level is not known yet, so no skill is judged against a cap: a /who in the game will tell it";
 
 // When the class is looked for in the log as well as in the class file.
 enum class ReadLog {

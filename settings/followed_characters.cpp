@@ -5,6 +5,7 @@
 #include "text/records.h"
 
 #include <exception>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -91,21 +92,40 @@ std::set<FollowedKey> LoadFollowedCharacters(const fs::path& programDir, const f
 std::string FollowedCharactersBytes(std::string_view old, const fs::path& gameFolder,
                                     const std::set<FollowedKey>& followed) {
     const std::string folder = PathText(gameFolder);
-    RecordWriter records;
-    records.Text(kTag).Text("1").EndRecord();
-    std::string bytes = records.bytes();
     const std::vector<std::string_view> lines = Lines(old);
-    if (!lines.empty() && IsHeader(lines.front())) {
+    const bool readable = !lines.empty() && IsHeader(lines.front());
+    std::string bytes;
+    if (readable) {
+        // A newer version's header, with its version, stays as it was.
+        bytes.append(lines.front());
+        bytes += "\r\n";
+    } else {
+        RecordWriter records;
+        records.Text(kTag).Text("1").EndRecord();
+        bytes = records.bytes();
+    }
+    // The record a character still followed had, with any fields a newer
+    // version added to it.
+    std::map<FollowedKey, std::string_view> kept;
+    if (readable) {
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const auto record = AsFollow(lines[i]);
-            if (record && record->folder == folder)
+            if (record && record->folder == folder) {
+                if (followed.contains(record->key))
+                    kept.emplace(record->key, lines[i]);
                 continue;
+            }
             // Another game folder's, or a newer version's record: as it was.
             bytes.append(lines[i]);
             bytes += "\r\n";
         }
     }
     for (const FollowedKey& key : followed) {
+        if (const auto found = kept.find(key); found != kept.end()) {
+            bytes.append(found->second);
+            bytes += "\r\n";
+            continue;
+        }
         RecordWriter record;
         record.Text(kFollowKind).Text(folder).Text(key.second).Text(key.first).EndRecord();
         bytes += record.bytes();

@@ -19,8 +19,9 @@ using FollowedKey = std::pair<std::string, std::string>;
 //   "Tabrinth followed characters","1"
 //   "follow","<game folder>","<server>","<name>"
 // A record of another kind, or with more fields, comes from a newer version:
-// its extra fields are passed over and its records kept as they are when the
-// file is rewritten. A file that cannot be read follows nobody: it is a
+// its extra fields are passed over when read, and the file is rewritten with
+// its header, its records of other kinds and the records of the characters
+// still followed as they were. A file that cannot be read follows nobody: it is a
 // convenience, never a reason to fail the start.
 std::set<FollowedKey> ParseFollowedCharacters(std::string_view bytes, const std::filesystem::path& gameFolder);
 std::set<FollowedKey> LoadFollowedCharacters(const std::filesystem::path& programDir,

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
@@ -52,6 +53,12 @@ QWidget* Create(const ControlLayout& layout, QWidget* parent) {
         return new QComboBox(parent);
     case ControlKind::DirectoryList:
         return new DirectoryList(parent);
+    case ControlKind::PathBox: {
+        auto* box = new QLineEdit(parent);
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+        return box;
+    }
     }
     return nullptr;
 }

@@ -21,6 +21,7 @@ enum class ControlKind {
     Rectangle,
     DriveList,
     DirectoryList,
+    PathBox, // one line that shows a path, read only and never in the tab order
 };
 
 // One control of a window's layout, as the window's description gives it.

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -21,24 +22,27 @@ namespace {
 
 // Room for a few words on what to choose above the lists, and for a tree
 // that shows a path of several folders with their neighbours.
-constexpr TwipsRect kClientArea{0, 0, 6000, 6300};
+constexpr TwipsRect kClientArea{0, 0, 6000, 6660};
 
 const ControlLayout kDialogControls[] = {
     // Its words are set after: a long caption would widen it.
     {"lblChoose", ControlKind::Label, "", {120, 120, 5760, 780}},
     {"drv", ControlKind::DriveList, "", {120, 1005, 5760, 315}},
-    {"file", ControlKind::DirectoryList, "", {120, 1365, 5760, 4200}},
-    {"cmdOK", ControlKind::Button, "&OK", {120, 5685, 3600, 495}},
-    {"cmdCancel", ControlKind::Button, "&Cancel", {3840, 5685, 2040, 495}},
+    // The folder open in the tree, whole: the drive list shows its drive
+    // alone, which on a system of one drive is always "/".
+    {"txtPath", ControlKind::PathBox, "", {120, 1365, 5760, 315}},
+    {"file", ControlKind::DirectoryList, "", {120, 1725, 5760, 4200}},
+    {"cmdOK", ControlKind::Button, "&OK", {120, 6045, 3600, 495}},
+    {"cmdCancel", ControlKind::Button, "&Cancel", {3840, 6045, 2040, 495}},
 };
 
 // Below the buttons when several game folders were found: the dialog grows
 // to hold them.
 const ControlLayout kFoundControls[] = {
-    {"lblFound", ControlKind::Label, "Game folders found:", {120, 6300, 5760, 255}},
-    {"lstFound", ControlKind::ListBox, "", {120, 6570, 5760, 975}},
+    {"lblFound", ControlKind::Label, "Game folders found:", {120, 6660, 5760, 255}},
+    {"lstFound", ControlKind::ListBox, "", {120, 6930, 5760, 975}},
 };
-constexpr int kFoundClientHeight = 7665;
+constexpr int kFoundClientHeight = 8025;
 
 const char* const kChooseText = "Open the folder EverQuest is installed in: the one that holds eqgame.exe, or its "
                                 "Logs folder. A double click opens a folder; OK takes the one open.";
@@ -72,6 +76,7 @@ frmSetDir::frmSetDir(const QString& eqDirectory, QWidget* parent, std::optional<
     lblChoose->setWordWrap(true);
     lblChoose->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     drv = findChild<QComboBox*>("drv");
+    txtPath = findChild<QLineEdit*>("txtPath");
     file = findChild<DirectoryList*>("file");
     cmdOK = findChild<QPushButton*>("cmdOK");
     cmdCancel = findChild<QPushButton*>("cmdCancel");
@@ -166,6 +171,8 @@ int frmSetDir::DriveIndexOf(const QString& path) {
 }
 
 void frmSetDir::PathChanged(const QString& path) {
+    txtPath->setText(QDir::toNativeSeparators(path));
+    txtPath->setCursorPosition(0);
     shownDrive_ = DriveIndexOf(path);
     drv->setCurrentIndex(shownDrive_);
     lastOnDrive_.insert(drv->itemData(shownDrive_).toString(), path);

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 
@@ -52,6 +53,7 @@ private:
     // What to choose, in the dialog itself.
     QLabel* lblChoose = nullptr;
     QComboBox* drv = nullptr;
+    QLineEdit* txtPath = nullptr;
     DirectoryList* file = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/overview_view.h"
 
+#include "frontend/progress_summary.h"
 #include "frontend/user_text.h"
 #include "text/numbers.h"
 #include "text/stamps.h"
@@ -187,7 +188,7 @@ void OverviewView::ShowRows(const std::vector<OverviewRow>& rows, const std::set
         table_->setItem(row, Server, Text(ServerText(shown.ServerNumber, shown.ServerName)));
         table_->setItem(row, Class, Text(shown.className));
         table_->setItem(row, Level,
-                        shown.level ? Number(*shown.level, QString::number(*shown.level)) : Number(-1, "-"));
+                        shown.level ? Number(*shown.level, QString::fromStdString(LevelText(*shown.level))) : Number(-1, "-"));
         table_->setItem(row, Zone, Text(shown.zone));
         QTableWidgetItem* played = Text(shown.lastPlayed);
         if (shown.lastPlayedFromLog) {

@@ -153,7 +153,13 @@ void SkillsView::ShowReport(const SkillsReport& report) {
     }
     classes_->setEnabled(true);
     QString about;
-    if (report.cls && report.ruleset == kTodayRuleset)
+    const QString levelNotShown = QString::fromLatin1(kLevelNotShownText.data(), kLevelNotShownText.size());
+    if (report.level == kLevelNotKnown && report.cls)
+        about = QString("%1 (%2): %3.").arg(Latin1(report.cls->className), SourceText(*report.cls), levelNotShown);
+    else if (report.level == kLevelNotKnown)
+        about = "The log has not shown the class yet: type /who in the game, or choose the class above. And " +
+                levelNotShown + ".";
+    else if (report.cls && report.ruleset == kTodayRuleset)
         about = QString("%1 (%2), level %3. No caps are known for today's game, so none is shown.")
                     .arg(Latin1(report.cls->className), SourceText(*report.cls))
                     .arg(report.level);

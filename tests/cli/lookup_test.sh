@@ -140,6 +140,8 @@ done << 'CASES'
 --pdf is required|print --name Thornwick
 --name is required|display --server 48
 unknown command 'frobnicate'|frobnicate
+unknown command 'progres'; did you mean progress?|progres
+unknown command 'Overveiw'; did you mean overview?|Overveiw
 Unknown option 'bogus'.|list --bogus
 one command at a time|list display
 clear-log and keep-log exclude each other|generate --name Thornwick --options clear-log,keep-log

@@ -31,7 +31,7 @@ grep -q '^Rate: 20.0% an hour played$' "$scratch/out" || fail "rate: $(cat "$scr
 grep -q '^To go: 90.0%$' "$scratch/out" || fail "to go: $(cat "$scratch/out")"
 grep -q '^Next level: in about 4 h 30 min of play (based on the 5 experience shares' "$scratch/out" ||
     fail "estimate: $(cat "$scratch/out")"
-grep -q '^Ability points gained: 1$' "$scratch/out" || fail "ability points: $(cat "$scratch/out")"
+grep -q '^Ability points gained: 1 on this level, 1 in all$' "$scratch/out" || fail "ability points: $(cat "$scratch/out")"
 grep -q '^  13: 5 gains, 10.0%, 30 min played$' "$scratch/out" || fail "per level: $(cat "$scratch/out")"
 grep -q '^  2002-04-24 21:00:00  General Death (level 12)$' "$scratch/out" || fail "recent deaths: $(cat "$scratch/out")"
 

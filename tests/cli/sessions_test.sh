@@ -17,14 +17,14 @@ cli sessions --name Thornwick > "$scratch/out" || fail "sessions"
 # Counted by hand from the sample log: the evening (two levels gained at
 # 20:06 and 21:30, one lost at 21:00; seven skill-ups, three kills, two
 # deaths) and the morning after, ended by nothing yet.
-expect_eq "$(cat "$scratch/out")" "2002-04-24 20:00:00 to 2002-04-24 21:45:00  6300 s
+expect_eq "$(cat "$scratch/out")" "2002-04-24 20:00:00 to 2002-04-24 21:45:00  1 h 45 min
   Zones:      Highpass Hold, Amber Flats
   Levels:     2 gained, 1 lost
   Experience: 0 gains
   Skill-ups:  7
   Kills:      3
   Deaths:     2
-2002-04-25 09:00:00 to 2002-04-25 09:30:00  1800 s
+2002-04-25 09:00:00 to 2002-04-25 09:30:00  30 min
   Zones:      Cedar Hollow
   Levels:     0 gained, 0 lost
   Experience: 0 gains
@@ -41,7 +41,7 @@ stamp 19:05:00 "You have slain a gnoll!"
 stamp 19:50:00 "It will take you about 30 seconds to prepare your camp."
 cli generate --name Thornwick --options keep-log --quiet || fail "generate again"
 cli sessions --name Thornwick --last 1 > "$scratch/out" || fail "sessions --last 1"
-expect_eq "$(cat "$scratch/out")" "2002-04-25 19:00:00 to 2002-04-25 19:50:00  3000 s, camped
+expect_eq "$(cat "$scratch/out")" "2002-04-25 19:00:00 to 2002-04-25 19:50:00  50 min, camped
   Zones:      Amber Flats
   Levels:     0 gained, 0 lost
   Experience: +2.500% of a level, 2 gains

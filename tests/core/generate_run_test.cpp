@@ -18,6 +18,7 @@
 
 namespace tabrinth {
 namespace {
+using testing::AppendBytes;
 using testing::CrLf;
 using testing::FixedClock;
 using testing::GameFolder;
@@ -43,7 +44,7 @@ TEST(GenerateRun, WithoutClearLogReadsTheLogAndLeavesIt) {
     WriteBytes(game.log(), log);
     const std::string first = game.Run();
     const std::string data = ReadBytes(game.data(".dat"));
-    EXPECT_EQ(data, "1,\"Highpass Hold\"\r\n\"\",0\r\n\"Offense\",20\r\n"); // no tallies, no fish
+    EXPECT_EQ(data, "0,\"Highpass Hold\"\r\n\"\",0\r\n\"Offense\",20\r\n"); // no level shown, no tallies, no fish
     game.Run();
     EXPECT_EQ(ReadBytes(game.data(".dat")), data);
     EXPECT_EQ(ReadBytes(game.log()), log);
@@ -81,7 +82,7 @@ TEST(GenerateRun, ClearLogMovesHandledLinesToTheBackupAndKeepsTheFragment) {
     game.Run(kClearLog);
     EXPECT_EQ(ReadBytes(game.log()), fragment);
     EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak"), kHeader + lines);
-    EXPECT_EQ(ReadBytes(game.data(".dat")), "1,\"Unknown Zone\"\r\n\"\",0\r\n\"Offense\",20\r\n\"Defense\",7\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".dat")), "0,\"Unknown Zone\"\r\n\"\",0\r\n\"Offense\",20\r\n\"Defense\",7\r\n");
 
     // The game finishes the line: the next run handles it once.
     WriteBytes(game.log(), fragment + "\r\n");
@@ -153,11 +154,11 @@ TEST(GenerateRun, ReportsProgressPerLine) {
     EXPECT_EQ(observer.sheet, ReadBytes(game.data(".txt")));
 }
 
-TEST(GenerateRun, MissingSheetDataStartsACharacterAtLevelOne) {
+TEST(GenerateRun, MissingSheetDataStartsACharacterAtAnUnknownLevel) {
     GameFolder game;
     WriteBytes(game.log(), "");
     game.Run({}, "Bank alt");
-    EXPECT_EQ(ReadBytes(game.data(".dat")), "1,\"Unknown Zone\"\r\n\"Bank alt\",0\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".dat")), "0,\"Unknown Zone\"\r\n\"Bank alt\",0\r\n");
     EXPECT_EQ(ReadBytes(game.data(".bak")), kHeader + "\r\n");
 }
 
@@ -195,19 +196,142 @@ TEST(GenerateRun, AFailureChangesNothing) {
     }
 }
 
-TEST(GenerateRun, ASkillValueOutOfRangeInTheLogNamesTheLogLine) {
-    GameFolder game;
-    const std::string log = CrLf({Skill("24 20:00:00", "Offense", 20), Skill("24 20:00:01", "Offense", 40000)});
-    WriteBytes(game.log(), log);
-    try {
-        game.Run(kClearLog);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.file(), game.log());
-        EXPECT_EQ(e.line(), 2);
+// Until a line shows the level, the sheet data file says 0 and the sheet
+// "Unknown Level"; a file that says 1 keeps it. Time counted meanwhile goes
+// to the level a line shows later.
+TEST(GenerateRun, ALevelNoLineHasShownIsStoredAsUnknown) {
+    {
+        GameFolder game;
+        WriteBytes(game.log(), CrLf({Skill("24 20:00:00", "Offense", 35), LogLine("24 20:10:00", "Bregan says, 'hi'")}));
+        const RunOptions clear{.ClearLog = true, .Time = true};
+        const std::string sheet = game.Run(clear);
+        EXPECT_EQ(ReadBytes(game.data(".dat")), "0,\"Unknown Zone\"\r\n\"\",0\r\n\"Offense\",35\r\n");
+        EXPECT_NE(sheet.find("Unknown Level"), std::string::npos) << sheet;
+        EXPECT_EQ(ReadBytes(game.data(".lvl")), "\"0\",\"600\"\r\n");
+        // A later /who shows the level: the time waiting goes to it.
+        WriteBytes(game.log(), CrLf({LogLine("24 21:00:00", "[12 Warrior] Thornwick (Barbarian)"),
+                                     LogLine("24 21:05:00", "Bregan says, 'hi'")}));
+        game.Run(clear);
+        EXPECT_EQ(ReadBytes(game.data(".dat")).substr(0, 3), "12,");
+        EXPECT_EQ(ReadBytes(game.data(".lvl")), "\"12\",\"900\"\r\n");
     }
-    EXPECT_EQ(ReadBytes(game.log()), log);
-    EXPECT_FALSE(fs::exists(game.data(".dat.tmp")));
+    {
+        GameFolder game;
+        WriteBytes(game.data(".dat"), "1,\"Highpass Hold\"\r\n\"\",0\r\n");
+        WriteBytes(game.log(), CrLf({Skill("24 20:00:00", "Offense", 5)}));
+        game.Run();
+        EXPECT_EQ(ReadBytes(game.data(".dat")), "1,\"Highpass Hold\"\r\n\"\",0\r\n\"Offense\",5\r\n");
+    }
+}
+
+// A line no sheet can hold (a skill value past what the sheet keeps) is
+// passed over: the run counts the rest and says once which line of which log
+// it was, counted from that log's first line, and no later run meets it again.
+TEST(GenerateRun, ALineNoSheetCanHoldIsPassedOverAndNamedInItsLog) {
+    struct Notices final : RunObserver {
+        void Notice(const std::string& text) override { notices.push_back(text); }
+        std::vector<std::string> notices;
+    };
+    auto chat = [](int n) { return LogLine("24 20:00:00", "Bregan says, 'line " + std::to_string(n) + "'"); };
+    const std::string bad = Skill("24 20:00:30", "Offense", 40000);
+    const std::string passed = ": passed over, as it cannot be counted (the value 40000 is outside the range -32768 "
+                               "to 32767); the rest of the log was read";
+    std::vector<std::string> before;
+    for (int n = 1; n <= 20; ++n)
+        before.push_back(chat(n));
+    std::vector<std::string> after = before;
+    after.push_back(bad);
+    after.push_back(Skill("24 20:00:40", "Offense", 25));
+    after.push_back(Skill("24 20:00:50", "Baking", 3));
+    auto run = [](const GameFolder& game, RunOptions options, const fs::path& log) {
+        Notices observer;
+        RunInputs inputs = game.Inputs(options);
+        inputs.LogPath = log;
+        GenerateRun(inputs, observer, FixedClock());
+        return observer.notices;
+    };
+    const std::string skills = "\"Offense\",25\r\n\"Baking\",3\r\n";
+    const RunOptions keep{.KeepLog = true};
+    {
+        SCOPED_TRACE("Clear Log: the line still goes to the backup");
+        GameFolder game;
+        WriteBytes(game.log(), CrLf(after));
+        EXPECT_EQ(run(game, kClearLog, game.log()),
+                  std::vector<std::string>{"eqlog_48_Thornwick.txt, line 21" + passed});
+        EXPECT_NE(ReadBytes(game.data(".dat")).find(skills), std::string::npos);
+        EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak"), kHeader + CrLf(after));
+        EXPECT_EQ(ReadBytes(game.log()), "");
+    }
+    {
+        SCOPED_TRACE("Keep Log: counted from the log's start, not from the place");
+        GameFolder game;
+        WriteBytes(game.log(), CrLf(before));
+        EXPECT_EQ(run(game, keep, game.log()), std::vector<std::string>{});
+        WriteBytes(game.log(), CrLf(after));
+        EXPECT_EQ(run(game, keep, game.log()),
+                  std::vector<std::string>{"eqlog_48_Thornwick.txt, line 21" + passed});
+        EXPECT_NE(ReadBytes(game.data(".dat")).find(skills), std::string::npos);
+        EXPECT_EQ(run(game, keep, game.log()), std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("Keep Log: in an archive, counted from the archive's start");
+        GameFolder game;
+        WriteBytes(game.log(), CrLf(before));
+        run(game, keep, game.log());
+        WriteBytes(game.log(), CrLf(after));
+        fs::create_directories(game.eq() / "Logs");
+        const fs::path archived = game.eq() / "Logs" / "eqlog_48_Thornwick-20020424.txt";
+        fs::rename(game.log(), archived);
+        WriteBytes(game.log(), CrLf({chat(30)}));
+        const std::vector<std::string> notices = run(game, keep, game.log());
+        ASSERT_FALSE(notices.empty());
+        EXPECT_EQ(notices.front(), "eqlog_48_Thornwick-20020424.txt, line 21" + passed);
+        EXPECT_NE(ReadBytes(game.data(".dat")).find(skills), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("several lines: told once, the first and the last");
+        GameFolder game;
+        std::vector<std::string> lines = after;
+        lines.push_back(Skill("24 20:01:00", "Offense", -40000));
+        WriteBytes(game.log(), CrLf(lines));
+        EXPECT_EQ(run(game, {}, game.log()),
+                  std::vector<std::string>{"eqlog_48_Thornwick.txt: 2 lines were passed over, as they cannot be "
+                                           "counted, the first at line 21 (the value 40000 is outside the range "
+                                           "-32768 to 32767), the last at line 24; the rest of the log was read"});
+    }
+}
+
+// Clear Log over pieces cut anywhere around such a line leaves what one run
+// over the whole leaves, and the backup holds every line.
+TEST(GenerateRun, ALinePassedOverLeavesPiecesEqualToTheWhole) {
+    const std::string log =
+        CrLf({LogLine("24 20:00:00", "Welcome to EverQuest!"), Skill("24 20:00:10", "Offense", 20),
+              LogLine("24 20:00:20", "You have slain a large rat!"), Skill("24 20:00:30", "Offense", 40000),
+              LogLine("24 20:00:40", "You have slain a large rat!"), Skill("24 20:00:50", "Offense", 21)});
+    // Time aside: Clear Log starts its intervals afresh in each emptied log.
+    const RunOptions options{.ClearLog = true, .Kills = true};
+    auto files = [](const GameFolder& game) {
+        std::string all;
+        for (const char* extension : {".dat", ".txt", ".kll", ".ses", ".exp", ".hst"})
+            if (fs::exists(game.data(extension)))
+                all += std::string(extension) + ":" + ReadBytes(game.data(extension)) + "\n";
+        return all;
+    };
+    GameFolder whole;
+    WriteBytes(whole.log(), log);
+    whole.Run(options);
+    for (std::size_t cut = 0; cut <= log.size(); cut += 7) {
+        SCOPED_TRACE("cut at byte " + std::to_string(cut));
+        GameFolder game;
+        WriteBytes(game.log(), log.substr(0, cut));
+        game.Run(options);
+        // The game appends to what the run left: an unfinished line stays.
+        AppendBytes(game.log(), log.substr(cut));
+        game.Run(options);
+        EXPECT_EQ(files(game), files(whole));
+        const std::string backup = ReadBytes(game.eq() / "eqlog_48_Thornwick.bak");
+        EXPECT_NE(backup.find("(40000)"), std::string::npos);
+    }
 }
 
 TEST(GenerateRun, AMissingLogIsAnError) {
@@ -239,7 +363,7 @@ TEST(GenerateRun, NulBytesBeforeTheFirstLineHideNoZone) {
                                                            LogLine("24 20:00:09", "You have entered Amber Flats.")}));
     game.Run({.ClearLog = true, .Time = true});
     EXPECT_EQ(ReadBytes(game.data(".zon")), "\"Highpass Hold\",\"9\"\r\n\"Amber Flats\",\"0\"\r\n");
-    EXPECT_EQ(ReadBytes(game.data(".lvl")), "\"1\",\"9\"\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".lvl")), "\"0\",\"9\"\r\n"); // no line showed the level
     EXPECT_EQ(ReadBytes(game.eq() / "eqlog_48_Thornwick.bak").find('\0'), std::string::npos);
 }
 

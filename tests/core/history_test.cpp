@@ -102,7 +102,8 @@ TEST(History, AQuoteInsideAStampLeavesTheMomentWithoutATimeAndTheRunGoesOn) {
     }
 }
 
-// Whatever a line makes impossible, the player learns which line of which log.
+// Whatever a line makes impossible passes that line over, and the player
+// learns which line of which log.
 TEST(History, AnErrorWhileALineIsHandledNamesTheLogAndTheLine) {
     struct Refusing final : RunObserver {
         bool WantsEvents() const override { return true; }
@@ -110,16 +111,15 @@ TEST(History, AnErrorWhileALineIsHandledNamesTheLogAndTheLine) {
             if (event.kind == RunEvent::Kind::Kill)
                 throw Error("the kill cannot be kept");
         }
+        void Notice(const std::string& text) override { notices.push_back(text); }
+        std::vector<std::string> notices;
     } observer;
     GameFolder game;
     WriteBytes(game.log(), CrLf(kEvening));
-    try {
-        GenerateRun(game.Inputs(kCounting), observer, testing::FixedClock());
-        FAIL() << "the run went on";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.file(), game.log());
-        EXPECT_EQ(e.line(), 3);
-    }
+    GenerateRun(game.Inputs(kCounting), observer, testing::FixedClock());
+    EXPECT_EQ(observer.notices, std::vector<std::string>{"eqlog_48_Thornwick.txt, line 3: passed over, as it cannot "
+                                                         "be counted (the kill cannot be kept); the rest of the log "
+                                                         "was read"});
 }
 
 TEST(History, ARunThatDoesNotCountAddsNothing) {

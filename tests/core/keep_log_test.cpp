@@ -179,6 +179,11 @@ TEST(KeepLog, PiecesEqualTheWhole) {
                 message = "[" + std::to_string(level) + " Warrior] Thornwick (Barbarian)";
                 break;
             case 17: message = "It will take you about 30 seconds to prepare your camp."; break;
+            // A line no sheet can hold: passed over wherever the pieces fall.
+            case 18:
+                if (chance(25))
+                    message = "You have become better at Baking! (40000)";
+                break;
             default: break;
             }
             const bool chat = message.empty();

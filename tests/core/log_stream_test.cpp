@@ -370,10 +370,16 @@ TEST(StreamLog, ACrAtTheEndOfTheDataWaitsForItsLf) {
 }
 
 TEST(BackupWriter, AFailedRunLeavesTheLogBackupAsItWas) {
-    // Enough lines that the backup is written to before the bad one is met.
-    std::vector<std::string> lines(50000, kStampText + "You hit a large rat for 7 points of damage.");
-    lines.push_back(kStampText + "You have become better at Offense! (40000)");
+    // Enough lines that the backup is written to before the run fails, near
+    // the log's end.
+    const std::vector<std::string> lines(50001, kStampText + "You hit a large rat for 7 points of damage.");
     const std::string log = CrLf(lines);
+    struct FailingLate final : RunObserver {
+        void Progress(double, int percent) override {
+            if (percent >= 99)
+                throw Error("the run was stopped");
+        }
+    };
     for (bool backupExists : {false, true}) {
         SCOPED_TRACE(backupExists);
         GameFolder game;
@@ -381,7 +387,7 @@ TEST(BackupWriter, AFailedRunLeavesTheLogBackupAsItWas) {
         if (backupExists)
             WriteBytes(backup, kHeader + "earlier\r\n");
         WriteBytes(game.log(), log);
-        RecordingObserver observer;
+        FailingLate observer;
         EXPECT_THROW(GenerateRun(game.Inputs(kClearLog), observer, FixedClock()), Error);
         EXPECT_EQ(fs::exists(backup), backupExists);
         if (backupExists) {

@@ -91,6 +91,8 @@ TEST(RunEvents, FeedLinesAndTheSummaryOfABacklog) {
               "Counted 12,345 earlier lines: 2 skill-ups, 1 level gained, 1 level lost, 1 zone, 1 kill, 1 death, "
               "1 faction change, 1 catch");
     EXPECT_EQ(EventTally().Summary(1), "Counted 1 earlier line");
+    // From a level no line had shown, nothing is said of where from.
+    EXPECT_EQ(EventText({Kind::LevelGained, time, "", 0, 13}), "20:14:03  Level 13 (up)");
 }
 
 TEST(RunFeed, AFirstRunOverABacklogIsOneSummaryAndLaterRunsListEveryEvent) {

@@ -135,6 +135,10 @@ TEST(Sessions, LengthsAndSilences) {
         {{"Tue Dec 31 23:59:00 2002", "Wed Jan  1 00:01:00 2003"}, {120}},
         // A clock set back neither splits nor counts below nothing.
         {{"Sun Oct 27 02:59:00 2002", "Sun Oct 27 02:01:00 2002"}, {0}},
+        // The same day and hour a month or a year later is a silence too.
+        {{"Sun May 26 20:10:00 2002", "Wed Jun 26 20:20:00 2002"}, {0, 0}},
+        {{"Sun May 26 20:10:00 2002", "Mon May 26 20:20:00 2003"}, {0, 0}},
+        {{"Sun May 26 20:10:00 2002", "Sun May 26 20:50:00 2002", "Wed Jun 26 20:20:00 2002"}, {2400, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.times.front() + " .. " + c.times.back());
@@ -142,7 +146,7 @@ TEST(Sessions, LengthsAndSilences) {
         std::string last;
         for (const std::string& time : c.times) {
             const std::string line = "[" + time + "] Guard Wilson says, 'Hail.'";
-            if (!SessionLog::SameHour(last, line.substr(9, 11)))
+            if (!log.SameHour(line))
                 log.HourTurned(line, last, false);
             last = line.substr(9, 11);
         }
@@ -154,6 +158,47 @@ TEST(Sessions, LengthsAndSilences) {
     }
     EXPECT_FALSE(GameSeconds("Wed Apr 24 25:00:00 2002"));
     EXPECT_FALSE(GameSeconds("Wed Abc 24 20:00:00 2002"));
+}
+
+// A session's length has one rounding, to the nearest minute, wherever it is
+// said: the camp's line, the Sessions box and the command line.
+TEST(Sessions, LengthsAreRoundedToTheNearestMinute) {
+    const std::vector<std::pair<std::int64_t, std::string>> cases = {
+        {0, "less than a minute"}, {29, "less than a minute"}, {30, "1 min"},   {269, "4 min"},
+        {290, "5 min"},            {786, "13 min"},            {3569, "59 min"}, {3570, "1 h 0 min"},
+        {4200, "1 h 10 min"},      {-5, "less than a minute"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(SessionLengthText(seconds), text) << seconds;
+}
+
+// A month without a line, the day and hour alike on both sides: two
+// sessions, each ending on its own date, whether the run reads the log whole
+// or in pieces cut at any line.
+TEST(Sessions, ASilenceOfAMonthEndsTheSessionWholeAndInPieces) {
+    const std::vector<std::string> lines = {
+        "[Sun May 26 20:00:00 2002] Welcome to EverQuest!",
+        "[Sun May 26 20:10:00 2002] You have slain a gnoll!",
+        "[Wed Jun 26 20:20:00 2002] You have slain a gnoll!",
+        "[Wed Jun 26 20:30:00 2002] You have slain a gnoll!",
+    };
+    const std::string expected = CrLf({
+        R"("tabrinth-sessions","1")",
+        R"("session","Sun May 26 20:00:00 2002","Sun May 26 20:10:00 2002","0","0","0","0","0","0","1","0","")",
+        R"("session","Wed Jun 26 20:20:00 2002","Wed Jun 26 20:30:00 2002","0","0","0","0","0","0","2","0","")",
+    });
+    for (std::size_t cut = 0; cut < lines.size(); ++cut) {
+        SCOPED_TRACE("Clear Log pieces cut before line " + std::to_string(cut + 1));
+        GameFolder game;
+        const std::vector<std::string> first(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(cut));
+        const std::vector<std::string> second(lines.begin() + static_cast<std::ptrdiff_t>(cut), lines.end());
+        for (const auto& piece : {first, second}) {
+            WriteBytes(game.log(), piece.empty() ? std::string() : CrLf(piece));
+            RunObserver observer;
+            GenerateRun(game.Inputs(kClear), observer, FixedClock());
+        }
+        EXPECT_EQ(ReadBytes(game.data(".ses")), expected);
+    }
 }
 
 TEST(Sessions, AMalformedFileIsRefusedWithItsLine) {

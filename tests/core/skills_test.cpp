@@ -93,7 +93,7 @@ TEST(SheetData, RoundTripsCommentsWithLineBreaksAndHeadingRows) {
 TEST(SheetData, EmptyFileIsACharacterWithoutData) {
     RunState state;
     ReadSheetData("", "x.dat", state);
-    EXPECT_EQ(state.Level, 1);
+    EXPECT_EQ(state.Level, kLevelNotKnown); // no line has shown it yet
     EXPECT_EQ(state.SheetZone, "");
     EXPECT_EQ(state.FishCount, 0);
     EXPECT_TRUE(state.skills.rows().empty());

@@ -426,17 +426,13 @@ TEST(Timekeeping, AnEmptyZoneTableLeavesOnlyTheLevelSection) {
     EXPECT_EQ(ReadBytes(character.data(".zon")), "\r\n");
 }
 
-TEST(Timekeeping, ALevelBeyondTheRangeOfALevelStopsTheRunAtItsLine) {
+// Passed over, as any line that cannot be counted: the level and its time go on.
+TEST(Timekeeping, ALevelBeyondTheRangeOfALevelIsPassedOver) {
     Character character(11, {}, {{"11", "600"}},
                         {LogLine("24 20:00:00", kOther), LogLine("24 20:10:00", Gained(40000))});
-    try {
-        character.Run(ClearLogAndTime());
-        FAIL() << "the run went on";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.line(), 2);
-    }
-    EXPECT_EQ(ReadBytes(character.data(".lvl")), "\"11\",\"600\"\r\n");
-    EXPECT_NE(ReadBytes(character.log()), "");
+    character.Run(ClearLogAndTime());
+    EXPECT_EQ(ReadBytes(character.data(".lvl")), "\"11\",\"1200\"\r\n");
+    EXPECT_EQ(ReadBytes(character.log()), "");
 }
 
 TEST(Timekeeping, ATimeFileWhoseLastRecordLacksItsSecondFieldStopsTheRun) {

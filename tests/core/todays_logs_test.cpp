@@ -68,7 +68,7 @@ TEST(TodaysLogs, GenerateFindsTheLogInTheLogsFolderAndNamesFilesWithTheServerWor
         return ReadBytes(data / (std::string("Skills_xegony_Kizant") + extension));
     };
     // Three catches of today's kinds; the area messages left the zone alone.
-    EXPECT_EQ(file(".dat"), "1,\"Innothule Swamp\"\r\n\"\",3\r\n\"Fishing\",12\r\n");
+    EXPECT_EQ(file(".dat"), "0,\"Innothule Swamp\"\r\n\"\",3\r\n\"Fishing\",12\r\n");
     // One step a message, whatever size today's game gives the change.
     EXPECT_EQ(file(".fct"), "\"Guktan Elders\",\"-1\"\r\n\"Frogloks of Guk\",\"2\"\r\n");
     // No line of this log shows the level.
@@ -76,7 +76,7 @@ TEST(TodaysLogs, GenerateFindsTheLogInTheLogsFolderAndNamesFilesWithTheServerWor
     // 21:00:02 to 21:25:00, then on to the last stamp 21:50:00: no interval
     // for an area.
     EXPECT_EQ(file(".zon"), "\"The Plane of Knowledge\",\"1498\"\r\n\"Innothule Swamp\",\"1500\"\r\n");
-    EXPECT_EQ(file(".lvl"), "\"1\",\"3000\"\r\n");
+    EXPECT_EQ(file(".lvl"), "\"0\",\"3000\"\r\n");
     EXPECT_EQ(file(".txt"), observer.sheet);
     EXPECT_TRUE(observer.sheet.starts_with("Kizant\r\n"));
     EXPECT_NE(observer.sheet.find("\r\nXegony\r\nInnothule Swamp\r\n"), std::string::npos);

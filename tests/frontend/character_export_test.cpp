@@ -118,6 +118,31 @@ TEST(ExportCsvTables, NumbersStayNumbersAndOnlyTheyDo) {
     }
 }
 
+// The share gained on a level: the game's sum where it wrote shares (0.000
+// among them when they add up to nothing), an empty cell where it wrote none.
+TEST(ExportCsvTables, ALevelWithoutSharesHasAnEmptyShareCell) {
+    CharacterData data;
+    ExperienceRow classic{10};
+    classic.solo = 4;
+    ExperienceRow today{11};
+    today.group = 2;
+    today.figured = 2;
+    today.thousandths = 3500;
+    ExperienceRow nothing{12};
+    nothing.solo = 1;
+    nothing.figured = 1;
+    data.Experience.levels = {classic, today, nothing};
+    std::map<std::string, std::vector<std::vector<std::string>>> tables;
+    for (const auto& [stem, bytes] : ExportCsvTables({"Thornwick", "48", "Xegony"}, data))
+        tables[stem] = Cells(bytes);
+    const auto& rows = tables.at("experience");
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows[0][5], "percent gained");
+    EXPECT_EQ(rows[1][5], "");
+    EXPECT_EQ(rows[2][5], "3.500");
+    EXPECT_EQ(rows[3][5], "0.000");
+}
+
 TEST(IsoTime, TurnsTheGameStampIntoADateSpreadsheetsRead) {
     const struct {
         const char* stamp;

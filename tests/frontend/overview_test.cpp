@@ -107,6 +107,35 @@ TEST(Overview, ARowFromTheCharacterFilesAlone) {
     EXPECT_EQ(row.weekTopSkillUps, 2);
 }
 
+// "Last played" is the last line a counting run read, not the last event
+// with a time of its own (here the level, twenty minutes earlier).
+TEST(Overview, LastPlayedIsTheLastLineRead) {
+    testing::GameFolder game;
+    WriteBytes(game.log(), testing::CrLf({testing::LogLine("24 20:00:00", "Welcome to EverQuest!"),
+                                          testing::LogLine("24 20:38:00", "You have gained a level! Welcome to level 2!"),
+                                          testing::LogLine("24 21:00:00", "Bregan says, 'Good night.'")}));
+    game.Run({.KeepLog = true});
+    CharacterCatalogue catalogue;
+    catalogue.Append({game.name, game.server, "Xegony", game.log()});
+    const std::vector<OverviewRow> rows = BuildOverview(catalogue, game.eq(), kNow);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].lastPlayed, "2002-04-24 21:00:00");
+    EXPECT_FALSE(rows[0].lastPlayedFromLog);
+}
+
+// A character whose log has shown no level: "unknown", not level 1.
+TEST(Overview, ALevelNoLineHasShownIsUnknown) {
+    testing::GameFolder game;
+    WriteBytes(game.log(), testing::CrLf({testing::LogLine("24 20:00:00", "You have become better at Offense! (35)")}));
+    game.Run({.KeepLog = true});
+    CharacterCatalogue catalogue;
+    catalogue.Append({game.name, game.server, "Xegony", game.log()});
+    const std::vector<OverviewRow> rows = BuildOverview(catalogue, game.eq(), kNow);
+    const std::string text = OverviewText(rows);
+    EXPECT_NE(text.find("  unknown  "), std::string::npos) << text;
+    EXPECT_NE(OverviewJson(rows).find("\"level\": null"), std::string::npos) << OverviewJson(rows);
+}
+
 // A character with a log and nothing counted yet, one with a damaged file and
 // one with a history too long to be read whole: each row stands on its own.
 TEST(Overview, RowsWithoutDataWithDamageAndWithALongHistory) {

@@ -51,6 +51,7 @@ TEST(ProgressSummary, EstimateFromTheSharesOfTheCurrentLevel) {
     const std::string text = ProgressText(s);
     EXPECT_NE(text.find("Rate: 30.0% an hour played"), std::string::npos) << text;
     EXPECT_NE(text.find("Next level: in about 2 h 50 min of play"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nAbility points gained: 2 on this level, 2 in all\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Gains and time per level:\n  10: 1 gain, 100.0%, 30 min played\n  11: 1 gain, 100.0%, 30 min "
                         "played\n  12: 6 gains, 15.0%, 30 min played\n"),
               std::string::npos)
@@ -175,6 +176,17 @@ TEST(ProgressSummary, ALevelReturnedToAfterALossShowsNoMoreThanAWholeLevelAndNoE
     EXPECT_NE(text.find("  11: 12 gains, 100.0%"), std::string::npos) << text;
 }
 
+// Until a line shows the level, Progress says it is unknown, not level 1.
+TEST(ProgressSummary, ALevelNoLineHasShownIsUnknown) {
+    GameFolder game;
+    const CharacterData data = Counted(game, {LogLine("24 20:00:00", "You gain experience! (2.500%)"),
+                                             LogLine("24 20:10:00", "You have become better at Offense! (35)")});
+    const ProgressSummary s = SummarizeProgress(data);
+    EXPECT_EQ(s.level, kLevelNotKnown);
+    EXPECT_EQ(ProgressText(s).substr(0, 14), "Level unknown\n") << ProgressText(s);
+    EXPECT_NE(ProgressJson(s).find("\"level\": null"), std::string::npos) << ProgressJson(s);
+}
+
 // Counts near the largest a file holds add up to that largest, never wrap.
 TEST(ProgressSummary, SumsOfHugeCountsStopAtTheLargest) {
     GameFolder game;
@@ -189,7 +201,8 @@ TEST(ProgressSummary, SumsOfHugeCountsStopAtTheLargest) {
     EXPECT_EQ(s.abilityPoints, 4611686018427387903);
     const std::string text = ProgressText(s);
     EXPECT_NE(text.find("(" + top + " gains:"), std::string::npos) << text;
-    EXPECT_NE(text.find("Ability points gained: " + top), std::string::npos) << text;
+    EXPECT_NE(text.find("Ability points gained: " + top + " on this level, " + top + " in all"), std::string::npos)
+        << text;
     EXPECT_EQ(text.find('-'), std::string::npos) << text;
 }
 

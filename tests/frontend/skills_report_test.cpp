@@ -58,5 +58,41 @@ TEST(CapNotes, ASkillUpIsCappedAtTheLevelItsLineWasAt) {
     EXPECT_EQ(skillUp(35), "Offense 35: capped for level 7");
 }
 
+// A character whose log has shown no level yet: every Skills view says so,
+// no skill is judged against a cap, and the feed notes none, until a line
+// shows the level.
+TEST(SkillsReport, ALevelNoLineHasShownJudgesNoCap) {
+    const SkillCaps caps = SkillCaps::Parse("class,skill,1,2,3,4,5,6,7,8\r\n"
+                                            "Warrior,Offense,5,10,15,20,25,30,35,40\r\n"
+                                            "Warrior,Round Kick,0,0,0,5,10,15,20,25\r\n",
+                                            "caps.csv");
+    GameFolder game;
+    WriteBytes(game.log(), testing::CrLf({LogLine("24 20:00:00", "You have become better at Offense! (35)"),
+                                          LogLine("24 20:00:01", "You have become better at Round Kick! (13)")}));
+    game.Run({.KeepLog = true});
+    const CharacterFiles files = MakeCharacterFiles(game.eq(), game.server, game.name);
+    const CharacterData data = LoadCharacterData(files);
+    EXPECT_EQ(data.Level, kLevelNotKnown);
+    const SkillsReport report = MakeSkillsReport(game.name, data, CharacterClass{"Warrior", 0, ClassSource::Set},
+                                                 std::string(kClassicRuleset), caps);
+    EXPECT_EQ(report.level, kLevelNotKnown);
+    ASSERT_EQ(report.skills.size(), 2u);
+    for (const SkillStanding& skill : report.skills) {
+        EXPECT_EQ(skill.cap, std::nullopt) << skill.name;
+        EXPECT_EQ(skill.mark, SkillStanding::Mark::None) << skill.name;
+    }
+    const std::string text = SkillsText(report);
+    EXPECT_NE(text.find("Warrior, level unknown ("), std::string::npos) << text;
+    EXPECT_NE(text.find("a /who in the game will tell it"), std::string::npos) << text;
+    EXPECT_EQ(text.find("capped"), std::string::npos) << text;
+    EXPECT_NE(SkillsJson(report).find("\"level\": null"), std::string::npos) << SkillsJson(report);
+
+    CapNotes notes(caps, "Warrior", report.level);
+    EXPECT_EQ(notes.Note({RunEvent::Kind::SkillUp, "", "Offense", 34, 35}), std::nullopt);
+    // Once a /who shows level 7, Offense 35 is capped there.
+    notes.Note({RunEvent::Kind::LevelShown, "", "", 0, 7});
+    EXPECT_EQ(notes.Note({RunEvent::Kind::SkillUp, "", "Offense", 34, 35}), "Offense 35: capped for level 7");
+}
+
 } // namespace
 } // namespace tabrinth

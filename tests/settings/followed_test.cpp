@@ -93,10 +93,20 @@ TEST(FollowedCharacters, NewerFilesAreReadForWhatTheyShareAndOthersFollowNobody)
     for (const Case& c : cases)
         EXPECT_EQ(ParseFollowedCharacters(c.bytes, game), c.expected) << c.bytes;
 
-    // Rewriting keeps what a newer version wrote that this one does not know.
+    // Rewriting keeps what a newer version wrote that this one does not
+    // know: its header's version, its records of other kinds, and the extra
+    // fields of a character still followed. A character no longer followed
+    // goes, extra fields and all.
+    const std::string newer = FileNameText(game);
+    const std::string still = FollowedCharactersBytes(cases[0].bytes, game, {{"Brannoc", "xegony"}, {"Mira", "05"}});
+    EXPECT_EQ(still, "\"Tabrinth followed characters\",\"2\"\r\n"
+                     "\"muted\",\"/games/EverQuest\",\"48\",\"Thornwick\"\r\n"
+                     "\"follow\",\"/games/EverQuest\",\"xegony\",\"Brannoc\",\"since 2027\"\r\n"
+                     "\"follow\",\"" + newer + "\",\"05\",\"Mira\"\r\n");
     const std::string rewritten = FollowedCharactersBytes(cases[0].bytes, game, {{"Mira", "05"}});
-    EXPECT_NE(rewritten.find("\"muted\",\"/games/EverQuest\",\"48\",\"Thornwick\"\r\n"), std::string::npos);
-    EXPECT_EQ(rewritten.find("Brannoc"), std::string::npos);
+    EXPECT_EQ(rewritten, "\"Tabrinth followed characters\",\"2\"\r\n"
+                         "\"muted\",\"/games/EverQuest\",\"48\",\"Thornwick\"\r\n"
+                         "\"follow\",\"" + newer + "\",\"05\",\"Mira\"\r\n");
     EXPECT_EQ(ParseFollowedCharacters(rewritten, game), (std::set<FollowedKey>{{"Mira", "05"}}));
 }
 

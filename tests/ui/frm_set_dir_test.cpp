@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -41,6 +42,8 @@ void FrmSetDirTest::opensAtTheStoredFolderOrWhatIsLeftOfIt() {
     // The drive list shows the drive of the folder.
     auto* drives = Find<QComboBox>(&atStored, "drv");
     QCOMPARE(drives->currentData().toString(), QDir::cleanPath(QStorageInfo(ToQString(deep)).rootPath()));
+    // The path box shows the folder itself.
+    QCOMPARE(Find<QLineEdit>(&atStored, "txtPath")->text(), QDir::toNativeSeparators(ToQString(deep)));
 
     frmSetDir atGone(ToQString(folders.game() / "gone" / "deeper"));
     QCOMPARE(atGone.Path(), ToQString(folders.game()));
@@ -69,9 +72,12 @@ void FrmSetDirTest::openedDirectoryNotHighlightedOneIsChosen() {
     list->setCurrentItem(beta);
     QCOMPARE(dialog.Path(), ToQString(folders.game()));
 
-    // A double click opens it.
+    // A double click opens it, and the path box follows.
+    auto* pathBox = Find<QLineEdit>(&dialog, "txtPath");
+    QCOMPARE(pathBox->text(), QDir::toNativeSeparators(ToQString(folders.game())));
     DoubleClick(list, list->visualItemRect(beta));
     QCOMPARE(dialog.Path(), ToQString(folders.game() / "beta"));
+    QCOMPARE(pathBox->text(), QDir::toNativeSeparators(ToQString(folders.game() / "beta")));
 
     // Enter on a highlighted ancestor opens it rather than pressing OK.
     list->setFocus();

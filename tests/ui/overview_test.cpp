@@ -228,8 +228,10 @@ void OverviewTest::followsTwoCharactersCountingEachLineOnce() {
     QTRY_COMPARE(Kills(*window, folders)["Mira"], before.at("Mira") + 4);
     QCOMPARE(Kills(*window, folders)["Thornwick"], before.at("Thornwick") + 4);
     QVERIFY(!FeedText(window.get()).contains("Another run"));
-    // A character followed beside the selected one is told its caps too.
-    testing::AppendBytes(miraLog, "[Sat May 04 10:00:30 2002] You have become better at Offense! (8)\r\n");
+    // A character followed beside the selected one is told its caps too,
+    // once a /who has shown its level.
+    testing::AppendBytes(miraLog, "[Sat May 04 10:00:29 2002] [1 Shaman] Mira (Troll)\r\n"
+                                  "[Sat May 04 10:00:30 2002] You have become better at Offense! (8)\r\n");
     QTRY_VERIFY2(FeedText(window.get()).contains("[Mira] 10:00:30  Offense 8: capped for level 1"),
                  qPrintable(FeedText(window.get())));
 
