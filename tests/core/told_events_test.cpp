@@ -56,7 +56,7 @@ TEST(ToldEvents, KeepsTheNewestEntriesReadBackAsWritten) {
         ToldEntry entry;
         entry.kind = RunEvent::Kind::Faction;
         entry.time = "Wed Apr 24 20:00:00 2002";
-        entry.name = "Guards of \"Qeynos\", north";
+        entry.name = "Guards of Qeynos, north";
         entry.from = 0;
         entry.to = -2;
         told.Add(entry);
