@@ -3,8 +3,6 @@
 #include "cli/terminal_text.h"
 #include "frontend/event_json.h"
 
-#include <limits>
-#include <optional>
 #include <utility>
 
 namespace tabrinth {
@@ -15,68 +13,51 @@ std::string EventDate(std::string_view stamp) {
     return std::string(stamp.substr(0, 10)) + std::string(stamp.substr(19));
 }
 
-FollowRuns::FollowRuns(RunInputs inputs, CapNotes capNotes, std::ostream& out, std::ostream& err, std::mutex& printing,
-                       Style style)
-    : inputs_(std::move(inputs)), capNotes_(std::move(capNotes)), out_(out), err_(err), printing_(printing),
-      style_(style) {}
+FollowPrinter::FollowPrinter(std::string name, std::string server, std::ostream& out, std::ostream& err, Style style)
+    : name_(std::move(name)), server_(std::move(server)), out_(out), err_(err), style_(style) {}
 
-void FollowRuns::Run(bool last) {
-    // A minute of experience still open goes on in the next run, and is
-    // told once the game is past it: one line a minute, however often
-    // the runs come.
-    feed_ = RunFeed(std::numeric_limits<std::size_t>::max(), feed_.OpenWindow());
-    json_.clear();
-    caughtUp_ = EventTally();
-    lastCaughtUp_.clear();
-    notes_.clear();
-    committed_ = false;
-    try {
-        GenerateRun(inputs_, *this);
-    } catch (...) {
-        // A run that failed after its commit counted its events all the
-        // same: they are told before the failure is.
-        if (committed_)
-            PrintRun(last);
-        TellNotes();
-        throw;
-    }
-    PrintRun(last);
+void FollowPrinter::Notices(const std::vector<std::string>& notices) {
+    for (const auto& notice : notices)
+        err_ << "tabrinth-cli: note: " << ForTerminal(notice) << '\n';
+    err_ << std::flush;
 }
 
-void FollowRuns::PrintRun(bool last) {
-    const std::lock_guard lock(printing_);
-    WriteNotes();
-    const bool catchingUp = CatchingUp();
-    const bool replayed = firstRun_ && style_.replay;
-    firstRun_ = false;
+void FollowPrinter::Print(const FollowRunReport& report, bool last) {
+    Notices(report.notices);
+    const bool catchingUp = report.first && !style_.replay;
+    const bool replayed = report.first && style_.replay;
     if (style_.json) {
         if (catchingUp)
-            out_ << CaughtUpJson(caughtUp_, feed_.CountedLines(), lastCaughtUp_, inputs_.CharName, inputs_.ServerNumber)
+            out_ << CaughtUpJson(report.feed.Tally(), report.feed.CountedLines(), report.lastTime, name_, server_)
                  << '\n';
-        for (const auto& line : json_)
-            out_ << line << '\n';
+        else
+            for (const ToldEntry& entry : report.heard)
+                out_ << (entry.isSession ? SessionJson(entry.session, entry.time, name_, server_)
+                                         : EventJson(entry.Event(), name_, server_))
+                     << '\n';
         out_ << std::flush;
         return;
     }
     if (catchingUp) {
         // What the log held is summed up, its last minute of experience
         // with it: a rate of those lines would be stale by now.
-        if (feed_.CountedLines() > 0)
-            WriteLines({{std::string(), feed_.Summary()}});
-        feed_ = RunFeed();
+        if (report.feed.CountedLines() > 0)
+            WriteLines({{std::string(), report.feed.Summary()}});
         shownDate_.clear(); // the next event's day is told again
         return;
     }
     // A replay ends with the minute of experience it left open, rather than
     // telling it among the game's new lines.
-    const bool closeWindow = last || replayed;
-    WriteLines(feed_.TimedLines(closeWindow));
-    if (closeWindow)
-        feed_ = RunFeed();
+    WriteLines(report.feed.TimedLines(last || replayed));
 }
 
-void FollowRuns::WriteLines(const std::vector<FeedLine>& lines) {
-    const std::string tag = style_.several ? ForTerminal(inputs_.CharName) + "  " : std::string();
+void FollowPrinter::PrintMinute(const std::string& time, const std::string& text) {
+    if (!style_.json)
+        WriteLines({{time, text}});
+}
+
+void FollowPrinter::WriteLines(const std::vector<FeedLine>& lines) {
+    const std::string tag = style_.several ? ForTerminal(name_) + "  " : std::string();
     // An event line shows the time of day only: the date goes on a line
     // of its own before the first event of each day.
     for (const FeedLine& line : lines) {
@@ -90,47 +71,15 @@ void FollowRuns::WriteLines(const std::vector<FeedLine>& lines) {
     out_ << std::flush;
 }
 
-void FollowRuns::Finish() {
-    if (style_.json || feed_.OpenWindow().Empty())
+void FollowPrinter::Finish(const ExperienceWindow& open) {
+    if (style_.json || open.Empty())
         return;
-    const std::lock_guard lock(printing_);
-    WriteLines({{feed_.OpenWindow().time, feed_.OpenWindow().Text()}});
-    feed_ = RunFeed();
+    WriteLines({{open.time, open.Text()}});
 }
 
-void FollowRuns::Note(const std::string& text) {
-    const std::lock_guard lock(printing_);
-    err_ << "tabrinth-cli: note: " << (style_.several ? ForTerminal(inputs_.CharName) + ": " : "") << ForTerminal(text)
+void FollowPrinter::Note(const std::string& text) {
+    err_ << "tabrinth-cli: note: " << (style_.several ? ForTerminal(name_) + ": " : "") << ForTerminal(text)
          << std::endl;
-}
-
-void FollowRuns::Event(const RunEvent& event) {
-    if (style_.json) {
-        if (CatchingUp()) {
-            caughtUp_.Add(event);
-            lastCaughtUp_ = event.time;
-        } else {
-            json_.push_back(EventJson(event, inputs_.CharName, inputs_.ServerNumber));
-        }
-        return;
-    }
-    feed_.Add(event);
-    if (const std::optional<std::string> note = capNotes_.Note(event))
-        feed_.Note(event, *note);
-}
-
-void FollowRuns::Notice(const std::string& text) { notes_.push_back("tabrinth-cli: note: " + ForTerminal(text)); }
-
-void FollowRuns::TellNotes() {
-    const std::lock_guard lock(printing_);
-    WriteNotes();
-}
-
-void FollowRuns::WriteNotes() {
-    for (const auto& note : notes_)
-        err_ << note << '\n';
-    err_ << std::flush;
-    notes_.clear();
 }
 
 } // namespace tabrinth

@@ -42,6 +42,7 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
     files.experience = inData(".exp");
     files.recaps = inData(".rcp");
     files.sessions = inData(".ses");
+    files.toldEvents = inData(".evt");
     files.place = inData(".plc");
     files.history = inData(".hst");
     files.historyPending = inData(".hst.new");
@@ -54,7 +55,8 @@ CharacterFiles MakeCharacterFiles(const fs::path& eqDirectory, const std::string
 
 std::vector<fs::path> RunOutputFiles(const CharacterFiles& files) {
     return {files.sheetData,  files.report,  files.kills,      files.deaths, files.factions,      files.zoneTimes,
-            files.levelTimes, files.place,   files.history,    files.experience, files.recaps, files.sessions, files.characterClass};
+            files.levelTimes, files.place,   files.history,    files.experience, files.recaps, files.sessions, files.toldEvents,
+            files.characterClass};
 }
 
 bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileName) {
@@ -83,7 +85,7 @@ void CheckCharacterFiles(const CharacterFiles& files) {
                                      files.kills,     files.deaths,       files.factions,      files.zoneTimes,
                                      files.levelTimes, files.place,       files.history,       files.historyPending,
                                      files.journal,   files.journalTail,  files.journalTail2,  files.experience,
-                                     files.recaps,    files.sessions};
+                                     files.recaps,    files.sessions,     files.toldEvents};
     for (const fs::path& output : RunOutputFiles(files))
         written.push_back(TemporaryFor(output));
     written.push_back(TemporaryFor(files.journal));
@@ -119,7 +121,8 @@ std::vector<fs::path> DeleteCharacterFiles(const CharacterFiles& files) {
                                     files.deaths,      files.factions,     files.options,       files.levelTimes,
                                     files.zoneTimes,   files.place,        files.history,       files.journal,
                                     files.journalTail, files.journalTail2, files.historyPending,
-                                    files.characterClass, files.experience, files.recaps, files.sessions};
+                                    files.characterClass, files.experience, files.recaps, files.sessions,
+                                    files.toldEvents};
     for (const fs::path& output : RunOutputFiles(files))
         doomed.push_back(TemporaryFor(output));
     for (const fs::path& journal : {files.journal, files.journalTail, files.journalTail2})

@@ -29,6 +29,7 @@ struct CharacterFiles {
     std::filesystem::path experience;     // .exp, experience per level
     std::filesystem::path recaps;         // .rcp, the lines before each recent death
     std::filesystem::path sessions;       // .ses, the evenings of play
+    std::filesystem::path toldEvents;     // .evt, what the last counting runs told, for every follow
     // With Keep Log: where each log was handled up to.
     std::filesystem::path place;          // .plc
     std::filesystem::path history;        // .hst, appended by counting runs
@@ -71,7 +72,7 @@ bool IsLogOfCharacter(const CharacterFiles& files, const std::string& logFileNam
 void CheckCharacterFiles(const CharacterFiles& files);
 
 // Deletes the character's own files in the data folder, in the order .dat,
-// .txt, .bak, .kll, .dth, .fct, .cfg, .lvl, .zon, .hst, .exp, .rcp, .ses; the game's log and its
+// .txt, .bak, .kll, .dth, .fct, .cfg, .lvl, .zon, .hst, .exp, .rcp, .ses, .evt; the game's log and its
 // backup are never touched. A file that is not there is passed over; one that
 // is there but cannot be deleted is kept in the list returned. Holds the
 // character's lock while it works (throws CharacterBusy when a run holds it).

@@ -12,6 +12,7 @@
 #include "core/run_commit.h"
 #include "core/sheet_data.h"
 #include "core/statistics_files.h"
+#include "core/told_events.h"
 #include "report/sheet_report.h"
 #include "text/error.h"
 #include "text/file_names.h"
@@ -292,13 +293,27 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         };
     }
     // A counting run reads each line once, so what it keeps of the events can
-    // join the history in the same commit and never be kept twice.
-    HistoryRecorder recorder(files.historyPending, state.events);
+    // join the history in the same commit and never be kept twice. What it
+    // tells is kept too, for the follows whose lines it counted.
+    FilesAsRead asRead;
+    ToldEvents told;
+    ToldRecorder toldRecorder(told, state.events);
+    HistoryRecorder recorder(files.historyPending, &toldRecorder);
     if (state.options.Counts()) {
         RequireWholeHistory(files.history);
+        told = ParseToldEvents(Kept(asRead, files.toldEvents, ReadIfPresent(files.toldEvents)), files.toldEvents);
         state.events = &recorder;
+        state.Sessions.told = [&observer, &told, tell = observer.WantsEvents()](const Session& session,
+                                                                                 std::string_view time) {
+            ToldEntry entry;
+            entry.isSession = true;
+            entry.time = time;
+            entry.session = session;
+            told.Add(std::move(entry));
+            if (tell)
+                observer.SessionTold(session, time);
+        };
     }
-    FilesAsRead asRead;
     const std::string sheetBytes = ReadIfPresent(files.sheetData);
     LoadCharacter(files, sheetBytes, state, asRead);
     asRead.push_back({files.sheetData, sheetBytes});
@@ -447,6 +462,8 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
     const Sections printed = PrintedSections(state);
     const std::string sheet = SheetText(inputs, state, printed);
     std::vector<RunOutput> outputs = Outputs(files, inputs, state, printed, sheet, levelWasUnknown);
+    if (state.options.Counts() && told.last > 0)
+        outputs.push_back({files.toldEvents, ToldEventsBytes(told)});
     if (keep || places.size() != placesBefore)
         outputs.push_back({files.place, LogPlacesBytes(places)});
     if (classTracker.current() && classTracker.current() != storedClass)
@@ -479,6 +496,8 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         FinishInterruptedRun(files, &notes);
     }
     tellNotes();
+    if (state.options.Counts())
+        observer.Told(told);
     observer.RunFinished(sheet);
 }
 

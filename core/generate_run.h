@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/run_state.h"
+#include "core/told_events.h"
 
 #include <filesystem>
 #include <string>
@@ -55,6 +56,10 @@ public:
         (void)session;
         (void)time;
     }
+    // What the counting runs of the character told so far, this one's
+    // included, as its files hold them once it has committed; only for a
+    // counting run. A follow hears from here what other runs counted.
+    virtual void Told(const ToldEvents& told) { (void)told; }
 };
 
 // "LOADING, PLEASE WAIT... (42%)"

@@ -66,7 +66,14 @@ std::string EventText(const RunEvent& e) {
     return TimeOfDay(e.time) + "  " + what;
 }
 
-void EventTally::Add(const RunEvent& event) { ++counts_[static_cast<std::size_t>(event.kind)]; }
+void EventTally::Add(const RunEvent& event) {
+    ++counts_[static_cast<std::size_t>(event.kind)];
+    if (event.kind == RunEvent::Kind::LevelGained) {
+        if (firstLevel_ == 0)
+            firstLevel_ = event.to;
+        lastLevel_ = event.to;
+    }
+}
 
 std::size_t EventTally::Count() const { return std::accumulate(counts_.begin(), counts_.end(), std::size_t{0}); }
 
@@ -89,6 +96,10 @@ std::string EventTally::Summary(std::uintmax_t lines, bool earlier) const {
         if (counts_[i] == 0 || !kWords[i].first)
             continue;
         text += separator + Grouped(counts_[i]) + " " + (counts_[i] == 1 ? kWords[i].first : kWords[i].second);
+        if (earlier && i == static_cast<std::size_t>(RunEvent::Kind::LevelGained))
+            text += counts_[i] == 1 || firstLevel_ == lastLevel_
+                        ? " (level " + std::to_string(lastLevel_) + ")"
+                        : " (levels " + std::to_string(firstLevel_) + " to " + std::to_string(lastLevel_) + ")";
         separator = ", ";
     }
     return text;

@@ -28,10 +28,14 @@ public:
     // "Counted 12,345 earlier lines: 40 skill-ups, 3 levels, ..."; without
     // earlier, for a run that counts the lines it was asked to, "Counted
     // 12,345 lines: ...".
+    // The catch-up (earlier) names the levels reached: "1 level gained
+    // (level 12)", "3 levels gained (levels 10 to 12)".
     std::string Summary(std::uintmax_t lines, bool earlier = true) const;
 
 private:
     std::array<std::size_t, 10> counts_{};
+    long firstLevel_ = 0; // the first and the last level gained
+    long lastLevel_ = 0;
 };
 
 // The experience gained in one minute of game time, told as one line

@@ -112,6 +112,35 @@ std::string EventJson(const RunEvent& event, const std::string& character, const
     return line.dump();
 }
 
+std::string SessionJson(const Session& session, std::string_view time, const std::string& character,
+                        const std::string& server) {
+    nlohmann::ordered_json line = LineStart(time, "session", character, server);
+    auto stamp = [](const std::string& text) {
+        const std::string iso = IsoStamp(text);
+        return iso.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(iso);
+    };
+    line["start"] = stamp(session.start);
+    line["end"] = stamp(session.end);
+    const std::optional<std::int64_t> seconds = session.Seconds();
+    line["seconds"] = seconds ? nlohmann::ordered_json(*seconds) : nlohmann::ordered_json();
+    nlohmann::ordered_json zones = nlohmann::ordered_json::array();
+    for (const std::string& zone : session.zones)
+        zones.push_back(Utf8(zone));
+    line["zones"] = std::move(zones);
+    line["levelsGained"] = session.levelsGained;
+    line["levelsLost"] = session.levelsLost;
+    line["percentGained"] = session.figured > 0
+                                ? nlohmann::ordered_json(static_cast<double>(session.thousandths) / 1000.0)
+                                : nlohmann::ordered_json();
+    line["gains"] = session.gains;
+    line["gainsWithShare"] = session.figured;
+    line["skillUps"] = session.skillUps;
+    line["kills"] = session.kills;
+    line["deaths"] = session.deaths;
+    line["camped"] = session.camped;
+    return line.dump();
+}
+
 std::string CaughtUpJson(const EventTally& counted, std::uintmax_t lines, std::string_view lastTime,
                          const std::string& character, const std::string& server) {
     using Kind = RunEvent::Kind;

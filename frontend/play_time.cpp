@@ -30,39 +30,42 @@ std::optional<long long> StampSeconds(std::string_view stamp) {
     return ((days * 24 + number(11, 2)) * 60 + number(14, 2)) * 60 + number(17, 2);
 }
 
-PlayedHours::PlayedHours(std::vector<long long> moments) : moments_(std::move(moments)) {
-    std::sort(moments_.begin(), moments_.end());
-    moments_.erase(std::unique(moments_.begin(), moments_.end()), moments_.end());
-    played_.reserve(moments_.size());
+PlayedHours::PlayedHours(std::vector<std::pair<long long, long long>> sittings) : sittings_(std::move(sittings)) {
+    std::sort(sittings_.begin(), sittings_.end());
+    before_.reserve(sittings_.size());
     long long played = 0;
-    for (std::size_t i = 0; i < moments_.size(); ++i) {
-        if (i > 0 && moments_[i] - moments_[i - 1] <= kAwaySeconds)
-            played += moments_[i] - moments_[i - 1];
-        played_.push_back(played);
+    long long reached = 0; // what the sittings so far covered: none is counted twice
+    for (std::size_t i = 0; i < sittings_.size(); ++i) {
+        auto& [start, end] = sittings_[i];
+        end = std::max(start, end);
+        if (i > 0)
+            start = std::max(start, std::min(reached, end));
+        before_.push_back(played);
+        played += end - start;
+        reached = i > 0 ? std::max(reached, end) : end;
     }
 }
 
 PlayedHours PlayedHours::Of(const CharacterData& data) {
-    std::vector<long long> moments;
-    moments.reserve(data.history.size() + data.Experience.points.size());
-    for (const HistoryRecord& record : data.history)
-        if (const auto seconds = StampSeconds(record.time))
-            moments.push_back(*seconds);
-    for (const ExperiencePoint& point : data.Experience.points)
-        if (const auto seconds = StampSeconds(point.time))
-            moments.push_back(*seconds);
-    return PlayedHours(std::move(moments));
+    std::vector<std::pair<long long, long long>> sittings;
+    sittings.reserve(data.Sessions.size());
+    for (const Session& session : data.Sessions) {
+        const auto start = StampSeconds(session.start);
+        const auto end = StampSeconds(session.end);
+        if (start && end)
+            sittings.emplace_back(*start, *end);
+    }
+    return PlayedHours(std::move(sittings));
 }
 
 double PlayedHours::At(long long seconds) const {
-    const auto after = std::upper_bound(moments_.begin(), moments_.end(), seconds);
-    if (after == moments_.begin())
+    const auto after = std::upper_bound(sittings_.begin(), sittings_.end(), seconds,
+                                        [](long long at, const auto& sitting) { return at < sitting.first; });
+    if (after == sittings_.begin())
         return 0;
-    const auto i = static_cast<std::size_t>(after - moments_.begin()) - 1;
-    long long played = played_[i];
-    if (after != moments_.end() && *after - moments_[i] <= kAwaySeconds)
-        played += seconds - moments_[i];
-    return static_cast<double>(played) / 3600.0;
+    const auto i = static_cast<std::size_t>(after - sittings_.begin()) - 1;
+    const auto& [start, end] = sittings_[i];
+    return static_cast<double>(before_[i] + std::min(seconds, end) - start) / 3600.0;
 }
 
 std::optional<double> PlayedHours::At(std::string_view stamp) const {

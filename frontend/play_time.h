@@ -4,13 +4,10 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tabrinth {
-
-// Two moments the files show the character busy further apart than this
-// belong to two sittings: the time between them counts as not played.
-inline constexpr long long kAwaySeconds = 30 * 60;
 
 // Seconds of a game time stamp ("Wed Apr 24 20:14:03 2002") on one calendar,
 // read as the game wrote it, whatever zone it was in; none for another text.
@@ -18,26 +15,25 @@ std::optional<long long> StampSeconds(std::string_view stamp);
 
 // Hours played by any moment of a character's career, for charts drawn over
 // the time played rather than the calendar, where the days between evenings
-// would take most of the axis. The history keeps no logins, so play is read
-// from the moments the files hold (skill-ups, levels, zones, deaths, a point a
-// minute of experience): the time between two of them counts as played unless
-// it is longer than kAwaySeconds.
+// would take most of the axis. Play is what the sessions say it is (see
+// SessionLog: an evening ends at a login or a silence of over an hour), so
+// the charts and the sessions never disagree.
 class PlayedHours {
 public:
-    // moments: seconds (StampSeconds), in any order.
-    explicit PlayedHours(std::vector<long long> moments);
-    // The moments of the history and of the experience points.
+    // sittings: the start and end of each, in seconds (StampSeconds), in any order.
+    explicit PlayedHours(std::vector<std::pair<long long, long long>> sittings);
+    // The sessions of the character's files.
     static PlayedHours Of(const CharacterData& data);
 
-    // 0 before the first moment; the whole time played after the last; in a
-    // sitting, the time played up to it; between sittings, the time played
+    // 0 before the first session; the whole time played after the last; in a
+    // session, the time played up to it; between sessions, the time played
     // by the end of the one before.
     double At(long long seconds) const;
     std::optional<double> At(std::string_view stamp) const;
 
 private:
-    std::vector<long long> moments_; // in order, each once
-    std::vector<long long> played_;  // seconds played by each moment
+    std::vector<std::pair<long long, long long>> sittings_; // in order
+    std::vector<long long> before_; // seconds played before each sitting
 };
 
 } // namespace tabrinth

@@ -60,11 +60,8 @@ void CharacterSelection::SelectCharacter(int row) {
     w_.sheet_->Clear();
     w_.txtExtra->clear();
 
+    // The feed keeps the evening across selections: each line says whose it is.
     w_.selectedRow_ = row;
-    // The feed starts again with the character, unless it also tells of
-    // characters followed beside it.
-    if (!w_.follow_->OthersFollowed())
-        w_.lstFeed->clear();
     const CatalogueRow& selected = w_.catalogue_.Row(static_cast<std::size_t>(row));
     w_.CharName = selected.CharName;
     w_.ServerNumber = selected.ServerNumber;

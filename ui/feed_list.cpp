@@ -28,9 +28,12 @@ void FeedList::AddLine(const QString& line) {
         scrollToTop();
 }
 
-void FeedList::AddLineAbout(const QString& name, const std::string& server, const QString& line, bool named) {
+void FeedList::AddLineAbout(const QString& name, const std::string& server, const QString& line, bool named,
+                            const QString& day) {
     AddLine(named ? "[" + name + "] " + line : line);
     if (QListWidgetItem* first = item(0)) {
+        if (!day.isEmpty())
+            first->setToolTip(day);
         first->setData(kFeedNameRole, name);
         first->setData(kFeedServerRole, QString::fromStdString(server));
         first->setData(kFeedLineRole, line);

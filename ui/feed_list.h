@@ -24,7 +24,10 @@ public:
     void AddLine(const QString& line);
     // A line about a character, named in front when several are followed;
     // a death's line still opens the recap of the character it is about.
-    void AddLineAbout(const QString& name, const std::string& server, const QString& line, bool named);
+    // day: the game's day of the line ("Wed Apr 24 2002"), shown when the
+    // pointer rests on it, as the feed keeps lines of several evenings.
+    void AddLineAbout(const QString& name, const std::string& server, const QString& line, bool named,
+                      const QString& day = QString());
 };
 
 } // namespace tabrinth

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/run_events.h"
+#include "frontend/follow_observer.h"
 #include "settings/catalogue.h"
 
 #include <filesystem>
@@ -28,6 +29,7 @@ enum class FollowStart { Asked, Restored, HandedOver };
 struct FollowCarry {
     bool firstPassPending = true;
     ExperienceWindow openExperience;
+    FollowHearing hearing; // what the follow has heard of the told events
 };
 
 // A character followed beside the selected one (ticked in the overview):
@@ -50,6 +52,7 @@ struct FollowedCharacter {
     bool logMissingTold = false;
     bool busyTold = false;
     ExperienceWindow openExperience; // carried from one run to the next
+    FollowHearing hearing;
 };
 
 } // namespace tabrinth

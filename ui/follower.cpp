@@ -67,6 +67,7 @@ bool Follower::Follow(const CatalogueRow& row, const fs::path& gameFolder, Follo
     if (carried) {
         followed->firstPassPending = carried->firstPassPending;
         followed->openExperience = std::move(carried->openExperience);
+        followed->hearing = carried->hearing;
     }
     followed->follower = new LogFollower(this);
     connect(followed->follower, &LogFollower::changed, this, [this, key] { LogChanged(key); });
@@ -180,7 +181,7 @@ void Follower::StartRun(FollowedCharacter& followed) {
 
     // Its progress is not shown: the bar belongs to the selected character.
     followed.job = new GenerateJob(std::move(inputs), 1.0, this);
-    followed.job->GatherEvents(kFeedLength, followed.openExperience,
+    followed.job->GatherEvents(followed.hearing, kFeedLength, followed.openExperience,
                                capNotesOf ? capNotesOf(files, row.CharName, row.ServerNumber) : CapNotes());
     followed.runIsFirst = followed.firstPassPending;
     followed.firstPassPending = false;
@@ -232,7 +233,7 @@ void Follower::OnRunEnded(const CharacterKey& character, const QString& failure)
 
     if (stop) {
         if (handOver)
-            handedOver_[character] = {followed.firstPassPending, followed.openExperience};
+            handedOver_[character] = {followed.firstPassPending, followed.openExperience, followed.hearing};
         followed.follower->deleteLater();
         followed_.erase(found);
         emit followedChanged();
@@ -265,9 +266,11 @@ std::optional<FollowCarry> Follower::TakeHandedOver(const CharacterKey& characte
     return carry;
 }
 
-void Follower::CarryOn(const CharacterKey& character, const ExperienceWindow& open) {
-    if (const auto found = followed_.find(character); found != followed_.end() && !found->second->job)
+void Follower::CarryOn(const CharacterKey& character, const ExperienceWindow& open, const FollowHearing& hearing) {
+    if (const auto found = followed_.find(character); found != followed_.end() && !found->second->job) {
         found->second->openExperience = open;
+        found->second->hearing = hearing;
+    }
 }
 
 bool Follower::HandOver(const CharacterKey& character, FollowCarry& carry) {
@@ -275,7 +278,7 @@ bool Follower::HandOver(const CharacterKey& character, FollowCarry& carry) {
     if (found == followed_.end())
         return false;
     FollowedCharacter& followed = *found->second;
-    carry = {followed.firstPassPending, followed.openExperience};
+    carry = {followed.firstPassPending, followed.openExperience, followed.hearing};
     if (followed.job) {
         // Its run ends first; the window's follow starts after it.
         followed.follower->Stop();

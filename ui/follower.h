@@ -67,8 +67,8 @@ public:
     bool HandOver(const CharacterKey& character, FollowCarry& carry);
     std::optional<FollowCarry> TakeHandedOver(const CharacterKey& character);
     // The window's last run of a character handed over to this follow left
-    // this minute of experience open.
-    void CarryOn(const CharacterKey& character, const ExperienceWindow& open);
+    // this minute of experience open, having heard what hearing heard.
+    void CarryOn(const CharacterKey& character, const ExperienceWindow& open, const FollowHearing& hearing);
 
 signals:
     // A line for the feed about the character.

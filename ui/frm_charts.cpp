@@ -73,7 +73,7 @@ frmCharts::frmCharts(QWidget* parent) : QWidget(parent, Qt::Window) {
     cboAxis->setObjectName("cboAxis");
     cboAxis->addItem("Calendar time", static_cast<int>(ChartAxis::Calendar));
     cboAxis->addItem("Hours played", static_cast<int>(ChartAxis::PlayTime));
-    cboAxis->setToolTip("Hours played leave out the time between sittings (pauses of over 30 minutes), so that "
+    cboAxis->setToolTip("Hours played are the sessions' (a silence of over an hour ends one), so that "
                         "each evening takes its share of the axis");
     lblAxis->setBuddy(cboAxis);
     buttons->addWidget(lblAxis);

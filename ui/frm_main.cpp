@@ -282,13 +282,10 @@ void frmMain::Connect() {
     }
     connect(cmdDisplay, &QPushButton::clicked, this, [this] { commands_->Display(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { commands_->Print(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { AfterFollowing([this] { commands_->Delete(); }); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { commands_->Delete(); });
     connect(cmdSetServer, &QPushButton::clicked, this, [this] { commands_->SetServer(); });
-    connect(mnuSet, &QAction::triggered, this, [this] {
-        // Leaving the folder is not unticking: its follows are kept for it.
-        follow_->KeepRemembered();
-        AfterFollowing([this] { folder_->SetDirectory(); });
-    });
+    // Nothing changes until a folder is chosen (see GameFolderSetup).
+    connect(mnuSet, &QAction::triggered, this, [this] { folder_->SetDirectory(); });
     connect(cmdFollow, &QPushButton::clicked, this, [this](bool on) { follow_->SetFollowing(on); });
     connect(mnuFollow, &QAction::triggered, this, [this](bool on) { follow_->SetFollowing(on); });
     connect(mnuCharts, &QAction::triggered, this, [this] { commands_->ShowCharts(); });

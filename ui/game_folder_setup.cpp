@@ -156,6 +156,7 @@ void GameFolderSetup::RefreshListKeepingSelection() {
         if (keep >= 0)
             w_.lstChar->setCurrentRow(keep);
     }
+    w_.follow_->MarkFollowedInList();
     if (keep >= 0) {
         w_.selectedRow_ = keep;
         w_.views_->RefreshOverview();
@@ -166,8 +167,14 @@ void GameFolderSetup::RefreshListKeepingSelection() {
     w_.selection_->RefreshCharacterSelection();
 }
 
+// Nothing changes until a folder is chosen: Cancel leaves the window, its
+// follows, its feed and its selection as they were.
 void GameFolderSetup::SetDirectory() {
     w_.ChangingDirectory = true;
+    OpenDirectoryDialog();
+}
+
+void GameFolderSetup::LeaveFolder() {
     w_.follow_->StopFollowingOthers();
     w_.catalogue_.Clear();
     {
@@ -177,14 +184,16 @@ void GameFolderSetup::SetDirectory() {
     w_.selectedRow_ = -1;
     w_.txtExtra->clear();
     w_.lblServer->clear();
-    OpenDirectoryDialog();
 }
 
 void GameFolderSetup::OpenDirectoryDialog(std::optional<QStringList> found) {
     setDir_ = new frmSetDir(w_.EqDirectory.empty() ? QString() : FromPath(w_.EqDirectory), &w_, std::move(found));
     connect(setDir_, &frmSetDir::okPressed, this, &GameFolderSetup::DirectoryChosen);
     connect(setDir_, &frmSetDir::cancelPressed, this, &GameFolderSetup::DirectoryCancelled);
-    w_.hide();
+    // At the start the dialog stands alone; a change of folder keeps the
+    // window in sight behind it.
+    if (!w_.ChangingDirectory)
+        w_.hide();
     setDir_->Open();
 }
 
@@ -206,6 +215,21 @@ void GameFolderSetup::DirectoryChosen(const QString& directory) {
             return;
         }
     }
+    if (w_.ChangingDirectory) {
+        // Leaving the folder is not unticking: its follows are kept for it.
+        // A run while following finishes first.
+        w_.ChangingDirectory = false;
+        w_.follow_->KeepRemembered();
+        w_.AfterFollowing([this, directory] {
+            LeaveFolder();
+            UseDirectory(directory);
+        });
+        return;
+    }
+    UseDirectory(directory);
+}
+
+void GameFolderSetup::UseDirectory(const QString& directory) {
     w_.EqDirectory = ToPath(directory);
     // Every step is tried; what failed is told once, after the others ran.
     QStringList failures;
@@ -249,8 +273,7 @@ void GameFolderSetup::DirectoryCancelled() {
         w_.EndProgram(false);
         return;
     }
-    w_.ShowMainWindow();
-    LoadSettings();
+    w_.ChangingDirectory = false;
 }
 
 } // namespace tabrinth

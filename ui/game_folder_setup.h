@@ -37,6 +37,11 @@ private:
     void WatchGameFolder();
     void RefreshListKeepingSelection();
     void DirectoryChosen(const QString& directory);
+    // The chosen folder becomes the game folder: stored, listed.
+    void UseDirectory(const QString& directory);
+    // The window lets the folder it showed go: its list, selection and the
+    // follows beside the selection.
+    void LeaveFolder();
     void DirectoryCancelled();
 
     frmMain& w_;

@@ -64,23 +64,20 @@ void GenerateJob::OnThreadFinished() {
         emit failed(error_);
 }
 
-void GenerateJob::GatherEvents(std::size_t keep, ExperienceWindow carried, CapNotes capNotes) {
-    gathersEvents_ = keep > 0;
-    feed_ = RunFeed(keep, std::move(carried));
-    capNotes_ = std::move(capNotes);
+void GenerateJob::GatherEvents(FollowHearing& hearing, std::size_t keep, ExperienceWindow carried,
+                               CapNotes capNotes) {
+    follow_ = std::make_unique<FollowObserver>(hearing, report_, std::move(capNotes), keep, std::move(carried));
 }
 
-void GenerateJob::Event(const RunEvent& event) {
-    feed_.Add(event);
-    const std::optional<std::string> note = capNotes_.Note(event);
-    if (note)
-        feed_.Note(event, *note);
-    notable_.Add(event, note);
+void GenerateJob::Event(const RunEvent& event) { follow_->Event(event); }
+void GenerateJob::SessionTold(const Session& session, std::string_view time) { follow_->SessionTold(session, time); }
+void GenerateJob::Told(const ToldEvents& told) {
+    if (follow_)
+        follow_->Told(told);
 }
-
-// When the player camps, or the next login shows the evening over.
-void GenerateJob::SessionTold(const Session& session, std::string_view time) {
-    feed_.NoteAt(time, "Session: " + SessionSummaryText(session));
+void GenerateJob::LinesCounted(std::uintmax_t lines) {
+    if (follow_)
+        follow_->LinesCounted(lines);
 }
 
 void GenerateJob::Progress(double units, int percent) {

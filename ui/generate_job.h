@@ -4,6 +4,7 @@
 #include "core/generate_run.h"
 #include "core/run_events.h"
 #include "frontend/notifications.h"
+#include "frontend/follow_observer.h"
 #include "frontend/skills_report.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QThread;
@@ -45,15 +47,22 @@ public:
     // failed has come.
     bool busy() const { return busy_; }
 
-    // Before Start: keep the run's events, the last `keep` of them as feed
-    // lines and all of them in a tally. carried: the minute of experience
-    // the last run of a follow left open; capNotes adds a line when a
-    // skill-up reaches its cap.
-    void GatherEvents(std::size_t keep, ExperienceWindow carried = {}, CapNotes capNotes = {});
+    // Before Start: the run is one of a follow, whose observer (the one every
+    // follow uses) keeps the last `keep` events as feed lines and all of them
+    // in a tally, from what the follow hears (see FollowHearing, which must
+    // outlive the run). carried: the minute of experience the last run of
+    // the follow left open; capNotes adds a line when a skill-up reaches its
+    // cap.
+    void GatherEvents(FollowHearing& hearing, std::size_t keep, ExperienceWindow carried = {},
+                      CapNotes capNotes = {});
+    // The same for a run by hand, which tells what it counted itself.
+    void GatherEvents(std::size_t keep, ExperienceWindow carried = {}, CapNotes capNotes = {}) {
+        GatherEvents(ownHearing_, keep, std::move(carried), std::move(capNotes));
+    }
     // Read once finished or failed has come: what the run tells the feed.
-    const RunFeed& feed() const { return feed_; }
+    const RunFeed& feed() const { return report_.feed; }
     // Read then too: what a notification may tell of the run.
-    const NotableEvents& notable() const { return notable_; }
+    const NotableEvents& notable() const { return report_.notable; }
 
 signals:
     // percent is -1 when it did not change since the last signal.
@@ -66,12 +75,13 @@ private:
     void Run();
     void OnThreadFinished();
     void Progress(double units, int percent) override;
-    void LinesCounted(std::uintmax_t lines) override { feed_.LinesCounted(lines); }
+    void LinesCounted(std::uintmax_t lines) override;
     void RunFinished(const std::string& sheetText) override;
     void Notice(const std::string& text) override;
-    bool WantsEvents() const override { return gathersEvents_; }
+    bool WantsEvents() const override { return follow_ != nullptr; }
     void Event(const RunEvent& event) override;
     void SessionTold(const Session& session, std::string_view time) override;
+    void Told(const ToldEvents& told) override;
 
     std::function<void(RunObserver&)> work_;
     std::string whose_; // "Thornwick (48)", the character a failure is told of
@@ -85,10 +95,9 @@ private:
     QStringList notices_;
     bool succeeded_ = false;
     bool busy_ = false;
-    bool gathersEvents_ = false;
-    RunFeed feed_;
-    CapNotes capNotes_;
-    NotableEvents notable_;
+    FollowHearing ownHearing_;
+    FollowRunReport report_;
+    std::unique_ptr<RunObserver> follow_; // a FollowObserver filling report_
 };
 
 } // namespace tabrinth

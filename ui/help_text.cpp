@@ -436,9 +436,9 @@ CHARTS AND EXPORT
 	often are ticked at first), level over time with the hours spent
 	on each level, the hours spent per zone, and kills and deaths.
 	Time axis draws the skills, level and experience lines over
-	the calendar or over the hours played; the hours played leave
-	out the time between sittings (pauses of over 30 minutes), so
-	that the days the character was not played take no room.
+	the calendar or over the hours played; the hours played are the
+	sessions' (a silence of over an hour ends one), so that the days
+	the character was not played take no room.
 	Save as PNG and Save as SVG keep the view shown as a picture.
 	Until a run with Clear Log has kept some history, the charts show
 	what the tables hold. Export in the menu writes everything known

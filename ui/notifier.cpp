@@ -44,6 +44,8 @@ bool TrayNotifier::EnsureIcon() {
     return true;
 }
 
+bool TrayNotifier::Available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
 void TrayNotifier::SetActive(bool active) {
     if (active && EnsureIcon())
         tray_->show();

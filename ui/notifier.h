@@ -18,6 +18,8 @@ public:
     // Shown while the player wants any notification, hidden otherwise.
     virtual void SetActive(bool active) = 0;
     virtual void Notify(const QString& title, const QString& text) = 0;
+    // Whether the desktop can show them at all.
+    virtual bool Available() const { return true; }
 };
 
 // The system tray: an icon while any notification is switched on, its menu
@@ -32,6 +34,7 @@ public:
 
     void SetActive(bool active) override;
     void Notify(const QString& title, const QString& text) override;
+    bool Available() const override;
 
 private:
     // Made on first use: a tray icon is not worth making for a player who

@@ -69,7 +69,15 @@ void WindowCommands::Print() {
 }
 
 void WindowCommands::Delete() {
+    // Asked first: No changes nothing, a follow of the character included.
     if (!ModalBoxes::Confirm(&w_, "Confirm Deletion", "Are you sure you wish to erase the selected character?"))
+        return;
+    // The files go once following has stopped and its run has ended.
+    w_.AfterFollowing([this] { DeleteSelected(); });
+}
+
+void WindowCommands::DeleteSelected() {
+    if (w_.selectedRow_ < 0)
         return;
     std::vector<fs::path> kept;
     try {

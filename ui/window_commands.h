@@ -42,6 +42,8 @@ public:
     void ShowCapsInCharts(SkillCapAt capAt, const QString& key);
 
 private:
+    // Deletes the selected character's files, the player having said Yes.
+    void DeleteSelected();
     bool LoadSheetIntoDisplay();
 
     frmMain& w_;

@@ -21,11 +21,15 @@
 #include "ui/window_views.h"
 
 #include <QAction>
+#include <QFont>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace tabrinth {
 namespace fs = std::filesystem;
@@ -41,6 +45,13 @@ constexpr std::uintmax_t kQuietBytes = 1024 * 1024;
 // A character whose log was written this recently is playing.
 constexpr std::chrono::minutes kPlayingWithin{10};
 
+// The day of the game's stamp "Wed Apr 24 20:14:03 2002": "Wed Apr 24 2002".
+QString GameDay(const std::string& stamp) {
+    if (stamp.size() < 24 || stamp[10] != ' ' || stamp[19] != ' ')
+        return {};
+    return QString::fromLatin1((stamp.substr(0, 10) + stamp.substr(19)).c_str());
+}
+
 } // namespace
 
 WindowFollow::WindowFollow(frmMain& window) : QObject(&window), w_(window) {
@@ -52,7 +63,8 @@ WindowFollow::WindowFollow(frmMain& window) : QObject(&window), w_(window) {
     others_->capNotesOf = [this](const CharacterFiles& files, const std::string& name, const std::string& server) {
         return w_.views_->CapNotesOf(files, name, server);
     };
-    connect(others_, &Follower::feedLine, this, &WindowFollow::AddCharacterFeedLine);
+    connect(others_, &Follower::feedLine, this,
+            [this](const CharacterKey& character, const QString& line) { AddCharacterFeedLine(character, line); });
     connect(others_, &Follower::cannotFollow, this,
             [this](const QString& message) { ModalBoxes::Warn(&w_, kWindowTitle, message); });
     connect(others_, &Follower::followedChanged, this, &WindowFollow::FollowingChanged);
@@ -109,6 +121,7 @@ void WindowFollow::StartFollowing(FollowStart how, std::optional<FollowCarry> ca
     FollowCarry carry = carried ? std::move(*carried) : FollowCarry();
     firstPassPending_ = carry.firstPassPending;
     openExperience_ = std::move(carry.openExperience);
+    hearing_ = carry.hearing;
     changedDuringRun_ = false;
     followedSize_ = 0;
     logMissingTold_ = false;
@@ -188,7 +201,7 @@ void WindowFollow::StartFollowRun() {
 
     const double twipsPerPixel = kProgressFull / std::max(1, TwipsToPixelsX(&w_, kProgressFull));
     w_.job_ = new GenerateJob(std::move(*inputs), twipsPerPixel, &w_);
-    w_.job_->GatherEvents(FeedList::kLength, openExperience_, w_.views_->capNotes());
+    w_.job_->GatherEvents(hearing_, FeedList::kLength, openExperience_, w_.views_->capNotes());
     w_.followRun_ = true;
     followRunIsFirst_ = firstPassPending_;
     firstPassPending_ = false;
@@ -207,13 +220,17 @@ void WindowFollow::OnFollowRunFinished(const QByteArray& sheet) {
     busyTold_ = false;
     w_.sheet_->ShowSheetInPlace(sheet);
     // A minute of experience still open is told once the game is past it.
-    for (const std::string& line : w_.job_->feed().Lines(followRunIsFirst_, false))
-        AddCharacterFeedLine(w_.SelectedKey(), QString::fromStdString(line));
+    // Each event line knows its day (the summary of a first pass has none).
+    const std::vector<std::string> lines = w_.job_->feed().Lines(followRunIsFirst_, false);
+    const std::vector<FeedLine> timed = w_.job_->feed().TimedLines(false);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        AddCharacterFeedLine(w_.SelectedKey(), QString::fromStdString(lines[i]),
+                             lines.size() == timed.size() ? GameDay(timed[i].time) : QString());
     openExperience_ = w_.job_->feed().Carried(followRunIsFirst_);
     // Handed beside the selection while this run went: its follow goes on
     // from where this run left the minute.
     if (!IsFollowing())
-        others_->CarryOn(w_.SelectedKey(), openExperience_);
+        others_->CarryOn(w_.SelectedKey(), openExperience_, hearing_);
     for (const QString& notice : w_.job_->notices())
         AddCharacterFeedLine(w_.SelectedKey(), notice);
     const NotableEvents notable = w_.job_->notable();
@@ -335,7 +352,21 @@ void WindowFollow::RestoreFollowed() {
 
 void WindowFollow::FollowingChanged() {
     w_.views_->ShowOverviewFollowing();
+    MarkFollowedInList();
     Remember();
+}
+
+void WindowFollow::MarkFollowedInList() {
+    const std::set<CharacterKey> followed = FollowedCharacters();
+    for (int i = 0; i < w_.lstChar->count() && static_cast<std::size_t>(i) < w_.catalogue_.Count(); ++i) {
+        const CatalogueRow& row = w_.catalogue_.Row(static_cast<std::size_t>(i));
+        const bool on = followed.count({row.CharName, row.ServerNumber}) > 0;
+        QListWidgetItem* item = w_.lstChar->item(i);
+        QFont font = item->font();
+        font.setBold(on);
+        item->setFont(font);
+        item->setToolTip(on ? QStringLiteral("Followed: what the game writes is counted as it comes") : QString());
+    }
 }
 
 void WindowFollow::Remember() {
@@ -374,18 +405,21 @@ void WindowFollow::OnOtherRunEnded(const CharacterKey& character, bool handOver)
 }
 
 void WindowFollow::KeepOverviewFollowing(int newRow) {
-    if (!IsFollowing() || !followFromOverview_ || w_.selectedRow_ < 0 || newRow == w_.selectedRow_ ||
+    // A selection never stops a follow, whether the Follow button or the
+    // overview's tick asked for it: only the player stops one.
+    if (!IsFollowing() || w_.selectedRow_ < 0 || newRow == w_.selectedRow_ ||
         static_cast<std::size_t>(w_.selectedRow_) >= w_.catalogue_.Count())
         return;
     const CatalogueRow row = w_.catalogue_.Row(static_cast<std::size_t>(w_.selectedRow_));
     // Nothing changes for the player: the follow moves beside the selection
     // with what it has told, and says nothing.
-    FollowCarry carry{firstPassPending_, openExperience_};
+    FollowCarry carry{firstPassPending_, openExperience_, hearing_};
     StopFollowing(true);
     others_->Follow(row, w_.EqDirectory, FollowStart::HandedOver, std::move(carry));
     // A run of the window's on it may still be going: this one waits for it.
     if (w_.job_)
         others_->MarkChanged({row.CharName, row.ServerNumber});
+    FollowingChanged();
 }
 
 void WindowFollow::TakeOverSelectedFollow() {
@@ -394,10 +428,10 @@ void WindowFollow::TakeOverSelectedFollow() {
         FollowSelectedFromOverview(FollowStart::HandedOver, std::move(carry));
 }
 
-void WindowFollow::AddCharacterFeedLine(const CharacterKey& character, const QString& line) {
+void WindowFollow::AddCharacterFeedLine(const CharacterKey& character, const QString& line, const QString& day) {
     // Every line about a character says whose it is: the feed may tell of
     // several, and a line outlives the selection it was written under.
-    w_.lstFeed->AddLineAbout(FromName(character.first), character.second, line, true);
+    w_.lstFeed->AddLineAbout(FromName(character.first), character.second, line, true, day);
 }
 
 void WindowFollow::FollowSelectedFromOverview(FollowStart how, std::optional<FollowCarry> carried) {

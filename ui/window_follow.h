@@ -58,8 +58,10 @@ public:
     // After a selection: a character followed beside the selected one
     // becomes the selected one's follow.
     void TakeOverSelectedFollow();
+    // The list shows each followed character in bold.
+    void MarkFollowedInList();
     // A feed line about a character, named when several are followed.
-    void AddCharacterFeedLine(const CharacterKey& character, const QString& line);
+    void AddCharacterFeedLine(const CharacterKey& character, const QString& line, const QString& day = QString());
     // Runs of the characters followed beside the selected one that waited
     // for the window's run.
     void StartWaitingRuns();
@@ -71,6 +73,7 @@ private:
     // Who is followed changed: the overview's ticks, and the file that
     // remembers them.
     void FollowingChanged();
+
     void Remember();
     void Notify(const CharacterKey& character, const NotableEvents& events, bool catchUp);
     void OnLogChanged();
@@ -90,6 +93,7 @@ private:
     bool firstPassPending_ = false;
     bool followRunIsFirst_ = false;
     ExperienceWindow openExperience_; // carried from one follow run to the next
+    FollowHearing hearing_;
     // The game wrote while a run was going: another run follows it.
     bool changedDuringRun_ = false;
     // The log's size when the last run while following started.

@@ -31,7 +31,20 @@ WindowNotifications::WindowNotifications(frmMain& window, QMenu* menu) : QObject
     mnuNotifyLevel = add("mnuNotifyLevel", "When a &Level Is Gained");
     mnuNotifyCap = add("mnuNotifyCap", "When a Skill Reaches Its &Cap");
     mnuNotifyDeath = add("mnuNotifyDeath", "When a Character &Dies");
+    mnuNotifyNoTray = menu->addAction(QStringLiteral("This desktop has no system tray to show notifications in"));
+    mnuNotifyNoTray->setObjectName(QStringLiteral("mnuNotifyNoTray"));
+    mnuNotifyNoTray->setEnabled(false);
     notifier_ = std::make_unique<TrayNotifier>(window);
+    ShowAvailability();
+}
+
+void WindowNotifications::ShowAvailability() {
+    const bool available = notifier_->Available();
+    for (QAction* item : {mnuNotifyLevel, mnuNotifyCap, mnuNotifyDeath}) {
+        item->setEnabled(available);
+        item->setToolTip(available ? QString() : mnuNotifyNoTray->text());
+    }
+    mnuNotifyNoTray->setVisible(!available);
 }
 
 WindowNotifications::~WindowNotifications() = default;
@@ -62,6 +75,7 @@ void WindowNotifications::Chosen() {
 void WindowNotifications::SetNotifier(std::unique_ptr<Notifier> notifier) {
     notifier_ = std::move(notifier);
     notifier_->SetActive(choices_.Any());
+    ShowAvailability();
 }
 
 void WindowNotifications::Tell(const std::string& name, const NotableEvents& events, bool catchUp) {

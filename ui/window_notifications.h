@@ -33,11 +33,15 @@ public:
 
 private:
     void Chosen();
+    // Without a tray there is nothing to show notifications in: the menu
+    // says so where the player ticks them, and its items are greyed.
+    void ShowAvailability();
 
     frmMain& w_;
     QAction* mnuNotifyLevel = nullptr;
     QAction* mnuNotifyCap = nullptr;
     QAction* mnuNotifyDeath = nullptr;
+    QAction* mnuNotifyNoTray = nullptr;
     NotificationChoices choices_;
     std::unique_ptr<Notifier> notifier_;
 };

@@ -6,16 +6,14 @@
 #include "cli/terminal_text.h"
 #include "core/character_class.h"
 #include "core/character_data.h"
-#include "core/character_lock.h"
 #include "core/sheet_data.h"
-#include "frontend/log_follower.h"
 #include "settings/catalogue.h"
 #include "settings/rulesets.h"
 #include "text/error.h"
 #include "text/path_text.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -30,22 +28,6 @@ namespace {
 // Set by Ctrl+C or SIGTERM: a follow ends between runs, never inside one.
 std::atomic<bool> stopFollowing{false};
 extern "C" void AskToStopFollowing(int) { stopFollowing = true; }
-
-// What tells the feed a skill-up reached its cap; nothing when the class or
-// the caps are unknown, which is no reason not to follow.
-CapNotes FollowCapNotes(const Character& character, std::ostream& err) {
-    try {
-        const std::optional<CharacterClass> cls = KnownClass(character.files, character.name, std::nullopt);
-        if (!cls)
-            return {};
-        const CharacterData data = LoadSheetData(character.files);
-        return CapNotes(LoadSkillCaps(RulesetOfServer(character.programDir, character.server)), cls->className,
-                        CapLevel(data.Level, cls));
-    } catch (const Error& e) {
-        err << "tabrinth-cli: note: skill caps left out of the feed: " << ForTerminal(e.what()) << '\n';
-        return {};
-    }
-}
 
 // A character whose log was written in the last ten minutes is playing.
 constexpr std::chrono::minutes kPlayingWithin{10};
@@ -66,18 +48,6 @@ std::vector<Character> PlayingCharacters(const QCommandLineParser& parser) {
     return playing;
 }
 
-// One followed character: its log, its runs, and what the follow told of it.
-struct Followed {
-    Character character;
-    std::unique_ptr<FollowRuns> runs;
-    std::unique_ptr<LogFollower> follower;
-    QTimer retry;
-    bool running = false; // a run is under way on a worker thread
-    bool again = false;   // the log changed while it ran
-    bool busyTold = false;
-    bool goneTold = false;
-};
-
 int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& err) {
     const bool allPlaying = parser.isSet("all-playing");
     if (allPlaying && parser.isSet("name"))
@@ -85,10 +55,14 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
     if (parser.isSet("options"))
         ParseOptionList(parser.value("options"));
     const std::vector<Character> characters = allPlaying ? PlayingCharacters(parser) : FindCharacters(parser);
-    const bool several = characters.size() > 1;
-    const FollowRuns::Style style{parser.isSet("json"), several, parser.isSet("replay")};
-    std::mutex printing;
-    std::vector<std::unique_ptr<Followed>> followed;
+    const bool once = parser.isSet("once");
+    const FollowPrinter::Style style{parser.isSet("json"), characters.size() > 1, parser.isSet("replay")};
+    QEventLoop loop;
+    std::exception_ptr failure;
+    // One follow a character, however often it was named.
+    FollowSet follows;
+    std::vector<std::pair<CharacterFollow*, std::unique_ptr<FollowPrinter>>> followed;
+    std::vector<std::string> names;
     for (const Character& character : characters) {
         RunInputs inputs = InputsOf(parser, character);
         // Following counts without emptying the log the game writes.
@@ -96,120 +70,82 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
             err << "tabrinth-cli: note: following counts with keep-log, never clear-log\n";
         inputs.Options.ClearLog = false;
         inputs.Options.KeepLog = true;
-        auto one = std::make_unique<Followed>();
-        one->character = character;
-        one->runs =
-            std::make_unique<FollowRuns>(std::move(inputs), FollowCapNotes(character, err), out, err, printing, style);
-        followed.push_back(std::move(one));
+        bool made = false;
+        CharacterFollow* follow = follows.Get(std::move(inputs), character.programDir, &made);
+        if (!made)
+            continue;
+        follow->firstPass = style.replay ? FirstPassTold::Replayed : FirstPassTold::Summed;
+        auto printer = std::make_unique<FollowPrinter>(character.name, character.server, out, err, style);
+        FollowPrinter* print = printer.get();
+        QObject::connect(follow, &CharacterFollow::reported, &loop,
+                         [print, once](const FollowRunReport& report) { print->Print(report, once); });
+        QObject::connect(follow, &CharacterFollow::minuteClosed, &loop,
+                         [print](const std::string& time, const std::string& text) { print->PrintMinute(time, text); });
+        QObject::connect(follow, &CharacterFollow::noted, &loop, [print, &err](FollowNote note, const QString& detail) {
+            const std::string text = detail.toStdString();
+            if (note == FollowNote::LogGone)
+                print->Note("the log is gone; waiting for the game to write it again");
+            else if (note == FollowNote::Busy)
+                // Another run on the character (the window, a generate) ends
+                // soon: following tries again after it, and says so once.
+                print->Note(text + "; trying again when it has ended");
+            else
+                err << "tabrinth-cli: note: skill caps left out of the feed: " << ForTerminal(text) << '\n';
+        });
+        QObject::connect(follow, &CharacterFollow::failed, &loop,
+                         [print, &failure, &loop](const QString&, std::exception_ptr error, const QStringList& notices) {
+                             std::vector<std::string> texts;
+                             for (const QString& notice : notices)
+                                 texts.push_back(notice.toStdString());
+                             print->Notices(texts);
+                             if (!failure)
+                                 failure = error;
+                             loop.quit();
+                         });
+        names.push_back(ForTerminal(character.name) + " (server " + ForTerminal(character.server) + ")");
+        followed.emplace_back(follow, std::move(printer));
     }
-    if (parser.isSet("once")) {
-        for (const auto& one : followed)
-            one->runs->Run(true);
+    if (once) {
+        // One run each, one after the other, so that their lines never mix.
+        for (const auto& [follow, printer] : followed) {
+            const QMetaObject::Connection ended =
+                QObject::connect(follow, &CharacterFollow::runEnded, &loop, [&loop] { loop.quit(); });
+            follow->RunOnce();
+            if (follow->IsRunning())
+                loop.exec();
+            QObject::disconnect(ended);
+            if (failure)
+                std::rethrow_exception(failure);
+        }
         return 0;
     }
     // Standard output carries the events alone, for a pipe or a file.
-    std::vector<std::string> names;
-    for (const auto& one : followed)
-        names.push_back(ForTerminal(one->character.name) + " (server " + ForTerminal(one->character.server) + ")");
     err << "Following " << Joined(names) << "; Ctrl+C stops\n" << std::flush;
     stopFollowing = false;
     std::signal(SIGINT, AskToStopFollowing);
     std::signal(SIGTERM, AskToStopFollowing);
-    QEventLoop loop;
-    std::optional<Error> failure;
-    // Each character's runs go to a worker of their own, so that a long run
-    // of one never holds up the others; one character never has two runs.
-    QThreadPool workers;
-    workers.setMaxThreadCount(static_cast<int>(followed.size()));
-
-    // The game archives a log by moving it away and starting a new one
-    // later: in between there is no log, which is no reason to stop. (Only
-    // nothing at all is waited for: a folder in its place fails the run.)
-    auto logIsGone = [&](Followed& one) {
-        std::error_code ec;
-        const bool gone = !std::filesystem::exists(one.character.files.log, ec) && !ec;
-        if (gone && !one.goneTold)
-            one.runs->Note("the log is gone; waiting for the game to write it again");
-        one.goneTold = gone;
-        return gone;
-    };
-    std::function<void(Followed&)> runOnce = [&](Followed& one) {
-        if (one.running) {
-            one.again = true;
-            return;
-        }
-        if (failure || logIsGone(one))
-            return;
-        one.running = true;
-        workers.start([&, target = &one] {
-            enum class Outcome { Done, Busy, Failed } outcome = Outcome::Done;
-            std::optional<Error> error;
-            try {
-                target->runs->Run();
-            } catch (const CharacterBusy& e) {
-                outcome = Outcome::Busy;
-                if (!target->busyTold)
-                    target->runs->Note(e.message() + "; trying again when it has ended");
-            } catch (const Error& e) {
-                outcome = Outcome::Failed;
-                error = e;
-            } catch (const std::exception& e) {
-                outcome = Outcome::Failed;
-                error = Error(e.what());
-            }
-            QMetaObject::invokeMethod(
-                &loop,
-                [&, target, outcome, error] {
-                    Followed& one = *target;
-                    one.running = false;
-                    one.busyTold = outcome == Outcome::Busy;
-                    if (outcome == Outcome::Busy) {
-                        one.retry.start();
-                    } else if (outcome == Outcome::Failed) {
-                        // Moved away while the run began: the same wait.
-                        if (!logIsGone(one)) {
-                            failure = error;
-                            loop.quit();
-                            return;
-                        }
-                    }
-                    if (one.again) {
-                        one.again = false;
-                        runOnce(one);
-                    }
-                },
-                Qt::QueuedConnection);
-        });
-    };
-    for (const auto& one : followed) {
-        one->follower = std::make_unique<LogFollower>();
-        // Another run on the character (the window, a generate) ends soon:
-        // following tries again after it, and says so once.
-        one->retry.setSingleShot(true);
-        one->retry.setInterval(1000);
-        Followed* target = one.get();
-        QObject::connect(one->follower.get(), &LogFollower::changed, &loop, [&, target] { runOnce(*target); });
-        QObject::connect(&one->retry, &QTimer::timeout, &loop, [&, target] { runOnce(*target); });
-    }
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, &loop, [&] {
         if (stopFollowing)
             loop.quit();
     });
     stopper.start(100);
-    for (const auto& one : followed)
-        one->follower->Follow(one->character.files.log);
+    for (const auto& [follow, printer] : followed)
+        follow->Start();
     loop.exec();
-    for (const auto& one : followed)
-        one->follower->Stop();
-    // A follow ends between runs, never inside one.
-    workers.waitForDone();
+    // A follow ends between runs, never inside one: a run going finishes and
+    // tells what it counted.
+    for (const auto& [follow, printer] : followed)
+        follow->Stop();
+    for (const auto& [follow, printer] : followed)
+        while (follow->IsRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     if (failure)
-        throw *failure;
-    for (const auto& one : followed)
-        one->runs->Finish();
+        std::rethrow_exception(failure);
+    for (const auto& [follow, printer] : followed)
+        printer->Finish(follow->OpenMinute());
     return 0;
 }
 

@@ -34,7 +34,7 @@ for number, text in enumerate(open(sys.argv[1], encoding="utf-8"), 1):
         sys.exit(f"line {number} is not an event: {text!r}: {e}")
     name = {"skill": "skill", "zone": "zone", "kill": "creature", "death": "killer",
             "faction": "group", "fish": "catch", "experience": "share",
-            "caught-up": "lines"}.get(event["kind"])
+            "caught-up": "lines", "session": "seconds"}.get(event["kind"])
     print(event["character"], event["server"], event["time"], event["kind"],
           event[name] if name else event["to"])
 PY
@@ -68,7 +68,9 @@ cli follow --name Thornwick --json --once --replay > "$scratch/replayed" || fail
 events "$scratch/replayed" > "$scratch/parsed" || fail "not JSON Lines: $(cat "$scratch/parsed")"
 grep -q "caught-up" "$scratch/parsed" && fail "a caught-up line with --replay"
 expect_eq "$(grep -c ' level ' "$scratch/parsed")" "3" "the old levels, with --replay: $(cat "$scratch/parsed")"
-expect_eq "$(wc -l < "$scratch/parsed")" "27" "every old event, with --replay"
+# The evening the next login ended is summed up among them, as the feed does.
+expect_eq "$(grep -c ' session ' "$scratch/parsed")" "1" "the session the login ended, with --replay"
+expect_eq "$(wc -l < "$scratch/parsed")" "28" "every old event, with --replay"
 
 # --once --replay over two characters on two servers: the events of both
 # logs, as JSON.
@@ -82,7 +84,7 @@ grep -q '^Thornwick 48 2002-04-24T20:00:01 zone Highpass Hold$' "$scratch/parsed
 grep -q '^Mira 05 2002-05-03T18:02:00 skill Alchemy$' "$scratch/parsed" || fail "Mira's skill-up"
 grep -q '^Thornwick 48 2002-04-25T09:00:00 experience 8.995$' "$scratch/parsed" || fail "the experience gain"
 expect_eq "$(cut -d' ' -f4 "$scratch/parsed" | sort -u | tr '\n' ' ')" \
-    "death experience faction fish kill level skill zone " "every kind the logs hold"
+    "death experience faction fish kill level session skill zone " "every kind the logs hold"
 expect_eq "$(cat "$scratch/err")" "" "standard error of --json --once"
 cli follow --name Thornwick --name Mira --json --once --replay > "$scratch/again" || fail "--once again"
 expect_eq "$(cat "$scratch/again")" "" "nothing new"
@@ -124,6 +126,31 @@ for who in "Thornwick 48 gnoll" "Mira 05 orc"; do
     done) | sort)
     got=$(awk -v c="$1" '$1 == c && $4 == "kill" { $3 = ""; print }' "$scratch/parsed" | sed 's/  / /' | sort)
     [ "$got" == "$expected" ] || fail "the kills of $1, each once: $(diff <(echo "$expected") <(echo "$got") | head)"
+done
+
+declare -A pids
+# Two follows of one character (two command lines, or the window beside
+# one) each hear every event once, whichever of them counted its line.
+fresh
+for k in a b; do
+    "$cli" follow --server 48 --name Thornwick --json --eq-dir "$game" --program-dir "$scratch/program" \
+        > "$scratch/two-$k" 2> "$scratch/two-err-$k" &
+    pids[$k]=$!
+done
+wait_lines "$scratch/two-a" 1 && wait_lines "$scratch/two-b" 1 || fail "two follows caught up: $(cat "$scratch"/two-*)"
+for ((n = 0; n < 6; n++)); do
+    printf '[Sat May 04 11:00:%02d 2002] You have slain a gnoll %d!\r\n' "$n" "$n" >> "$game/eqlog_48_Thornwick.txt"
+    sleep "0.$((4 + n % 4))"
+done
+for ((i = 0; i < 200; i++)); do
+    [ "$(grep -c '"kind":"kill"' "$scratch/two-a")" -ge 6 ] && [ "$(grep -c '"kind":"kill"' "$scratch/two-b")" -ge 6 ] && break
+    sleep 0.1
+done
+sleep 1 # time for a line too many
+kill -INT "${pids[a]}" "${pids[b]}"
+wait "${pids[a]}" "${pids[b]}"
+for k in a b; do
+    expect_eq "$(grep -c '"kind":"kill"' "$scratch/two-$k")" "6" "follow $k of two heard every kill once: $(cat "$scratch/two-err-$k")"
 done
 
 # --all-playing: only logs written in the last ten minutes; text lines are

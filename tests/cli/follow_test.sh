@@ -25,7 +25,7 @@ fresh
 before=$(md5sum < "$log")
 cli follow --server 48 --name Thornwick --once > "$scratch/summed" 2> "$scratch/err" || fail "--once: $(cat "$scratch/err")"
 expect_eq "$(cat "$scratch/summed")" \
-    "Counted 33 earlier lines: 8 skill-ups, 2 levels gained, 1 level lost, 4 zones, 4 kills, 2 deaths, 4 faction changes, 2 catches" \
+    "Counted 33 earlier lines: 8 skill-ups, 2 levels gained (level 12), 1 level lost, 4 zones, 4 kills, 2 deaths, 4 faction changes, 2 catches" \
     "--once sums up what the log held"
 cli follow --server 48 --name Thornwick --once > "$scratch/once2" || fail "--once again"
 expect_eq "$(cat "$scratch/once2")" "" "a second --once with nothing new"
@@ -71,8 +71,8 @@ expect_eq "$(cat "$scratch/once4")" \
 } >> "$log"
 cli follow --server 48 --name Thornwick --once --replay > "$scratch/once5" || fail "--once over two days"
 expect_eq "$(cat "$scratch/once5")" \
-    $'Thu Apr 25 2002\n23:59:30  +1.0% in the last minute (1 gain)\nFri Apr 26 2002\n00:00:10  Killed Gnoll\n00:00:20  +2.0% in the last minute (1 gain)\n00:01:05  Killed Gnoll' \
-    "lines in the game's order"
+    $'Thu Apr 25 2002\n23:59:30  Session: +3.5% of a level, 1 skill-up, 3 kills, 0 deaths, less than a minute\n23:59:30  +1.0% in the last minute (1 gain)\nFri Apr 26 2002\n00:00:10  Killed Gnoll\n00:00:20  +2.0% in the last minute (1 gain)\n00:01:05  Killed Gnoll' \
+    "lines in the game's order, the session the silence ended told at the line after it"
 
 # Following while the game writes: a writer appends whole lines, some in
 # two pieces, every few milliseconds; every one is counted once.
@@ -133,8 +133,8 @@ kill -TERM "$follower"
 wait "$follower"
 expect_eq "$?" "0" "follow ends on SIGTERM"
 expect_eq "$(cat "$scratch/events")" \
-    $'Counted 61 earlier lines: 60 kills, 1 experience gain\nThu Apr 25 2002\n10:00:00  +1.0% in the last minute (1 gain)\n10:01:00  Killed Gnoll' \
-    "the summary, then the new lines alone"
+    $'Counted 61 earlier lines: 60 kills, 1 experience gain\nThu Apr 25 2002\n10:00:00  Session: +3.8% of a level, 0 skill-ups, 60 kills, 0 deaths, 1 min\n10:00:00  +1.0% in the last minute (1 gain)\n10:01:00  Killed Gnoll' \
+    "the summary, then the new lines alone (the evening before the silence summed up as the feed does)"
 # With --replay, the old lines come event by event, their last minute of
 # experience at their end, before the game's new lines.
 fresh

@@ -88,7 +88,7 @@ TEST(RunEvents, FeedLinesAndTheSummaryOfABacklog) {
     tally.Add(cases[0].first);
     EXPECT_EQ(tally.Count(), 9u);
     EXPECT_EQ(tally.Summary(12345),
-              "Counted 12,345 earlier lines: 2 skill-ups, 1 level gained, 1 level lost, 1 zone, 1 kill, 1 death, "
+              "Counted 12,345 earlier lines: 2 skill-ups, 1 level gained (level 13), 1 level lost, 1 zone, 1 kill, 1 death, "
               "1 faction change, 1 catch");
     EXPECT_EQ(EventTally().Summary(1), "Counted 1 earlier line");
     // From a level no line had shown, nothing is said of where from.

@@ -29,36 +29,33 @@ TEST(PlayedHours, StampSeconds) {
         EXPECT_EQ(StampSeconds(c.stamp), c.seconds) << c.stamp;
 }
 
-// Two evenings: 20:00 to 21:00 with moments every 20 minutes, then the next
-// day 19:00 to 19:30 with one pause of 40 minutes in it.
-TEST(PlayedHours, CountsTheSittingsAndLeavesOutTheTimeAway) {
+// Two sessions: 20:00 to 21:00, then the next day 19:00 to 20:10 with a
+// pause of 40 minutes in it, which a session counts as played.
+TEST(PlayedHours, CountsTheSessionsAndLeavesOutTheTimeBetween) {
     constexpr long long day = 24 * 3600, h = 3600, min = 60;
     const long long evening = 20 * h;
-    const PlayedHours played({evening + 40 * min, evening, evening + 20 * min, evening + h, evening + h, day + 19 * h,
-                              day + 19 * h + 10 * min, day + 19 * h + 50 * min, day + 20 * h + 10 * min});
+    const PlayedHours played({{day + 19 * h, day + 20 * h + 10 * min}, {evening, evening + h}});
     const struct {
         long long at;
         double hours;
     } cases[] = {
         {evening - h, 0},                // before anything
-        {evening, 0},                    // the first moment
-        {evening + 10 * min, 10.0 / 60}, // inside a sitting: as it goes
+        {evening, 0},                    // the first session starts
+        {evening + 10 * min, 10.0 / 60}, // inside a session: as it goes
         {evening + h, 1},                // the end of the first evening
-        {evening + 2 * h, 1},            // away: nothing is added
-        {day + 19 * h, 1},               // the next sitting starts where the last ended
-        {day + 19 * h + 10 * min, 70.0 / 60},
-        {day + 19 * h + 30 * min, 70.0 / 60}, // a pause over 30 minutes is time away
-        {day + 19 * h + 50 * min, 70.0 / 60},
-        {day + 20 * h + 10 * min, 90.0 / 60}, // a gap of exactly 30 minutes is played
-        {day + 23 * h, 90.0 / 60},            // after the last moment: all that was played
+        {evening + 2 * h, 1},            // between sessions: nothing is added
+        {day + 19 * h, 1},               // the next session starts where the last ended
+        {day + 19 * h + 30 * min, 90.0 / 60}, // a pause inside a session is played
+        {day + 20 * h + 10 * min, 130.0 / 60},
+        {day + 23 * h, 130.0 / 60}, // after the last session: all that was played
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(played.At(c.at), c.hours) << c.at;
     EXPECT_EQ(PlayedHours({}).At(evening), 0);
 }
 
-// The moments come from the history and the experience points a counting
-// run writes: a skill-up, then gains, the next day a level.
+// The sessions a counting run writes: an evening of a skill-up and gains,
+// the next day another with a level.
 TEST(PlayedHours, OfACharactersFiles) {
     GameFolder game;
     WriteBytes(game.log(), CrLf({

@@ -1,6 +1,7 @@
 #include "core/character_lock.h"
 #include "settings/followed_characters.h"
 #include "ui/frm_main.h"
+#include "ui/frm_set_dir.h"
 #include "ui/modal_boxes.h"
 #include "ui/notifier.h"
 #include "ui_test_support.h"
@@ -57,12 +58,14 @@ const std::string kKeepLogOptions = "0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n1\r\n";
 // Keeps the notifications the window raises, in place of the tray.
 class RecordingNotifier : public Notifier {
 public:
-    explicit RecordingNotifier(QStringList& told) : told_(told) {}
+    explicit RecordingNotifier(QStringList& told, bool available = true) : told_(told), available_(available) {}
     void SetActive(bool) override {}
     void Notify(const QString& title, const QString& text) override { told_ << title + ": " + text; }
+    bool Available() const override { return available_; }
 
 private:
     QStringList& told_;
+    bool available_;
 };
 
 QString Joined(const QStringList& lines) { return lines.join("\n"); }
@@ -81,6 +84,8 @@ private slots:
     void firstPassOverALongBacklogIsOneLine();
     void commandsThatLeaveTheCharacterStopFollowing_data();
     void commandsThatLeaveTheCharacterStopFollowing();
+    void cancelledCommandsChangeNothing_data();
+    void cancelledCommandsChangeNothing();
     void feedKeepsTheLast300Lines();
     void longStretchOfNewLogShowsTheBar();
     void logArchivedByTheGameIsWaitedFor();
@@ -90,6 +95,7 @@ private slots:
     void archivingTheSelectedFollowedLogKeepsItFollowedAndCountsEachLineOnce();
     void followedCharactersAreFollowedAgainAtTheNextStart();
     void notificationsTellWhatHappensAfterTheCatchUpAsChosen();
+    void notificationsWithoutATraySaySoWhereTheyAreTicked();
 };
 
 void FollowTest::followCountsWhatTheGameWritesOnceAndLeavesTheLog() {
@@ -219,8 +225,7 @@ void FollowTest::firstPassOverALongBacklogIsOneLine() {
 void FollowTest::commandsThatLeaveTheCharacterStopFollowing_data() {
     QTest::addColumn<QString>("command");
     QTest::newRow("Generate") << "cmdGenerate";
-    QTest::newRow("another character") << "lstChar";
-    QTest::newRow("Set Directory") << "mnuSet";
+    QTest::newRow("another character (the follow goes on beside it)") << "lstChar";
     QTest::newRow("Exit") << "mnuExit";
 }
 
@@ -256,15 +261,61 @@ void FollowTest::commandsThatLeaveTheCharacterStopFollowing() {
         QVERIFY(Find<QCheckBox>(window.get(), "chkClear")->isEnabled());
     } else if (command == "lstChar") {
         QTRY_COMPARE(window->CharName, std::string("Mira"));
-        QVERIFY(FeedLines(window.get()).isEmpty());
+        // A click stops no follow: Thornwick goes on beside the selection,
+        // marked in the list, and the feed keeps its lines.
+        QTRY_COMPARE(window->FollowedCharacters(), std::set<CharacterKey>({{"Thornwick", "48"}}));
+        QVERIFY(Find<QListWidget>(window.get(), "lstChar")->item(0)->font().bold());
+        QVERIFY(!Find<QListWidget>(window.get(), "lstChar")->item(1)->font().bold());
+        QVERIFY(!FeedLines(window.get()).isEmpty());
+        QVERIFY(!FeedLines(window.get()).join("\n").contains("Stopped following"));
         QVERIFY(Find<QCheckBox>(window.get(), "chkKeep")->isEnabled());
-    } else if (command == "mnuSet") {
-        QTRY_VERIFY(OpenDirectoryDialog(*window));
     } else {
         QTRY_COMPARE(ended.count(), 1);
     }
     QCOMPARE(ReadBytes(log), written);
     QCOMPARE(ModalBoxes::Count(), 0);
+}
+
+// Set Directory, then Cancel, and Delete, then No: the follow goes on, the
+// feed keeps its lines, the selection stays and the window never leaves the
+// screen.
+void FollowTest::cancelledCommandsChangeNothing_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Set Directory, Cancel") << "mnuSet";
+    QTest::newRow("Delete, No") << "cmdDelete";
+}
+
+void FollowTest::cancelledCommandsChangeNothing() {
+    QFETCH(QString, command);
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogOptions);
+    auto window = StartWindow(folders);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+    QTRY_VERIFY(!window->IsRunning());
+    const QStringList feed = FeedLines(window.get());
+    QVERIFY(!feed.isEmpty());
+    const std::string selected = window->CharName;
+
+    if (command == "mnuSet") {
+        window->findChild<QAction*>("mnuSet")->trigger();
+        frmSetDir* dialog = OpenDirectoryDialog(*window);
+        QVERIFY(dialog);
+        QVERIFY(window->isVisible());
+        QTest::mouseClick(Find<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+        QTRY_VERIFY(!OpenDirectoryDialog(*window));
+    } else {
+        ModalBoxes::SetNextAnswer(QMessageBox::No);
+        QTest::mouseClick(Find<QPushButton>(window.get(), "cmdDelete"), Qt::LeftButton);
+        QCOMPARE(ModalBoxes::Count(), 1);
+    }
+    QVERIFY(window->isVisible());
+    QVERIFY(window->IsFollowing());
+    QVERIFY(Find<QPushButton>(window.get(), "cmdFollow")->isChecked());
+    QCOMPARE(window->CharName, selected);
+    QCOMPARE(FeedLines(window.get()), feed);
+    QCOMPARE(window->catalogue().Count(), std::size_t{2});
+    QVERIFY(fs::exists(folders.data("48", "Thornwick", ".dat")));
 }
 
 void FollowTest::feedKeepsTheLast300Lines() {
@@ -286,6 +337,8 @@ void FollowTest::feedKeepsTheLast300Lines() {
     QTRY_VERIFY(!FeedLines(window.get()).isEmpty() && FeedLines(window.get()).first().endsWith("Baking 309 -> 310"));
     const QStringList feed = FeedLines(window.get());
     QCOMPARE(feed.size(), 300);
+    // Each line knows its day: the feed keeps the evenings across selections.
+    QCOMPARE(Find<QListWidget>(window.get(), "lstFeed")->item(0)->toolTip(), QString("Wed Apr 24 2002"));
     QVERIFY2(feed.last().endsWith("Baking 10 -> 11"), qPrintable(feed.last()));
 }
 
@@ -503,6 +556,25 @@ void FollowTest::notificationsTellWhatHappensAfterTheCatchUpAsChosen() {
     auto window = StartWindow(folders);
     QVERIFY(Find<QAction>(window.get(), "mnuNotifyLevel")->isChecked());
     QVERIFY(!Find<QAction>(window.get(), "mnuNotifyDeath")->isChecked());
+}
+
+// A desktop without a tray: the menu greys its items and says why, where
+// the player would tick them.
+void FollowTest::notificationsWithoutATraySaySoWhereTheyAreTicked() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    QStringList told;
+    window->SetNotifier(std::make_unique<RecordingNotifier>(told, false));
+    auto* noTray = window->findChild<QAction*>("mnuNotifyNoTray");
+    QVERIFY(noTray);
+    QVERIFY(noTray->isVisible());
+    QVERIFY(noTray->text().contains("no system tray"));
+    for (const char* item : {"mnuNotifyLevel", "mnuNotifyCap", "mnuNotifyDeath"})
+        QVERIFY2(!window->findChild<QAction*>(item)->isEnabled(), item);
+    window->SetNotifier(std::make_unique<RecordingNotifier>(told, true));
+    QVERIFY(!noTray->isVisible());
+    QVERIFY(window->findChild<QAction*>("mnuNotifyLevel")->isEnabled());
 }
 
 QTEST_MAIN(FollowTest)
