@@ -487,7 +487,7 @@ void ChartsTest::legendNamesAreNeverCut() {
 }
 
 // Two evenings four days apart: over the calendar they sit at the two ends
-// of the axis; over the hours played they follow each other.
+// of the axis; over the hours played (the sessions') they follow each other.
 void ChartsTest::playTimeAxisLeavesOutTheDaysAway() {
     CharacterData data;
     data.history.push_back({HistoryRecord::Kind::SkillUp, "Wed Apr 24 20:00:00 2002", "Baking", 10});
@@ -495,6 +495,14 @@ void ChartsTest::playTimeAxisLeavesOutTheDaysAway() {
     data.history.push_back({HistoryRecord::Kind::SkillUp, "Sun Apr 28 20:00:00 2002", "Baking", 12});
     data.history.push_back({HistoryRecord::Kind::LevelGained, "Sun Apr 28 20:10:00 2002", "", 2});
     data.history.push_back({HistoryRecord::Kind::SkillUp, "Sun Apr 28 20:15:00 2002", "Baking", 13});
+    // The hours played are the sessions'.
+    for (const auto& [start, end] : {std::pair{"Wed Apr 24 20:00:00 2002", "Wed Apr 24 20:30:00 2002"},
+                                     std::pair{"Sun Apr 28 20:00:00 2002", "Sun Apr 28 20:15:00 2002"}}) {
+        Session session;
+        session.start = start;
+        session.end = end;
+        data.Sessions.push_back(session);
+    }
     QCOMPARE(ChartAxisFromWord("play-time"), std::optional<ChartAxis>(ChartAxis::PlayTime));
     QCOMPARE(ChartAxisFromWord("calendar"), std::optional<ChartAxis>(ChartAxis::Calendar));
     QCOMPARE(ChartAxisFromWord("hours"), std::nullopt);

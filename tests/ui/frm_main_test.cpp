@@ -100,7 +100,7 @@ private slots:
     void generateByButtonShowsSheetAndUnlocks();
     void generateByDoubleClickRunsThatCharacter();
     void failedRunShowsTheErrorAndUnlocks();
-    void setDirectoryCancelGoesBackToStoredFolder();
+    void setDirectoryCancelChangesNothing();
     void setDirectoryOkListsOnlyTheNewFolder();
     void exitStoresTheFolderAlone();
     void closingDuringRunWaitsForIt();
@@ -506,7 +506,7 @@ void FrmMainTest::failedRunShowsTheErrorAndUnlocks() {
     QVERIFY(IsEnabled(window.get(), "cmdGenerate"));
 }
 
-void FrmMainTest::setDirectoryCancelGoesBackToStoredFolder() {
+void FrmMainTest::setDirectoryCancelChangesNothing() {
     Folders folders;
     const std::string stored = "\"" + folders.game().string() + "\"\r\n1\r\n0\r\n";
     WriteBytes(folders.settings(), stored);
@@ -514,11 +514,12 @@ void FrmMainTest::setDirectoryCancelGoesBackToStoredFolder() {
     auto* list = Find<QListWidget>(window.get(), "lstChar");
     list->setCurrentRow(1);
 
+    const QString server = Find<QLabel>(window.get(), "lblServer")->text();
+    // Nothing changes until a folder is chosen: the window stays in sight
+    // behind the dialog, its list and selection as they were.
     window->findChild<QAction*>("mnuSet")->trigger();
-    QVERIFY(!window->isVisible());
-    QCOMPARE(list->count(), 0);
-    QCOMPARE(window->catalogue().Count(), std::size_t{0});
-    QVERIFY(Find<QLabel>(window.get(), "lblServer")->text().isEmpty());
+    QVERIFY(window->isVisible());
+    QCOMPARE(list->count(), 2);
     frmSetDir* dialog = OpenDirectoryDialog(*window);
     QVERIFY(dialog);
     QSignalSpy ended(window.get(), &frmMain::programEnded);
@@ -528,9 +529,9 @@ void FrmMainTest::setDirectoryCancelGoesBackToStoredFolder() {
     QVERIFY(window->isVisible());
     QCOMPARE(ReadBytes(folders.settings()), stored);
     QCOMPARE(list->count(), 2);
-    QCOMPARE(list->currentRow(), 0);
-    QCOMPARE(window->CharName, std::string("Thornwick"));
-    QCOMPARE(Find<QLabel>(window.get(), "lblServer")->text(), QString("Tarren Vale"));
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(window->CharName, std::string("Mira"));
+    QCOMPARE(Find<QLabel>(window.get(), "lblServer")->text(), server);
 }
 
 void FrmMainTest::setDirectoryOkListsOnlyTheNewFolder() {
