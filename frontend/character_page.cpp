@@ -62,7 +62,7 @@ svg .grid{stroke:var(--track);stroke-width:1}
 svg .axis{stroke:var(--muted);stroke-width:1}
 svg .line{fill:none;stroke:var(--accent);stroke-width:2;stroke-linejoin:round}
 svg .bar{fill:var(--accent)}
-svg .label{fill:var(--muted);font-size:11px}
+svg .label{fill:var(--muted);font-size:13px}
 ol.recap{margin:.2rem 0 .6rem;padding-left:1.4rem;font:13px/1.4 ui-monospace,"Liberation Mono",monospace;
 color:var(--muted)}
 ol.recap li:last-child{color:var(--fg);font-weight:600}
@@ -70,7 +70,7 @@ ol.recap li{overflow-wrap:break-word}
 blockquote{margin:.6rem 0 0;padding-left:.8rem;border-left:3px solid var(--rule);overflow-wrap:break-word}
 footer{color:var(--muted);font-size:.85rem;margin:1.5rem 0}
 a{color:var(--accent)}
-@media (max-width:40rem){main{padding:.5rem}section{padding:.6rem}td.barcell{width:30%}}
+@media (max-width:40rem){main{padding:.5rem}section{padding:.6rem}td.barcell{width:30%}.max{display:none}}
 @media print{:root{--bg:#fff;--card:#fff;--fg:#000;--muted:#444;--track:#ddd;--accent:#1f4f8f;--capped:#1b5e20}
 body{font-size:11pt}main{max-width:none;padding:0}
 section{border:none;padding:0;margin:.8rem 0;break-inside:avoid;overflow:visible}
@@ -138,7 +138,7 @@ std::string SkillRows(const std::vector<SkillStanding>& skills) {
     for (const SkillStanding& s : skills)
         most = std::max(most, s.value);
     std::string html = "<table><thead><tr><th>Skill</th><th class=\"n\">Value</th><th class=\"n\">Cap</th>"
-                       "<th class=\"n\">Class maximum</th><th class=\"barcell\"></th></tr></thead><tbody>";
+                       "<th class=\"n max\">Class maximum</th><th class=\"barcell\"></th></tr></thead><tbody>";
     for (const SkillStanding& s : skills) {
         const std::string mark(MarkWord(s.mark));
         // Against its cap where the class tells one, else against the best
@@ -147,7 +147,7 @@ std::string SkillRows(const std::vector<SkillStanding>& skills) {
         html += "<tr><td>" + HtmlFromLatin1(s.name) +
                 (mark.empty() ? "" : "<span class=\"mark " + mark + "\">" + mark + "</span>") + "</td><td class=\"n\">" +
                 std::to_string(s.value) + "</td><td class=\"n\">" + (s.cap ? std::to_string(*s.cap) : "-") +
-                "</td><td class=\"n\">" + (s.classMaximum ? std::to_string(*s.classMaximum) : "-") +
+                "</td><td class=\"n max\">" + (s.classMaximum ? std::to_string(*s.classMaximum) : "-") +
                 "</td><td class=\"barcell\">" + Bar(static_cast<double>(s.value) / scale, mark) + "</td></tr>";
     }
     return html + "</tbody></table>";

@@ -41,9 +41,8 @@ class ProfileCommand final : public Command {
 public:
     ProfileCommand()
         : Command("profile",
-                  "[--server SS] --name NAME --out FILE.html|- [--force]\n"
-                  "--all --out FOLDER [--force]\n"
-                  "[--eq-dir DIR] [--program-dir DIR]",
+                  "([--server SS] --name NAME --out FILE.html|- | --all --out FOLDER)\n"
+                  "[--force] [--eq-dir DIR] [--program-dir DIR]",
                   "Write the character's page to share: one HTML file with its skills\n"
                   "against their caps, levels and experience as charts, zones, kills,\n"
                   "deaths and sessions; nothing in it is fetched and nothing runs.\n"

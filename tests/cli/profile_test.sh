@@ -75,7 +75,8 @@ cli profile --server 48 --name Thornwick > /dev/null 2> "$scratch/err"
 expect_eq "$?" "2" "no --out"
 cli profile --all --name Thornwick --out "$scratch/all" > /dev/null 2> "$scratch/err"
 expect_eq "$?" "2" "--all with --name"
-"$cli" --help | grep -q "tabrinth-cli profile \[--server SS\] --name NAME --out FILE.html|-" || fail "--help lacks profile"
+"$cli" --help | grep -Fq "tabrinth-cli profile ([--server SS] --name NAME --out FILE.html|- | --all --out FOLDER)" ||
+    fail "--help lacks profile"
 
 # --all: a page for each character and the index linking them.
 cli profile --all --out "$scratch/all" > "$scratch/said" || fail "profile --all"
