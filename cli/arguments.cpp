@@ -64,10 +64,12 @@ constexpr std::array kOptions = {
            "five raised most often)."},
     Option{"format", "FORMAT", "json, or csv: one table a file."},
     Option{"out", "FILE",
-           "The JSON file, or the folder of the CSV files, named\n"
+           "export: the JSON file, or the folder of the CSV files, named\n"
            "NAME_SS_TABLE.csv (default: standard output; CSV tables\n"
-           "one after another)."},
-    Option{"force", "", "export: replace files that are there already."},
+           "one after another). profile: the page, - for standard output;\n"
+           "with --all the folder of the pages."},
+    Option{"all", "", "profile: a page for every character of the game folder, and index.html."},
+    Option{"force", "", "export, profile: replace files that are there already."},
     Option{"json", "",
            "skills, progress, deaths, sessions, overview: write JSON; follow: one JSON\n"
            "object per event and line (JSON Lines), described with its schema\n"

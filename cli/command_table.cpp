@@ -13,7 +13,7 @@ const std::vector<std::unique_ptr<Command>>& CommandTable() {
         for (auto make :
              {MakeGenerateCommand, MakeListCommand, MakeOverviewCommand, MakeFollowCommand, MakeDisplayCommand,
               MakePrintCommand, MakeDeleteCommand, MakeSetServerCommand, MakeChartCommand, MakeExportCommand,
-              MakeSkillsCommand, MakeProgressCommand, MakeDeathsCommand, MakeSessionsCommand})
+              MakeProfileCommand, MakeSkillsCommand, MakeProgressCommand, MakeDeathsCommand, MakeSessionsCommand})
             commands.push_back(make());
         return commands;
     }();

@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation fonts-ebgaramond
     xvfb xauth poppler-utils strace python3
+    chromium
     clang libclang-rt-dev
 )
 

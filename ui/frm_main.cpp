@@ -125,6 +125,9 @@ void frmMain::BuildMenu() {
     mnuExportJson->setObjectName("mnuExportJson");
     mnuExportCsv = exportMenu->addAction("&CSV Tables...");
     mnuExportCsv->setObjectName("mnuExportCsv");
+    exportMenu->addSeparator();
+    mnuSavePage = exportMenu->addAction("Save Character &Page...");
+    mnuSavePage->setObjectName("mnuSavePage");
     // Desktop notifications while following, each kind its own choice.
     notifyMenu_ = menuBar()->addMenu("&Notifications");
     notifyMenu_->menuAction()->setObjectName("mnuNotifications");
@@ -295,6 +298,7 @@ void frmMain::Connect() {
             [this] { WhenNoRun([this] { commands_->ExportCharacter(false); }); });
     connect(mnuExportCsv, &QAction::triggered, this,
             [this] { WhenNoRun([this] { commands_->ExportCharacter(true); }); });
+    connect(mnuSavePage, &QAction::triggered, this, [this] { WhenNoRun([this] { commands_->SaveCharacterPage(); }); });
     connect(mnuHelp, &QAction::triggered, this, [this] { commands_->ShowHelp(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { commands_->ShowAbout(); });
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });

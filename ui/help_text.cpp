@@ -444,7 +444,10 @@ CHARTS AND EXPORT
 	what the tables hold. Export in the menu writes everything known
 	of the character for spreadsheets and other tools, as one JSON
 	file or as a folder of CSV tables, the experience per level and
-	the death recaps included.
+	the death recaps included. Save Character Page in the Export menu
+	writes one web page of the character to share: it holds everything
+	it shows, so it can be mailed, attached or put on a web site as it
+	is, and opens in any browser.
 
 THE DATA FOLDER
 

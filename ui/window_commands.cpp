@@ -3,6 +3,7 @@
 #include "core/character_data.h"
 #include "core/character_files.h"
 #include "frontend/character_export.h"
+#include "frontend/character_page.h"
 #include "frontend/program_folder.h"
 #include "frontend/progress_summary.h"
 #include "frontend/user_text.h"
@@ -22,6 +23,8 @@
 #include "ui/save_places.h"
 #include "ui/sheet_printer.h"
 
+#include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QUrl>
 #include <system_error>
 
 namespace tabrinth {
@@ -190,6 +194,40 @@ void WindowCommands::ExportCharacter(bool csv) {
     for (const fs::path& file : written)
         names << QDir::toNativeSeparators(FromPath(file));
     ModalBoxes::Inform(&w_, kWindowTitle, "Exported " + FromName(w_.CharName) + " to:\n" + names.join("\n"));
+}
+
+void WindowCommands::SaveCharacterPage() {
+    if (w_.selectedRow_ < 0)
+        return;
+    const PageOwner owner{FromName(w_.CharName).toStdString(), w_.ServerNumber, w_.ServerName};
+    const QString folder = LastSaveFolder(w_.programDir_);
+    QString target = ModalBoxes::ChooseSaveFile(&w_, "Save Character Page", "Web pages (*.html)", false,
+                                                QDir(folder).filePath(QString::fromStdString(PageFileName(owner))));
+    if (target.isEmpty())
+        return;
+    target = WithExtension(target, "html");
+    try {
+        const std::string html =
+            CharacterPageOf(w_.SelectedFiles(), owner, RulesetOfServer(w_.programDir_, w_.ServerNumber),
+                            QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm").toStdString());
+        if (!AllowReplacing(&w_, "Save Character Page", {ToPath(target)}))
+            return;
+        ReplaceFile(ToPath(target), html);
+    } catch (const std::exception& e) {
+        ModalBoxes::Warn(&w_, kWindowTitle, "The character page could not be saved:\n" + Describe(e));
+        return;
+    }
+    RememberSaveFolder(w_.programDir_, QFileInfo(target).absolutePath());
+    const QMessageBox::StandardButton answer =
+        ModalBoxes::Choose(&w_, "Save Character Page",
+                           "Saved the page of " + FromName(w_.CharName) + " to:\n" +
+                               QDir::toNativeSeparators(target) +
+                               "\n\nIt is one file, with nothing to fetch: mail it, attach it or put it on a web "
+                               "site as it is.",
+                           {{QMessageBox::Open, "Open in Browser"}, {QMessageBox::Close, "Close"}},
+                           QMessageBox::Close, QMessageBox::Information);
+    if (answer == QMessageBox::Open && !QDesktopServices::openUrl(QUrl::fromLocalFile(target)))
+        ModalBoxes::Warn(&w_, kWindowTitle, "No browser could be started to open the page.");
 }
 
 void WindowCommands::ShowAbout() {

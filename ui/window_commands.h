@@ -31,6 +31,9 @@ public:
     // The charts of the selected character, and its data for other tools.
     void ShowCharts();
     void ExportCharacter(bool csv);
+    // The selected character's page to share, saved where the player
+    // chooses and opened in the browser when asked.
+    void SaveCharacterPage();
     // A death's line in the feed opens what led to it.
     void OpenDeathRecap(const QListWidgetItem* item);
 

@@ -18,6 +18,7 @@ std::unique_ptr<Command> MakeDeleteCommand();
 std::unique_ptr<Command> MakeSetServerCommand();
 std::unique_ptr<Command> MakeChartCommand();
 std::unique_ptr<Command> MakeExportCommand();
+std::unique_ptr<Command> MakeProfileCommand();
 std::unique_ptr<Command> MakeSkillsCommand();
 std::unique_ptr<Command> MakeProgressCommand();
 std::unique_ptr<Command> MakeDeathsCommand();
