@@ -3,6 +3,7 @@
 #include "ui_test_support.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QApplication>
 #include <QListWidget>
 #include <QScrollArea>
