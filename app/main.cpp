@@ -1,6 +1,7 @@
 #include "frontend/program_folder.h"
 #include "ui/fonts.h"
 #include "ui/frm_main.h"
+#include "ui/one_copy.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -65,8 +66,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const std::filesystem::path programDir = tabrinth::ProgramFolder(parser.value("program-dir"));
+    // A second start brings the window already open forward and ends.
+    tabrinth::OneCopy oneCopy(programDir);
+    if (!oneCopy.Claim())
+        return 0;
+
     tabrinth::InstallFontSubstitutes();
-    tabrinth::frmMain window(tabrinth::ProgramFolder(parser.value("program-dir")));
+    tabrinth::frmMain window(programDir);
+    QObject::connect(&oneCopy, &tabrinth::OneCopy::forwardAsked, &window,
+                     [&window] { tabrinth::BringToFront(&window); });
     QObject::connect(&window, &tabrinth::frmMain::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
     window.Start();
     return QApplication::exec();

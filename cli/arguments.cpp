@@ -150,7 +150,9 @@ RunOptions ParseOptionList(const QString& list) {
 std::filesystem::path GameFolder(const QCommandLineParser& parser, const std::filesystem::path& programDir) {
     if (parser.isSet("eq-dir"))
         return ToPath(parser.value("eq-dir"));
-    std::optional<std::filesystem::path> stored = LoadStoredDirectory(programDir);
+    // The command line only reads the settings: a folder never set up is
+    // left as it was.
+    std::optional<std::filesystem::path> stored = ReadStoredDirectory(programDir);
     if (!stored)
         throw Error(programDir / kSettingsFileName, 0, "no game folder is stored; give one with --eq-dir");
     return *stored;

@@ -1,3 +1,4 @@
+#include "cli/console_output.h"
 #include "cli/run_cli.h"
 
 #include <QApplication>
@@ -96,5 +97,9 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
+    // A Windows console shows names beyond ASCII as they are, and the
+    // game's letters beyond ASCII too, whatever its code page.
+    const tabrinth::ConsoleOutput consoleOut(std::cout, 1);
+    const tabrinth::ConsoleOutput consoleErr(std::cerr, 2);
     return tabrinth::RunCli(arguments, std::cout, std::cerr, TABRINTH_ISATTY(fileno(stderr)) != 0);
 }

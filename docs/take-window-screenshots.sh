@@ -1,7 +1,8 @@
 #!/bin/bash
 # Takes the screenshots of the window as a player keeps it: the first start
-# that finds the game, and the window maximised on a 1920 by 1080 screen, at
-# 1x and at 1.5x scaling (with a message that names a log).
+# that finds the game, the window at its first size and the Progress tab at
+# the smallest size the window allows, and the window maximised on a 1920 by
+# 1080 screen, at 1x and at 1.5x scaling (with a message that names a log).
 #   docs/take-window-screenshots.sh [build-dir]
 #   docs/take-window-screenshots.sh --windows tabrinth.exe
 # The second form takes the same under Wine, in a scratch copy of the Wine
@@ -59,6 +60,12 @@ shoot() { # shoot SCALE NAME-SUFFIX
     mkdir -p "$GAME" "$SCRATCH/program"
     cp -r "$ROOT/tests/data/sample-game/." "$GAME/"
     touch "$GAME/eqgame.exe"
+    # Half an hour of group experience, so that Progress has its values, its
+    # table of levels and a session to show.
+    for i in $(seq 10 40); do
+        printf '[Thu Apr 25 10:%02d:00 2002] You gain party experience! (1.%03d%%)\r\n' "$i" $((i * 7)) \
+            >> "$GAME/eqlog_48_Thornwick.txt"
+    done
     cp "$ROOT/tests/data/sample-program/server.dat" "$SCRATCH/program/"
     start "$1"
     local box
@@ -67,6 +74,30 @@ shoot() { # shoot SCALE NAME-SUFFIX
     xdotool windowactivate --sync "$box" key Return
     sleep 2
     local main
+    main=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" | head -1)
+    # The window at the first size of this screen, then at the smallest it
+    # allows, on the Progress tab of a Keep Log run: every value whole, the
+    # Sessions box below the table of levels.
+    import -frame -window "$main" "$HERE/${OUT_PREFIX}main-window-first-size$2.png"
+    xdotool windowactivate --sync "$main"
+    xdotool key alt+l
+    sleep 0.3
+    xdotool key alt+g
+    sleep 3
+    xdotool key ctrl+Tab
+    sleep 0.3
+    xdotool key ctrl+Tab
+    sleep 0.5
+    xdotool windowsize --sync "$main" 200 200 || true
+    sleep 1
+    import -frame -window "$main" "$HERE/${OUT_PREFIX}progress-smallest-size$2.png"
+    xdotool key ctrl+shift+Tab
+    sleep 0.3
+    xdotool key ctrl+shift+Tab
+    sleep 0.3
+    # Back to a character without counting, as the next shot wants it.
+    xdotool key alt+l
+    sleep 0.5
     main=$(xdotool search --onlyvisible --name "EverQuest Tabrinth" | head -1)
     wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
     sleep 1

@@ -3,6 +3,7 @@
 #include "report/skill_hints.h"
 #include "settings/server_names.h"
 #include "text/error.h"
+#include "text/file_names.h"
 #include "text/files.h"
 #include "text/numbers.h"
 
@@ -212,8 +213,8 @@ std::string ExportJson(const ExportHeader& header, const CharacterData& data, co
     const ordered_json document = {
         {"formatVersion", kExportFormatVersion},
         {"character",
-         {{"name", Latin1ToUtf8(header.CharName)},
-          {"serverNumber", Latin1ToUtf8(header.ServerNumber)},
+         {{"name", FileNameToUtf8(header.CharName)},
+          {"serverNumber", FileNameToUtf8(header.ServerNumber)},
           {"serverName", Latin1ToUtf8(header.ServerName)},
           {"level", data.Level == kLevelNotKnown ? ordered_json(nullptr) : ordered_json(data.Level)},
           {"zone", Latin1ToUtf8(data.SheetZone)},
@@ -243,7 +244,12 @@ std::vector<std::pair<std::string, std::string>> ExportCsvTables(const ExportHea
         // match on: the number is.
         const std::string& serverName =
             IsUnknownServerName(header.ServerName) ? header.ServerNumber : header.ServerName;
-        table.Row({u(header.CharName), u(header.ServerNumber), u(serverName), data.Level == kLevelNotKnown ? std::string() : TrimText(data.Level),
+        // The name and the server's number come from the log's file name,
+        // whose text is not the log's; a server's name from the server file.
+        const std::string serverText =
+            &serverName == &header.ServerNumber ? FileNameToUtf8(serverName) : u(serverName);
+        table.Row({FileNameToUtf8(header.CharName), FileNameToUtf8(header.ServerNumber), serverText,
+                   data.Level == kLevelNotKnown ? std::string() : TrimText(data.Level),
                    u(data.SheetZone), u(data.CommentText), TrimText(data.FishCount),
                    caps && caps->cls ? caps->cls->className : std::string()});
         tables.emplace_back("character", std::move(table).bytes());
@@ -350,7 +356,9 @@ std::vector<std::filesystem::path> CsvFilePaths(const std::filesystem::path& fol
                                                 const std::vector<std::pair<std::string, std::string>>& tables) {
     std::vector<std::filesystem::path> files;
     for (const auto& table : tables)
-        files.push_back(folder / (ExportStem(header) + "_" + table.first + ".csv"));
+        // Through the file-name text's own form (UTF-8 on Windows), never
+        // the narrow code page.
+        files.push_back(folder / PathFromText(ExportStem(header) + "_" + table.first + ".csv"));
     return files;
 }
 

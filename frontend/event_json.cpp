@@ -1,6 +1,7 @@
 #include "frontend/event_json.h"
 
 #include "frontend/character_export.h"
+#include "text/file_names.h"
 
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -45,8 +46,9 @@ const char* KindName(RunEvent::Kind kind) {
 nlohmann::ordered_json LineStart(std::string_view time, const char* kind, const std::string& character,
                                  const std::string& server) {
     nlohmann::ordered_json line;
-    line["character"] = Utf8(character);
-    line["server"] = Utf8(server);
+    // The character and the server are file-name text, not the log's.
+    line["character"] = FileNameToUtf8(character);
+    line["server"] = FileNameToUtf8(server);
     const std::string iso = IsoStamp(time);
     line["time"] = iso.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(iso);
     line["kind"] = kind;

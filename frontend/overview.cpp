@@ -15,6 +15,7 @@
 #include "settings/character_options.h"
 #include "settings/server_names.h"
 #include "text/error.h"
+#include "text/file_names.h"
 #include "text/files.h"
 #include "text/numbers.h"
 #include "text/stamps.h"
@@ -270,14 +271,14 @@ std::string OverviewText(const std::vector<OverviewRow>& rows) {
     std::vector<std::size_t> widths(cells.front().size(), 0);
     for (const auto& line : cells)
         for (std::size_t i = 0; i < line.size(); ++i)
-            widths[i] = std::max(widths[i], line[i].size());
+            widths[i] = std::max(widths[i], TextWidth(line[i]));
     std::string text;
     for (std::size_t r = 0; r < cells.size(); ++r) {
         std::string line;
         for (std::size_t i = 0; i < cells[r].size(); ++i) {
             line += cells[r][i];
             if (i + 1 < cells[r].size())
-                line += std::string(widths[i] - cells[r][i].size() + 2, ' ');
+                line += std::string(widths[i] - TextWidth(cells[r][i]) + 2, ' ');
         }
         text += line + "\n";
         if (r > 0 && !rows[r - 1].problem.empty())
@@ -287,8 +288,8 @@ std::string OverviewText(const std::vector<OverviewRow>& rows) {
 }
 
 std::string OverviewJson(const std::vector<OverviewRow>& rows) {
-    // Names come from the game and the file system: 8-bit text, given to JSON
-    // as Latin-1 so that any byte comes out as a valid string.
+    // Names from the game and the files: 8-bit text, given to JSON as Latin-1
+    // so that any byte comes out as a valid string.
     auto u = [](const std::string& text) {
         return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).toStdString();
     };
@@ -296,8 +297,9 @@ std::string OverviewJson(const std::vector<OverviewRow>& rows) {
     nlohmann::json all = nlohmann::json::array();
     for (const OverviewRow& row : rows) {
         nlohmann::json item;
-        item["name"] = u(row.CharName);
-        item["server"] = u(row.ServerNumber);
+        // The name and the server's number are the log's file name's text.
+        item["name"] = FileNameToUtf8(row.CharName);
+        item["server"] = FileNameToUtf8(row.ServerNumber);
         item["serverName"] = u(row.ServerName);
         item["class"] = orNull(row.className);
         item["level"] = row.level && *row.level != kLevelNotKnown ? nlohmann::json(*row.level) : nlohmann::json();

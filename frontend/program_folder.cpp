@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QDir>
 #include <QStandardPaths>
+#include <vector>
 
 namespace tabrinth {
 namespace {
@@ -75,10 +76,41 @@ std::filesystem::path ProgramFolder(const QString& requested) {
     std::filesystem::path executableFolder = ToPath(executableDir);
     if (!IsInstalledProgramFolder(executableDir) && IsWritableFolder(executableFolder))
         return executableFolder;
-    std::filesystem::path userFolder = ToPath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    return UserSettingsFolder();
+}
+
+std::filesystem::path UserSettingsFolder() {
+    const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    std::filesystem::path folder = ToPath(config.filePath(QStringLiteral("tabrinth")));
     std::error_code ec;
-    std::filesystem::create_directories(userFolder, ec);
-    return userFolder;
+    std::filesystem::create_directories(folder, ec);
+    // Where earlier versions kept them: the organisation's folder, then the
+    // program's, both named tabrinth.
+    CarrySettingsOver(folder / "tabrinth", folder);
+    return folder;
+}
+
+void CarrySettingsOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return;
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+        std::error_code typeError;
+        if (entry.is_regular_file(typeError))
+            files.push_back(entry.path());
+    }
+    for (const fs::path& file : files) {
+        const fs::path target = to / file.filename();
+        std::error_code exists;
+        if (fs::exists(target, exists) || exists)
+            continue; // the current folder's own file wins
+        std::error_code moved;
+        fs::rename(file, target, moved);
+    }
+    // Only an empty folder goes: remove() leaves one with anything left.
+    fs::remove(from, ec);
 }
 
 } // namespace tabrinth

@@ -11,6 +11,18 @@ namespace tabrinth {
 // application-data folder.
 std::filesystem::path ProgramFolder(const QString& requested);
 
+// The per-user settings folder: one folder named for the program in the
+// user's configuration folder (%LOCALAPPDATA%\tabrinth on Windows,
+// ~/.config/tabrinth elsewhere). Earlier versions kept the files one level
+// deeper, in tabrinth\tabrinth: those are carried over the first time.
+std::filesystem::path UserSettingsFolder();
+
+// Moves each file of an earlier settings folder into the current one, unless
+// the current one already has a file of that name, and removes the earlier
+// folder once it is empty. Nothing is lost when a move fails: the file stays
+// where it was.
+void CarrySettingsOver(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The folder of the data files that come with the program (the skill caps):
 // beside the executable, one level up (the build tree and a portable copy),
 // or the installed share folder (../share/tabrinth/data). Empty when none of

@@ -25,6 +25,22 @@ std::string ToName(const QString& name) {
 #endif
 }
 
+QString MixedText(std::string_view bytes) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = Utf8SequenceAt(bytes, i);
+        if (length > 1) {
+            text += QString::fromUtf8(bytes.data() + i, static_cast<qsizetype>(length));
+            i += length;
+        } else {
+            text += QChar(static_cast<unsigned char>(bytes[i]));
+            ++i;
+        }
+    }
+    return text;
+}
+
 StoredText ToStoredText(const QString& text, bool lineBreaksAllowed) {
     StoredText stored;
     QString lines = text;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace tabrinth {
 
@@ -11,6 +12,13 @@ namespace tabrinth {
 // types against it, through the system's decoding of file names.
 QString FromName(const std::string& name);
 std::string ToName(const QString& name);
+
+// What the command line writes, as characters for a console that takes
+// them (the Windows console): the names of files in it are UTF-8, the
+// game's text 8-bit, and each is read as what it is. A well-formed UTF-8
+// sequence is a file name's letter; any other byte a letter of the game's
+// 8-bit text (Latin-1).
+QString MixedText(std::string_view bytes);
 
 // Text the user gave for a data file (a comment, a server name) in the files'
 // 8-bit Latin-1 form, its line breaks made CR LF; or, in problem, why it

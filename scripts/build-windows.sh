@@ -452,6 +452,11 @@ mkdir -p "$stage/docs"
 for doc in follow-events-v1.md follow-event-schema-v1.json; do
     sed 's/$/\r/' "$root/docs/$doc" > "$stage/docs/$doc"
 done
+# The data files the programs read (the skill caps), byte for byte, in the
+# folder data beside them, where they look first: what the Linux package
+# installs in /usr/share/tabrinth/data.
+mkdir -p "$stage/data"
+cp "$root"/data/*.csv "$stage/data/"
 # Qt is linked in statically: its licences, those of the libraries it
 # bundles, and Qt SVG's and Qt Charts' go along.
 qt_licences "$qt_prefix"

@@ -52,6 +52,14 @@ cp -r "$root/tests/data/sample-program" "$scratch/program"
 check "Generate on the sample" "$cli" generate --server 48 --name Thornwick --options spoiler,fishes --quiet \
     --eq-dir "$scratch/game" --program-dir "$scratch/program"
 check "the sheet of that Generate" grep -q '^Level 12' "$scratch/game/Tabrinth/Skills_48_Thornwick.txt"
+# The skill caps from the share folder the package installs them in, as the
+# Windows smoke test checks them beside tabrinth-cli.exe.
+for data in "$root"/data/*.csv; do
+    check "usr/share/tabrinth/data/$(basename "$data")" cmp -s "$data" \
+        "$scratch/root/usr/share/tabrinth/data/$(basename "$data")"
+done
+check "tabrinth-cli skills prints the caps" grep -Eq '^Offense +[0-9]+ +[0-9]+ +[0-9]+' \
+    <("$cli" skills --name Thornwick --class Warrior --eq-dir "$scratch/game" --program-dir "$scratch/program")
 for file in usr/bin/tabrinth usr/share/applications/tabrinth.desktop usr/share/icons/hicolor/256x256/apps/tabrinth.png \
     usr/share/metainfo/io.github.tabrinth.Tabrinth.metainfo.xml usr/share/doc/tabrinth/copyright \
     usr/share/doc/tabrinth/follow-events-v1.md usr/share/doc/tabrinth/follow-event-schema-v1.json; do

@@ -59,6 +59,8 @@ check "its schema beside it" python3 -c 'import json, sys; json.load(open(sys.ar
 # settings, it must still be running after a few seconds (a missing library
 # or platform plugin ends it at once).
 inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb xauth > /dev/null
+# The settings where earlier versions kept them, one level too deep: the
+# first start moves them up.
 mkdir -p "$system/root/.config/tabrinth/tabrinth"
 cp "$root/tests/data/sample-program/"* "$system/root/.config/tabrinth/tabrinth/"
 printf '"/root/game"\r\n0\r\n0\r\n' > "$system/root/.config/tabrinth/tabrinth/tabrinth.cfg"
@@ -68,7 +70,9 @@ check "the window starts and keeps running (timeout's 124, got $status)" test "$
 # Settings of the installed programs go into the user's folder, even for
 # root, who could write beside them.
 inside tabrinth-cli set-server --server 77 --server-name "Test Vale" > /dev/null
-check "set-server writes into ~/.config/tabrinth/tabrinth" grep -q 'Test Vale' "$system/root/.config/tabrinth/tabrinth/server.dat"
+check "the earlier settings moved up into ~/.config/tabrinth" grep -q '/root/game' "$system/root/.config/tabrinth/tabrinth.cfg"
+check "set-server writes into ~/.config/tabrinth" grep -q 'Test Vale' "$system/root/.config/tabrinth/server.dat"
+check "the earlier settings folder is gone" test ! -e "$system/root/.config/tabrinth/tabrinth"
 check "nothing written beside the installed programs" test -z "$(ls "$system/usr/bin" | grep -i -e '\.cfg$' -e '\.dat$')"
 
 checks_done "fresh install"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the Windows programs under Wine on a scratch copy of the sample game
 # folder, in a folder named outside ASCII: the command line lists, generates
-# and deletes; the window opens, runs Generate on the first character and
-# shows the sheet, and its screenshot goes to docs/windows-main-window.png.
+# and deletes; the data files and documents are beside the programs, and
+# the command line's skills shows the caps from them; the window opens, runs
+# Generate on the first character and shows the sheet, and its screenshot
+# goes to docs/windows-main-window.png; its Skills tab shows the caps.
 # Then a counting run of the command line makes the character's history, the
 # command line draws each chart view to PNG and SVG, and the window opens
 # each Charts view; the skills view goes to docs/windows-charts-window.png.
@@ -41,9 +43,18 @@ check "the sheet" grep -q '^Level 12' "$sheet"
 # --help sends the readers of follow --json to docs beside the program.
 check "--help names docs\\follow-events-v1.md" grep -qF 'docs\follow-events-v1.md beside tabrinth-cli.exe' \
     <(cli --help | tr -d '\r')
+# What the Linux package installs in /usr/share is beside the programs: the
+# data files as they are, the documents and the licence with CR LF.
+beside=$(dirname "$cli_exe")
 for doc in follow-events-v1.md follow-event-schema-v1.json; do
-    check "docs\\$doc beside tabrinth-cli.exe" test -s "$(dirname "$cli_exe")/docs/$doc"
+    check "docs\\$doc beside tabrinth-cli.exe" cmp -s <(sed 's/$/\r/' "$root/docs/$doc") "$beside/docs/$doc"
 done
+for data in "$root"/data/*.csv; do
+    check "data\\$(basename "$data") beside tabrinth-cli.exe" cmp -s "$data" "$beside/data/$(basename "$data")"
+done
+check "LICENSE.txt beside tabrinth-cli.exe" cmp -s <(sed 's/$/\r/' "$root/LICENSE") "$beside/LICENSE.txt"
+check "CHANGELOG.txt beside tabrinth-cli.exe" cmp -s <(sed 's/$/\r/' "$root/CHANGELOG.md") "$beside/CHANGELOG.txt"
+check "Qt Charts' licence beside tabrinth-cli.exe" test -s "$beside/licences/QtCharts-GPL-3.0-only.txt"
 check "delete" cli delete --server 48 --name Thornwick --yes
 check "deleted" test ! -e "$sheet"
 
@@ -57,6 +68,11 @@ for kind in skills levels zones kills experience; do
     check "$kind.png is a PNG" test "$(head -c 8 "$scratch/$kind.png" 2> /dev/null | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a
     check "$kind.svg is an SVG" grep -q '</svg>' "$scratch/$kind.svg"
 done
+# The skills against the caps of the class, which come from the data folder
+# beside the program; the class chosen here is the window's too.
+cli skills --name Thornwick --class Warrior | tr -d '\r' > "$scratch/skills.txt" || true
+check "tabrinth-cli.exe skills prints the caps" grep -Eq '^Offense +[0-9]+ +[0-9]+ +[0-9]+' "$scratch/skills.txt"
+check "tabrinth-cli.exe skills says no missing data" test -z "$(grep -i 'missing' "$scratch/skills.txt")"
 # The window's Generate below writes the sheet anew from these files.
 rm -f "$sheet"
 
@@ -83,8 +99,35 @@ if [ -n "$main" ]; then
     done
     sleep 2
     check "Generate in the window writes the sheet" grep -q '^Level 12' "$sheet"
+    # A second start brings this window forward and ends: still one window.
+    check "a second start of tabrinth.exe ends at once" timeout 60 wine "$window_exe" \
+        --program-dir "$(winepath -w "$scratch/program")"
+    sleep 2
+    check "a second start opens no second window" \
+        test "$(xdotool search --onlyvisible --name "^EverQuest Tabrinth" 2> /dev/null | wc -l)" -eq 1
     import -frame -window "$main" "$scratch/shot.png" 2> /dev/null || import -window root "$scratch/shot.png"
     cp "$scratch/shot.png" "$root/docs/windows-main-window.png"
+    # The Skills tab (the next after What Changed): the bars of skills behind
+    # their cap and at it are drawn only when the caps are known, in colours
+    # nothing else in the window has. A busy machine may need a moment more.
+    bars=0
+    for wait in 2 4 8; do
+        xdotool windowactivate --sync "$main" > /dev/null 2>&1 || true
+        xdotool key --window "$main" ctrl+Tab 2> /dev/null || true
+        sleep "$wait"
+        import -window "$main" "$scratch/skills.png" 2> /dev/null || true
+        bars=$(convert "$scratch/skills.png" -fill black +opaque "rgb(200,60,40)" -fill white -opaque "rgb(200,60,40)" \
+            -format '%[fx:round(mean*w*h)]' info: 2> /dev/null || echo 0)
+        capped=$(convert "$scratch/skills.png" -fill black +opaque "rgb(40,150,60)" -fill white -opaque "rgb(40,150,60)" \
+            -format '%[fx:round(mean*w*h)]' info: 2> /dev/null || echo 0)
+        bars=$((bars + capped))
+        [ "$bars" -gt 100 ] && break
+        # Back to What Changed for the next try.
+        xdotool key --window "$main" ctrl+shift+Tab 2> /dev/null || true
+    done
+    check "the window's Skills tab shows the caps ($bars pixels of the bars behind and at the cap)" test "$bars" -gt 100
+    cp "$scratch/skills.png" "$root/docs/windows-skills-tab.png" 2> /dev/null || true
+    xdotool key --window "$main" ctrl+shift+Tab 2> /dev/null || true
 fi
 
 charts=""

@@ -17,6 +17,14 @@ std::optional<fs::path> LoadStoredDirectory(const fs::path& programDir) {
     return ParseStoredDirectory(ReadWholeFile(file), file);
 }
 
+std::optional<fs::path> ReadStoredDirectory(const fs::path& programDir) {
+    const fs::path file = programDir / kSettingsFileName;
+    std::error_code ec;
+    if (!fs::exists(file, ec))
+        return std::nullopt;
+    return ParseStoredDirectory(ReadWholeFile(file), file);
+}
+
 std::optional<fs::path> ParseStoredDirectory(std::string_view bytes, const fs::path& file) {
     FieldReader reader(bytes, file);
     if (reader.AtEnd())

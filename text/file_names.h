@@ -20,6 +20,24 @@ std::filesystem::path PathFromText(std::string_view text);
 // it is lost.
 std::string FileNameInLatin1(std::string_view text);
 
+// A file name's text as UTF-8 for other tools (JSON, CSV): the name itself
+// when it is UTF-8 (always on Windows, and on any usual POSIX system);
+// otherwise its bytes read as Latin-1, so that nothing of it is lost. Never
+// the log's 8-bit text: a name taken as that would be encoded twice.
+std::string FileNameToUtf8(std::string_view text);
+
+// The length of the well-formed UTF-8 sequence that starts at text[at] (1
+// for a byte of ASCII), or 0 when none does.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at);
+
+// Whether text is well-formed UTF-8.
+bool IsUtf8(std::string_view text);
+
+// The characters text takes in a column, where names of files (UTF-8) and
+// the game's 8-bit text meet: each well-formed UTF-8 sequence is one, any
+// other byte one.
+std::size_t TextWidth(std::string_view text);
+
 // A file name with its ASCII capitals made small: the game's names are
 // compared so, as Windows compares them.
 std::string FoldedName(std::string_view name);

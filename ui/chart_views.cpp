@@ -60,10 +60,18 @@ void WholeNumberAxis(QValueAxis* axis, double low, double high) {
     axis->setLabelFormat("%.0f");
 }
 
+// As many decimals as the ticks' spacing needs, and at least fewest: a
+// short evening's ticks 0.05 hours apart read 0.00, 0.05, 0.10, never 0.0,
+// 0.1, 0.1.
+void LabelDecimals(QValueAxis* axis, int fewest) {
+    const int ticks = std::max(2, axis->tickCount());
+    axis->setLabelFormat(QString("%.%1f").arg(AxisDecimals((axis->max() - axis->min()) / (ticks - 1), fewest)));
+}
+
 void HoursAxis(QValueAxis* axis, double most) {
     axis->setRange(0, most > 0 ? most * 1.05 : 1);
     axis->applyNiceNumbers();
-    axis->setLabelFormat("%.1f");
+    LabelDecimals(axis, 1);
 }
 
 // Hours played from low to high, on round numbers.
@@ -74,7 +82,7 @@ void HoursPlayedAxis(QValueAxis* axis, double low, double high) {
     }
     axis->setRange(low, high);
     axis->applyNiceNumbers();
-    axis->setLabelFormat(axis->max() - axis->min() >= 10 ? "%.0f" : "%.1f");
+    LabelDecimals(axis, axis->max() - axis->min() >= 10 ? 0 : 1);
 }
 
 QChartView* ViewOf(QChart* chart, QWidget* parent) {
@@ -580,11 +588,23 @@ int LevelLabelStep(int count) {
     return count <= kMostLabels ? 1 : (count + kMostLabels - 1) / kMostLabels;
 }
 
+int AxisDecimals(double interval, int fewest) {
+    int decimals = std::max(0, fewest);
+    for (double scaled = interval * std::pow(10.0, decimals);
+         decimals < 6 && interval > 0 && std::abs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, scaled);
+         scaled *= 10)
+        ++decimals;
+    return decimals;
+}
+
 QString ChartOwner(const QString& charName, const QString& serverNumber, const QString& serverName) {
-    QString owner = charName + ", server " + serverNumber;
-    if (!serverName.isEmpty() && serverName != serverNumber && !IsUnknownServerName(serverName.toStdString()))
-        owner += " (" + serverName + ")";
-    return owner;
+    if (serverName.isEmpty() || IsUnknownServerName(serverName.toStdString()))
+        return charName + ", server " + serverNumber;
+    // Servers of today's game are known by their names: the log's file
+    // names one ("xegony"), and the server file spells it ("Xegony").
+    if (serverName.compare(serverNumber, Qt::CaseInsensitive) == 0)
+        return charName + ", server " + serverName;
+    return charName + ", server " + serverNumber + " (" + serverName + ")";
 }
 
 void SetChartOwner(QWidget* view, const QString& owner) {

@@ -66,7 +66,12 @@ QString TimeAxisFormat(const QDateTime& first, const QDateTime& last);
 // levels: 1 while every label fits.
 int LevelLabelStep(int count);
 
-// "Thornwick, server 48 (Tarren Vale)": whose charts they are.
+// The decimals an axis's labels need for ticks interval apart to read
+// differently, at least fewest: 0.05 takes 2, 0.5 takes 1, 2 takes fewest.
+int AxisDecimals(double interval, int fewest);
+
+// "Thornwick, server 48 (Tarren Vale)": whose charts they are; "Kizant,
+// server Xegony" where the server's number is its name.
 QString ChartOwner(const QString& charName, const QString& serverNumber, const QString& serverName);
 // Adds the owner to the title of every chart of a view, so that a saved
 // picture says whose it is.

@@ -125,6 +125,9 @@ void frmMain::BuildMenu() {
     mnuExportJson->setObjectName("mnuExportJson");
     mnuExportCsv = exportMenu->addAction("&CSV Tables...");
     mnuExportCsv->setObjectName("mnuExportCsv");
+    // The sheet as printed, for a player without a printer.
+    mnuSavePdf = exportMenu->addAction("Save Sheet as &PDF...");
+    mnuSavePdf->setObjectName("mnuSavePdf");
     exportMenu->addSeparator();
     mnuSavePage = exportMenu->addAction("Save Character &Page...");
     mnuSavePage->setObjectName("mnuSavePage");
@@ -298,6 +301,7 @@ void frmMain::Connect() {
             [this] { WhenNoRun([this] { commands_->ExportCharacter(false); }); });
     connect(mnuExportCsv, &QAction::triggered, this,
             [this] { WhenNoRun([this] { commands_->ExportCharacter(true); }); });
+    connect(mnuSavePdf, &QAction::triggered, this, [this] { WhenNoRun([this] { commands_->SaveAsPdf(); }); });
     connect(mnuSavePage, &QAction::triggered, this, [this] { WhenNoRun([this] { commands_->SaveCharacterPage(); }); });
     connect(mnuHelp, &QAction::triggered, this, [this] { commands_->ShowHelp(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { commands_->ShowAbout(); });

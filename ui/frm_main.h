@@ -203,6 +203,7 @@ private:
     QAction* mnuExport = nullptr;
     QAction* mnuExportJson = nullptr;
     QAction* mnuExportCsv = nullptr;
+    QAction* mnuSavePdf = nullptr;
     QAction* mnuSavePage = nullptr;
     QMenu* notifyMenu_ = nullptr;
     QAction* mnuHelp = nullptr;

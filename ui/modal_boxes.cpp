@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <deque>
 
 namespace tabrinth::ModalBoxes {
@@ -19,6 +20,7 @@ struct Seam {
     std::deque<QString> printFiles;
     std::deque<QString> saveFiles;
     bool unattended = false;
+    bool noPrinters = false;
     QString lastText;
     QString lastProposed;
     int count = 0;
@@ -128,6 +130,15 @@ bool ChoosePrinter(QWidget* parent, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool PrintersInstalled() {
+    const Seam& s = seam();
+    if (s.noPrinters)
+        return false;
+    if (!s.printFiles.empty())
+        return true;
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
 QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& filter, bool folders,
                        const QString& proposed) {
     Seam& s = seam();
@@ -151,6 +162,7 @@ void SetNextText(const QString& text) { seam().texts.push_back(text); }
 void SetNextPrintFile(const QString& pdfFile) { seam().printFiles.push_back(pdfFile); }
 void SetNextSaveFile(const QString& file) { seam().saveFiles.push_back(file); }
 void SetUnattended(bool unattended) { seam().unattended = unattended; }
+void SetNoPrinters(bool none) { seam().noPrinters = none; }
 QString LastText() { return seam().lastText; }
 QString LastProposedFile() { return seam().lastProposed; }
 int Count() { return seam().count; }

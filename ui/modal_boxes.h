@@ -37,6 +37,9 @@ QString AskText(QWidget* parent, const QString& title, const QString& prompt);
 // False when cancelled. A queued PDF file name stands for a person choosing
 // that file; a queued empty name for a person cancelling.
 bool ChoosePrinter(QWidget* parent, QPrinter& printer);
+// Whether the system has a printer to print on. A queued PDF file name
+// stands for a person at a print dialog, so for a printer.
+bool PrintersInstalled();
 
 // The standard save dialog: the file chosen, or an empty name when
 // cancelled. folders picks a folder instead of a file. proposed is where the
@@ -51,6 +54,8 @@ void SetNextAnswer(QMessageBox::StandardButton answer);
 void SetNextText(const QString& text);
 void SetNextPrintFile(const QString& pdfFile);
 void SetNextSaveFile(const QString& file);
+// The system has no printer, whatever it says.
+void SetNoPrinters(bool none);
 // With no queued answer, unattended boxes take their default answer (OK, No,
 // an empty text) at once instead of waiting for a person.
 void SetUnattended(bool unattended);

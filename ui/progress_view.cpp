@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <iterator>
@@ -25,7 +26,22 @@ QString Latin1(std::string_view bytes) {
 
 ProgressView::ProgressView(QWidget* parent) : QWidget(parent) {
     setObjectName("progressView");
-    auto* layout = new QVBoxLayout(this);
+    // At the window's smallest size the tab is shorter than what it shows:
+    // rather than squeeze every part into what is left (values cut in half,
+    // the Sessions box over the table of levels), the parts keep their
+    // heights and the tab scrolls.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("scrProgress");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    content->setObjectName("progressContent");
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     about_ = new QLabel(this);
@@ -54,6 +70,9 @@ ProgressView::ProgressView(QWidget* parent) : QWidget(parent) {
     recap_->setReadOnly(true);
     recap_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     recap_->setFont(CourierNew(8.25));
+    // A few lines each at the least, whatever room the tab has.
+    deaths_->setMinimumHeight(3 * deaths_->fontMetrics().height() + 2 * deaths_->frameWidth() + 6);
+    recap_->setMinimumHeight(4 * recap_->fontMetrics().lineSpacing() + 2 * recap_->frameWidth() + 8);
     layout->addWidget(recap_, 2);
     connect(deaths_, &QListWidget::currentRowChanged, this, &ProgressView::ShowRecap);
     ShowNothing("No character is selected.");

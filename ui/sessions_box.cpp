@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +35,10 @@ SessionsBox::SessionsBox(QWidget* parent) : QGroupBox("Sessions", parent) {
     list_->setHeaderLabels({"When", "Experience", "Gains", "Levels", "Skill-ups", "Kills", "Deaths", "Zones"});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list_->header()->setStretchLastSection(true);
+    // The header and three sessions at the least: never one line under a
+    // scroll bar.
+    list_->setMinimumHeight(list_->header()->sizeHint().height() + 3 * (list_->fontMetrics().height() + 4) +
+                            2 * list_->frameWidth() + list_->horizontalScrollBar()->sizeHint().height());
     layout->addWidget(list_);
     ShowNothing();
 }

@@ -62,6 +62,19 @@ void WindowCommands::Print() {
     // What is printed is the sheet as stored, not whatever the box held.
     if (!LoadSheetIntoDisplay())
         return;
+    // Without a printer the print dialog has nothing to offer (on Windows it
+    // does not even open): say so, and offer the PDF file.
+    if (!ModalBoxes::PrintersInstalled()) {
+        const auto answer = ModalBoxes::Choose(
+            &w_, kWindowTitle,
+            "No printer is installed, so the character sheet cannot be printed. It can be saved as a PDF file "
+            "instead, to print elsewhere.",
+            {{QMessageBox::Save, "Save as &PDF..."}, {QMessageBox::Cancel, "Cancel"}}, QMessageBox::Save,
+            QMessageBox::Information);
+        if (answer == QMessageBox::Save)
+            SaveAsPdf();
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName("Character sheet of " + FromName(w_.CharName));
     if (!ModalBoxes::ChoosePrinter(&w_, printer))
@@ -70,6 +83,32 @@ void WindowCommands::Print() {
     const QString failure = PrintSheet(printer, header, w_.txtDisp->toPlainText());
     if (!failure.isEmpty())
         ModalBoxes::Warn(&w_, kWindowTitle, "The character sheet was not printed. " + failure);
+}
+
+void WindowCommands::SaveAsPdf() {
+    if (!LoadSheetIntoDisplay())
+        return;
+    const QString folder = LastSaveFolder(w_.programDir_);
+    const QString proposed = QDir(folder).filePath(FromPath(w_.SelectedFiles().report.stem()) + ".pdf");
+    QString target = ModalBoxes::ChooseSaveFile(&w_, "Save as PDF", "PDF files (*.pdf)", false, proposed);
+    if (target.isEmpty())
+        return;
+    target = WithExtension(target, "pdf");
+    if (!AllowReplacing(&w_, "Save as PDF", {ToPath(target)}))
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName("Character sheet of " + FromName(w_.CharName));
+    PrintToPdfFile(printer, target);
+    const QString header = PrintHeaderLine(FromName(w_.CharName), SystemClock().Now());
+    const QString failure = PrintSheet(printer, header, w_.txtDisp->toPlainText());
+    if (!failure.isEmpty()) {
+        ModalBoxes::Warn(&w_, kWindowTitle, "The character sheet was not saved. " + failure);
+        return;
+    }
+    RememberSaveFolder(w_.programDir_, QFileInfo(target).absolutePath());
+    ModalBoxes::Inform(&w_, kWindowTitle,
+                       "Saved the character sheet of " + FromName(w_.CharName) + " to:\n" +
+                           QDir::toNativeSeparators(target));
 }
 
 void WindowCommands::Delete() {

@@ -24,6 +24,9 @@ public:
 
     void Display();
     void Print();
+    // The sheet as printed, into a PDF file: what Print offers when no
+    // printer is installed.
+    void SaveAsPdf();
     void Delete();
     void SetServer();
     void ShowHelp();

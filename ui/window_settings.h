@@ -1,8 +1,21 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
+
 namespace tabrinth {
 
 class frmMain;
+
+// The window's size at its first start: a share of the screen's free room
+// (three quarters of its width, four fifths of its height), never below the
+// smallest size the window allows nor beyond the room.
+QSize FirstWindowSize(const QSize& room, const QSize& smallest);
+
+// A size kept in pixels at 96 dots per inch (100 %), shown at dpi: the
+// player's size scaled to the display's present scaling, within the room
+// and no smaller than the smallest size.
+QSize KeptWindowSize(const QSize& at96, double dpi, const QSize& room, const QSize& smallest);
 
 // What the window keeps per user in the settings folder: its size,
 // position and maximised state, and the questions not to ask again.

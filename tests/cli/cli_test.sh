@@ -100,6 +100,11 @@ expect_eq "$?" "2" "missing --name"
 expect_eq "$?" "2" "unknown command"
 "$cli" list --program-dir "$scratch/program" > /dev/null 2> "$scratch/err"
 expect_eq "$?" "1" "no stored game folder"
+# A list that fails on a settings folder never set up leaves it as it was.
+mkdir "$scratch/unset"
+"$cli" list --program-dir "$scratch/unset" > /dev/null 2>&1
+expect_eq "$?" "1" "no stored game folder in a folder never set up"
+expect_eq "$(ls -A "$scratch/unset")" "" "what a failed list left in the settings folder"
 "$cli" list --eq-dir "$scratch/nowhere" --program-dir "$scratch/program" > /dev/null 2>&1
 expect_eq "$?" "1" "missing game folder"
 "$cli" --version | grep -q '^tabrinth-cli ' || fail "--version"

@@ -1,4 +1,6 @@
 #include "frontend/character_export.h"
+#include "frontend/user_text.h"
+#include "text/file_names.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -193,6 +195,48 @@ TEST(CsvFilePaths, NameEachTableAfterTheCharacterAndServer) {
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0], std::filesystem::path("out") / "Thornwick_05_skills.csv");
     EXPECT_EQ(files[1], std::filesystem::path("out") / "Thornwick_05_history.csv");
+}
+
+// A name taken from the log's file name ("eqlog_Zo\u00EB_xegony.txt") is the
+// file name's text, UTF-8, not the log's 8-bit text: it is never encoded a
+// second time ("Zo\u00C3\u00AB"), in the JSON, in the tables or in the names of
+// their files. The game's own text beside it still goes from Latin-1.
+TEST(FileNameText, NamesBeyondAsciiAreExportedOnce) {
+    const std::string zoe = "Zo\xC3\xAB";
+    CharacterData data;
+    data.SheetZone = "Caf\xE9";
+    const ExportHeader header{zoe, "xegony", "Xegony"};
+    const std::string json = ExportJson(header, data);
+    EXPECT_NE(json.find("\"name\": \"Zo\xC3\xAB\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"zone\": \"Caf\xC3\xA9\""), std::string::npos) << json;
+    EXPECT_EQ(json.find("\xC3\x83"), std::string::npos) << json;
+    std::map<std::string, std::vector<std::vector<std::string>>> tables;
+    for (const auto& [stem, bytes] : ExportCsvTables(header, data))
+        tables[stem] = Cells(bytes);
+    EXPECT_EQ(tables.at("character")[1][0], zoe);
+    EXPECT_EQ(tables.at("character")[1][4], "Caf\xC3\xA9");
+    const auto files = CsvFilePaths("out", header, {{"skills", ""}});
+    EXPECT_EQ(files.at(0).filename(), PathFromText(zoe + "_xegony_skills.csv"));
+    // An ASCII name's files keep their names.
+    EXPECT_EQ(CsvFilePaths("out", {"Thornwick", "48", ""}, {{"skills", ""}}).at(0).filename(),
+              std::filesystem::path("Thornwick_48_skills.csv"));
+
+    // A POSIX name that is not UTF-8 keeps every byte, as Latin-1.
+    EXPECT_EQ(FileNameToUtf8("Zo\xEB"), "Zo\xC3\xAB");
+    EXPECT_EQ(FileNameToUtf8(zoe), zoe);
+}
+
+// Columns line up by letters where names of files and the game's text meet,
+// and a console gets each as what it is.
+TEST(FileNameText, WidthsAndConsoleTextCountLetters) {
+    const struct {
+        const char* text;
+        std::size_t width;
+    } widths[] = {{"Thornwick", 9}, {"Zo\xC3\xAB", 3}, {"Caf\xE9", 4}, {"\xE2\x82\xAC" "5", 2}, {"\xC3", 1}, {"", 0}};
+    for (const auto& c : widths)
+        EXPECT_EQ(TextWidth(c.text), c.width) << c.text;
+    EXPECT_EQ(MixedText("Zo\xC3\xAB in Caf\xE9\r\n"), QString::fromUtf8("Zo\xC3\xAB in Caf\xC3\xA9\r\n"));
+    EXPECT_EQ(MixedText("\xC3 alone"), QString::fromUtf8("\xC3\x83 alone"));
 }
 
 } // namespace

@@ -103,6 +103,8 @@ private slots:
     void exportAsksBeforeReplacingAndStartsInTheLastFolder();
     void timeAxisShowsTheYearWhenTheHistorySpansYears();
     void everyLevelIsLabelledOrEveryFew();
+    void shortPlayHoursLabelsNeverRepeat();
+    void titlesNameTheServerOnce();
     void skillCapFollowsTheLevelBesideTheValue();
     void legendNamesAreNeverCut();
     void playTimeAxisLeavesOutTheDaysAway();
@@ -430,6 +432,39 @@ void ChartsTest::everyLevelIsLabelledOrEveryFew() {
     QCOMPARE(axis->categoriesLabels().back(), QString("59"));
     QCOMPARE(axis->endValue("59"), 58.0);
     QCOMPARE(axis->labelsAngle(), -90);
+}
+
+void ChartsTest::shortPlayHoursLabelsNeverRepeat() {
+    const struct {
+        double interval;
+        int fewest;
+        int decimals;
+    } cases[] = {{0.05, 1, 2}, {0.1, 1, 1}, {0.25, 1, 2}, {0.02, 1, 2}, {0.5, 0, 1}, {2, 0, 0}, {2, 1, 1}, {5, 0, 0}};
+    for (const auto& c : cases)
+        QCOMPARE(AxisDecimals(c.interval, c.fewest), c.decimals);
+
+    // A few minutes on each of three levels: every label of the hours reads
+    // differently.
+    CharacterData data;
+    for (const char* seconds : {"600", "300", "420"})
+        data.LevelTimeTable.push_back({std::to_string(data.LevelTimeTable.size() + 1), seconds});
+    std::unique_ptr<QWidget> view(MakeChartView(ChartKind::Levels, data, {}));
+    auto* hours =
+        qobject_cast<QValueAxis*>(view->findChildren<QChartView*>().back()->chart()->axes(Qt::Vertical).front());
+    QVERIFY(hours);
+    QStringList labels;
+    const double step = (hours->max() - hours->min()) / (hours->tickCount() - 1);
+    for (int i = 0; i < hours->tickCount(); ++i)
+        labels << QString::asprintf(hours->labelFormat().toLatin1().constData(), hours->min() + i * step);
+    QCOMPARE(labels.removeDuplicates(), 0);
+    QVERIFY2(labels.size() >= 3, qPrintable(labels.join(", ")));
+}
+
+void ChartsTest::titlesNameTheServerOnce() {
+    QCOMPARE(ChartOwner("Thornwick", "48", "Tarren Vale"), QString("Thornwick, server 48 (Tarren Vale)"));
+    QCOMPARE(ChartOwner("Kizant", "xegony", "Xegony"), QString("Kizant, server Xegony"));
+    QCOMPARE(ChartOwner("Kizant", "xegony", "xegony"), QString("Kizant, server xegony"));
+    QCOMPARE(ChartOwner("Thornwick", "48", ""), QString("Thornwick, server 48"));
 }
 
 void ChartsTest::skillCapFollowsTheLevelBesideTheValue() {

@@ -54,6 +54,7 @@ private slots:
     void displayShowsTheStoredSheet();
     void withoutSheetDisplayAndPrintTellAndChangeNothing();
     void printHoldsHeaderAndStoredSheet();
+    void withoutAPrinterPrintSaysSoAndOffersAPdf();
     void deleteAnsweredNoChangesNothing();
     void deleteOfTheOnlyCharacterEmptiesTheWindow();
     void deleteOfSomeFilesAndOfOneThatCannotGo();
@@ -128,6 +129,46 @@ void CommandsTest::printHoldsHeaderAndStoredSheet() {
     Click(window.get(), "cmdPrint");
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(ModalBoxes::Count(), 0);
+}
+
+void CommandsTest::withoutAPrinterPrintSaysSoAndOffersAPdf() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    auto window = StartWindow(folders);
+    GenerateSelected(*window);
+    ModalBoxes::SetNoPrinters(true);
+
+    // Cancel: nothing is written, and no save dialog opens.
+    ModalBoxes::SetNextAnswer(QMessageBox::Cancel);
+    Click(window.get(), "cmdPrint");
+    QCOMPARE(ModalBoxes::Count(), 1);
+    QVERIFY2(ModalBoxes::LastText().startsWith("No printer is installed"), qPrintable(ModalBoxes::LastText()));
+    QVERIFY(ModalBoxes::LastProposedFile().isEmpty());
+
+    // Save as PDF: the file the player names, with its extension, proposed
+    // under the sheet's own name.
+    const fs::path pdf = folders.root.path() / "for-the-library";
+    ModalBoxes::SetNextAnswer(QMessageBox::Save);
+    ModalBoxes::SetNextSaveFile(QString::fromStdString(pdf.string()));
+    Click(window.get(), "cmdPrint");
+    QVERIFY2(ModalBoxes::LastProposedFile().endsWith("Skills_48_Thornwick.pdf"),
+             qPrintable(ModalBoxes::LastProposedFile()));
+    const fs::path written = folders.root.path() / "for-the-library.pdf";
+    QVERIFY(fs::exists(written));
+    QCOMPARE(ReadBytes(written).substr(0, 5), std::string("%PDF-"));
+    QVERIFY2(ModalBoxes::LastText().contains("for-the-library.pdf"), qPrintable(ModalBoxes::LastText()));
+    if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        const QString text = PdfText(QString::fromStdString(written.string()));
+        QVERIFY2(text.startsWith("EverQuest Tabrinth v1.4 Character -- Thornwick -- "), qPrintable(text.left(200)));
+        QVERIFY(text.contains("Tarren Vale"));
+    }
+
+    // The menu's Save Sheet as PDF does the same with a printer at hand.
+    ModalBoxes::SetNoPrinters(false);
+    fs::remove(written);
+    ModalBoxes::SetNextSaveFile(QString::fromStdString(written.string()));
+    Find<QAction>(window.get(), "mnuSavePdf")->trigger();
+    QVERIFY(fs::exists(written));
 }
 
 void CommandsTest::deleteAnsweredNoChangesNothing() {

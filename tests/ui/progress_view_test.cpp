@@ -3,7 +3,11 @@
 #include "ui_test_support.h"
 
 #include <QLabel>
+#include <QLayout>
+#include <QApplication>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -34,6 +38,7 @@ private slots:
 
     void followingMovesTheProgressAndKeepsWhatLedToADeath();
     void theLevelsAreATableAndEachBoxHasItsLabel();
+    void readsAtTheSmallestSizeOfTheWindow();
 };
 
 void ProgressViewTest::followingMovesTheProgressAndKeepsWhatLedToADeath() {
@@ -107,6 +112,55 @@ void ProgressViewTest::theLevelsAreATableAndEachBoxHasItsLabel() {
     QCOMPARE(recapLabel->text(), QString("What led to the death selected:"));
     // Above its box.
     QVERIFY(recapLabel->geometry().bottom() <= Find<QWidget>(window.get(), "txtRecap")->geometry().top());
+}
+
+// At the smallest size the window allows, every part of the tab keeps the
+// height it needs and the tab scrolls: no value cut, the Sessions box below
+// the table of levels, its list more than one line.
+void ProgressViewTest::readsAtTheSmallestSizeOfTheWindow() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n");
+    std::string lines;
+    for (int i = 0; i < 3; ++i)
+        lines += LogLine("25 10:0" + std::to_string(i) + ":00", "You gain party experience! (2.500%)") + "\r\n";
+    testing::AppendBytes(folders.game() / "eqlog_48_Thornwick.txt", lines);
+    auto window = StartWindow(folders);
+    window->resize(window->minimumSize());
+    QTRY_COMPARE(window->size(), window->minimumSize());
+    auto* views = Find<QTabWidget>(window.get(), "tabViews");
+    views->setCurrentWidget(Find<QWidget>(window.get(), "progressView"));
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdGenerate"), Qt::LeftButton);
+    QTRY_VERIFY(!window->IsRunning());
+    QApplication::processEvents();
+
+    auto* content = Find<QWidget>(window.get(), "progressContent");
+    content->layout()->activate();
+    int facts = 0;
+    for (QLabel* value : content->findChildren<QLabel*>()) {
+        if (!value->objectName().startsWith("lblProgress") || value->isHidden() || value->text().isEmpty())
+            continue;
+        ++facts;
+        const int needed = value->hasHeightForWidth() ? value->heightForWidth(value->width()) : value->sizeHint().height();
+        QVERIFY2(value->height() >= needed, qPrintable(QString("%1 is %2 pixels high of the %3 it needs")
+                                                             .arg(value->objectName())
+                                                             .arg(value->height())
+                                                             .arg(needed)));
+    }
+    QVERIFY(facts >= 3);
+    auto* levels = Find<QTableWidget>(window.get(), "tblLevels");
+    auto* sessions = Find<QWidget>(window.get(), "grpSessions");
+    QVERIFY(!levels->isHidden());
+    QVERIFY2(sessions->geometry().top() > levels->geometry().bottom(),
+             qPrintable(QString("Sessions at %1, levels end at %2")
+                            .arg(sessions->geometry().top())
+                            .arg(levels->geometry().bottom())));
+    auto* list = Find<QAbstractItemView>(window.get(), "lstSessions");
+    QVERIFY2(list->viewport()->height() >= 2 * list->fontMetrics().height(),
+             qPrintable(QString("a session list %1 pixels high").arg(list->viewport()->height())));
+    // What does not fit is reached by scrolling.
+    auto* scroll = Find<QScrollArea>(window.get(), "scrProgress");
+    QVERIFY(content->height() <= scroll->viewport()->height() || scroll->verticalScrollBar()->maximum() > 0);
 }
 
 QTEST_MAIN(ProgressViewTest)

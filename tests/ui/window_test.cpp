@@ -6,6 +6,7 @@
 #include "ui/frm_set_dir.h"
 #include "ui/modal_boxes.h"
 #include "ui/overview_view.h"
+#include "ui/window_settings.h"
 #include "ui_test_support.h"
 
 #include <QAction>
@@ -17,7 +18,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -48,6 +51,7 @@ private slots:
     void generateListsWhatItChangedAndADeathSaysWhose();
     void ctrlTabTurnsTheTabsFromAnywhere();
     void sizeAndPlaceAreRemembered();
+    void firstSizeIsAShareOfTheScreenAndKeptSizesScale();
     void firstStartOffersTheFolderFound();
     void firstStartListsSeveralFoldersWithTheirCharacters();
     void aNewLogIsListedKeepingTheSelection();
@@ -69,6 +73,10 @@ void WindowTest::theSheetTheListAndTheTabsTakeTheRoom() {
     for (const char* name : {"cmdGenerate", "cmdFollow", "cmdDelete", "cmdDisplay", "cmdPrint", "cmdSetServer",
                              "lblServer", "txtExtra", "lblCountHint"})
         beside << Find<QWidget>(window.get(), name);
+    // From the smallest size the window allows (it first opens at a share of
+    // the screen, which may be larger).
+    window->resize(window->minimumSize());
+    QTRY_COMPARE(window->size(), window->minimumSize());
     const QSize first = window->size();
     QList<QRect> besideBefore;
     for (QWidget* control : beside)
@@ -77,8 +85,7 @@ void WindowTest::theSheetTheListAndTheTabsTakeTheRoom() {
     const QRect clearBefore = clear->geometry(), timeBefore = time->geometry();
     const int sheetTopBefore = sheet->mapTo(window.get(), QPoint()).y();
     const QSize feedBefore = feed->size();
-    QCOMPARE(window->minimumSize(), first);
-    // Every tab shows in full at the first size, none behind scroll arrows.
+    // Every tab shows in full at the smallest size, none behind scroll arrows.
     const QTabBar* tabs = views->tabBar();
     QVERIFY2(tabs->tabRect(tabs->count() - 1).right() < tabs->width(),
              qPrintable(QString("last tab ends at %1 of %2").arg(tabs->tabRect(tabs->count() - 1).right()).arg(tabs->width())));
@@ -251,6 +258,52 @@ void WindowTest::sizeAndPlaceAreRemembered() {
     QTRY_COMPARE(again->size(), grown);
     // The settings file itself still holds the folder alone.
     QCOMPARE(ReadBytes(folders.settings()), "\"" + folders.game().string() + "\"\r\n");
+}
+
+void WindowTest::firstSizeIsAShareOfTheScreenAndKeptSizesScale() {
+    const QSize smallest(821, 444);
+    const struct {
+        QSize room, first;
+    } firsts[] = {
+        {{1600, 960}, {1200, 768}}, // a large screen: three quarters wide, four fifths high
+        {{1024, 738}, {821, 590}},  // a small one: never below the smallest
+        {{800, 600}, {821, 480}},   // smaller than the smallest: the smallest wins
+        {{}, {821, 444}},           // no screen known
+    };
+    for (const auto& c : firsts)
+        QCOMPARE(FirstWindowSize(c.room, smallest), c.first);
+    // Kept at 100 %: at 150 % the same share of the screen, never past it.
+    QCOMPARE(KeptWindowSize({1000, 600}, 96, {1600, 960}, smallest), QSize(1000, 600));
+    QCOMPARE(KeptWindowSize({1000, 600}, 144, {2400, 1400}, {1232, 666}), QSize(1500, 900));
+    QCOMPARE(KeptWindowSize({1000, 600}, 144, {1400, 1000}, {1232, 666}), QSize(1400, 900));
+    QCOMPARE(KeptWindowSize({800, 450}, 144, {2400, 1400}, {1232, 666}), QSize(1232, 675));
+
+    // The window keeps the size apart from Qt's geometry, and opens at it
+    // without that geometry (as after a change of scaling it cannot use).
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    QSize grown;
+    {
+        auto window = StartWindow(folders);
+        grown = window->minimumSize() + QSize(0, 40);
+        window->resize(grown);
+        QTRY_COMPARE(window->size(), grown);
+        window->findChild<QAction*>("mnuExit")->trigger();
+    }
+    const QString ini = ToQString(folders.program() / "tabrinth-window.ini");
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    {
+        QSettings stored(ini, QSettings::IniFormat);
+        const QSize at96 = stored.value("window/sizeAt96").toSize();
+        QCOMPARE(at96, QSize(qRound(grown.width() * 96 / dpi), qRound(grown.height() * 96 / dpi)));
+        stored.remove("window/geometry");
+    }
+    auto again = StartWindow(folders);
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QTRY_COMPARE(again->size(), KeptWindowSize(QSize(qRound(grown.width() * 96 / dpi), qRound(grown.height() * 96 / dpi)),
+                                               dpi, room, again->minimumSize()));
+    if (room.height() >= grown.height())
+        QCOMPARE(again->size(), grown);
 }
 
 // One game folder found: the player is told where and with how many
