@@ -126,7 +126,7 @@ void frmMain::BuildMenu() {
     mnuExportCsv = exportMenu->addAction("&CSV Tables...");
     mnuExportCsv->setObjectName("mnuExportCsv");
     // The sheet as printed, for a player without a printer.
-    mnuSavePdf = exportMenu->addAction("Save Sheet as &PDF...");
+    mnuSavePdf = exportMenu->addAction("Save Sheet as P&DF...");
     mnuSavePdf->setObjectName("mnuSavePdf");
     exportMenu->addSeparator();
     mnuSavePage = exportMenu->addAction("Save Character &Page...");
