@@ -579,14 +579,15 @@ TEST(KeepLog, AnEmptyingThatWaitsHoldsThePlace) {
     if (std::ofstream(game.log(), std::ios::app))
         GTEST_SKIP() << "this user may write to a read-only file";
     RunWith(game, kKeep);
-    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"1\",\"1\"\r\n");
+    // No line has shown the level: the gnoll's first level is not known.
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"1\",\"Unknown\"\r\n");
     EXPECT_TRUE(PendingTrimOf(files, game.log()));
 
     // Once the emptying is done, the place is found again in what is left.
     fs::permissions(game.log(), fs::perms::owner_read | fs::perms::owner_write);
     AppendBytes(game.log(), CrLf({LogLine("24 20:00:02", "You have slain a gnoll!")}));
     RunWith(game, kKeep);
-    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"2\",\"1\"\r\n");
+    EXPECT_EQ(ReadBytes(game.data(".kll")), "\"Large Rat\",\"1\",\"1\"\r\n\"Gnoll\",\"2\",\"Unknown\"\r\n");
     EXPECT_FALSE(PendingTrimOf(files, game.log()));
 }
 
