@@ -56,6 +56,8 @@ public:
         if (parser.isSet("all")) {
             if (parser.isSet("name"))
                 throw UsageError{"--all writes every character's page: leave out --name"};
+            if (parser.value("out") == "-")
+                throw UsageError{"--all writes its pages into a folder: give one with --out"};
             return WriteAll(context, ToPath(parser.value("out")), force, madeAt);
         }
         Require(parser, "name");

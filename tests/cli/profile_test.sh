@@ -75,6 +75,8 @@ cli profile --server 48 --name Thornwick > /dev/null 2> "$scratch/err"
 expect_eq "$?" "2" "no --out"
 cli profile --all --name Thornwick --out "$scratch/all" > /dev/null 2> "$scratch/err"
 expect_eq "$?" "2" "--all with --name"
+cli profile --all --out - > /dev/null 2> "$scratch/err"
+expect_eq "$?" "2" "--all to standard output"
 "$cli" --help | grep -Fq "tabrinth-cli profile ([--server SS] --name NAME --out FILE.html|- | --all --out FOLDER)" ||
     fail "--help lacks profile"
 
