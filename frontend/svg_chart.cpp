@@ -9,7 +9,7 @@
 namespace tabrinth {
 namespace {
 
-constexpr int kLeft = 44, kTop = 12, kPlotHeight = 200, kBottom = 36;
+constexpr int kLeft = 44, kTop = 12, kPlotHeight = 200, kBottom = 42;
 constexpr long long kDay = 24 * 3600;
 
 // A coordinate as a short text: one decimal is finer than any screen.
@@ -126,7 +126,7 @@ std::string SvgStepChart(const std::string& title, const std::string& valueName,
     }
     svg += "<line class=\"axis\" x1=\"" + std::to_string(kLeft) + "\" x2=\"" + std::to_string(kLeft + kSvgPlotWidth) +
            "\" y1=\"" + std::to_string(kTop + kPlotHeight) + "\" y2=\"" + std::to_string(kTop + kPlotHeight) + "\"/>";
-    svg += "<text class=\"label\" x=\"" + std::to_string(kLeft) + "\" y=\"" + std::to_string(height - 2) + "\">" +
+    svg += "<text class=\"label\" x=\"" + std::to_string(kLeft) + "\" y=\"" + std::to_string(height - 8) + "\">" +
            HtmlFromUtf8(valueName) + " over the game's calendar</text>";
     // The steps: across at the old value, then up or down to the new one.
     std::string path = "M" + Coord(xOf(points.front().x)) + " " + Coord(yOf(points.front().y));
