@@ -291,6 +291,9 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
         state.Sessions.told = [&observer](const Session& session, std::string_view time) {
             observer.SessionTold(session, time);
         };
+        state.Sessions.abandoned = [&observer](const Session& session, std::string_view time) {
+            observer.CampAbandoned(session, time);
+        };
     }
     // A counting run reads each line once, so what it keeps of the events can
     // join the history in the same commit and never be kept twice. What it
@@ -312,6 +315,17 @@ void GenerateRun(const RunInputs& inputs, RunObserver& observer, const Clock& cl
             told.Add(std::move(entry));
             if (tell)
                 observer.SessionTold(session, time);
+        };
+        state.Sessions.abandoned = [&observer, &told, tell = observer.WantsEvents()](const Session& session,
+                                                                                      std::string_view time) {
+            ToldEntry entry;
+            entry.isSession = true;
+            entry.abandoned = true;
+            entry.time = time;
+            entry.session = session;
+            told.Add(std::move(entry));
+            if (tell)
+                observer.CampAbandoned(session, time);
         };
     }
     const std::string sheetBytes = ReadIfPresent(files.sheetData);

@@ -56,6 +56,12 @@ public:
         (void)session;
         (void)time;
     }
+    // The camp whose summary was told is abandoned: the summary came too
+    // early (see SessionLog); only when WantsEvents.
+    virtual void CampAbandoned(const Session& session, std::string_view time) {
+        (void)session;
+        (void)time;
+    }
     // What the counting runs of the character told so far, this one's
     // included, as its files hold them once it has committed; only for a
     // counting run. A follow hears from here what other runs counted.

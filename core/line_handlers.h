@@ -48,6 +48,8 @@ inline constexpr std::string_view kGainedSeveral = "You have gained ";
 inline constexpr std::string_view kLostSeveral = "You LOST ";
 // The player starts to camp: the evening is over, or nearly.
 inline constexpr std::string_view kCamp = "It will take you about 30 seconds to prepare your camp.";
+// The player moved or acted within those 30 seconds: the evening goes on.
+inline constexpr std::string_view kCampAbandoned = "You abandon your preparations to camp.";
 // Every catch message starts so: "You caught a fish!", today's "You caught
 // Tattered Cloth Sandal!" and "You caught something...", and the older
 // "You caught, something...".
@@ -87,7 +89,8 @@ const char* FactionCode(std::string_view message);
 // Zones, levels and the time spent in them. Zone and level follow the log
 // whatever the options; time is measured only with Clear Log on.
 void OnLogin(std::string_view line, RunState& state);
-// The session's summary is told when the player camps.
+// The session's summary is told when the player camps, and taken back when
+// the camp is abandoned.
 void OnCamp(std::string_view line, RunState& state);
 void OnZoneEntered(std::string_view line, RunState& state);
 void OnLevelGained(std::string_view line, RunState& state);

@@ -98,6 +98,7 @@ constexpr Phrase kPhrases[] = {
     MakePhrase(phrases::kGainedRaid, kExperienceBit),
     MakePhrase(phrases::kGainedSeveral, kExperienceBit), // amounts and ability points
     MakePhrase(phrases::kCamp, kCampBit),
+    MakePhrase(phrases::kCampAbandoned, kCampBit),
 };
 
 // A phrase counts only when it starts in columns 21 to 29.

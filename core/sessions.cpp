@@ -160,6 +160,15 @@ void SessionLog::Camp(std::string_view line, std::string_view last) {
         told(*session, TimeOfLine(line));
 }
 
+void SessionLog::CampAbandoned(std::string_view line) {
+    Session* session = Current();
+    if (!session || !session->camped)
+        return;
+    session->camped = false;
+    if (abandoned)
+        abandoned(*session, TimeOfLine(line));
+}
+
 void SessionLog::Zone(std::string_view zone) {
     if (Session* session = Current(); session && std::find(session->zones.begin(), session->zones.end(), zone) ==
                                                       session->zones.end())

@@ -61,6 +61,9 @@ public:
     // Told of a session that ended, or whose player camped: the session and
     // the time of the line that said so. None when nobody listens.
     std::function<void(const Session&, std::string_view time)> told;
+    // Told when the player abandons a camp whose summary was told: that
+    // summary came too early, the evening goes on.
+    std::function<void(const Session&, std::string_view time)> abandoned;
 
     // A counting run asks of each stamped line, before any handler and
     // before the run keeps its stamp, whether the hour turned since the line
@@ -88,6 +91,10 @@ public:
     void Login(std::string_view line, std::string_view last);
     // The player camps; last: the stamp of the camp's line.
     void Camp(std::string_view line, std::string_view last);
+    // The player abandons the camp ("You abandon your preparations to
+    // camp."): the session is not camped, and its summary is told again at
+    // the next camp or when it ends.
+    void CampAbandoned(std::string_view line);
     // After the last line: the open session ends at the last stamped line.
     void Finish(std::string_view last) { Settle(last); }
     void Zone(std::string_view zone);

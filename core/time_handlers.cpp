@@ -145,8 +145,12 @@ void OnLogin(std::string_view line, RunState& state) {
 }
 
 void OnCamp(std::string_view line, RunState& state) {
-    if (state.options.Counts() && MessageAt(line, phrases::kCamp) != 0)
+    if (!state.options.Counts())
+        return;
+    if (MessageAt(line, phrases::kCamp) != 0)
         state.Sessions.Camp(line, state.LastStamp);
+    else if (MessageAt(line, phrases::kCampAbandoned) != 0)
+        state.Sessions.CampAbandoned(line);
 }
 
 void OnZoneEntered(std::string_view line, RunState& state) {

@@ -55,7 +55,9 @@ ToldEvents ParseToldEvents(std::string_view bytes, const std::filesystem::path& 
             for (std::int64_t* value : {&session.levelsGained, &session.levelsLost, &session.gains, &session.figured,
                                         &session.thousandths, &session.skillUps, &session.kills, &session.deaths})
                 *value = static_cast<std::int64_t>(reader.WholeNumber());
-            session.camped = reader.Text() == "camped";
+            const std::string camp = reader.Text();
+            session.camped = camp == "camped";
+            entry.abandoned = camp == "abandoned";
             const std::uintmax_t zones = reader.WholeNumber();
             if (zones > 10000)
                 throw Error(file, line, "holds too many zones");
@@ -94,7 +96,7 @@ std::string ToldEventsBytes(const ToldEvents& told) {
             for (std::int64_t value : {session.levelsGained, session.levelsLost, session.gains, session.figured,
                                        session.thousandths, session.skillUps, session.kills, session.deaths})
                 records.Text(std::to_string(value));
-            records.Text(session.camped ? "camped" : "").Text(std::to_string(session.zones.size()));
+            records.Text(entry.abandoned ? "abandoned" : session.camped ? "camped" : "").Text(std::to_string(session.zones.size()));
             for (const std::string& zone : session.zones)
                 records.Text(zone);
         } else {

@@ -20,6 +20,8 @@ namespace tabrinth {
 struct ToldEntry {
     std::uint64_t number = 0;
     bool isSession = false;
+    // A session's camp abandoned: the summary told at the camp is taken back.
+    bool abandoned = false;
     // An event: its kind, stamp, name and values as the run told them.
     RunEvent::Kind kind = RunEvent::Kind::SkillUp;
     std::string time; // a session's: the time of the line that told it

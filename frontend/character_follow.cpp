@@ -211,7 +211,7 @@ void CharacterFollow::OnRunEnded() {
             emit failed(message, run->error, notices);
         }
     }
-    if (!open_.Empty() && following_)
+    if ((!open_.Empty() || hearing_.HeldCamp()) && following_)
         quiet_.start(quietMinuteMilliseconds);
     emit runEnded();
     if (again_ && following_ && !thread_) {
@@ -224,10 +224,21 @@ void CharacterFollow::OnRunEnded() {
 // left open is over, and told now rather than at the next line, which may
 // come after a camp or an archiving, much later.
 void CharacterFollow::CloseMinute() {
-    if (open_.Empty() || thread_)
+    if (thread_)
         return;
-    const ExperienceWindow closed = std::exchange(open_, ExperienceWindow());
-    emit minuteClosed(closed.time, closed.Text());
+    if (!open_.Empty()) {
+        const ExperienceWindow closed = std::exchange(open_, ExperienceWindow());
+        emit minuteClosed(closed.time, closed.Text());
+    }
+    // The camp's 30 seconds are long over: the evening ended there.
+    TellHeldCamp();
+}
+
+void CharacterFollow::TellHeldCamp() {
+    if (thread_)
+        return;
+    if (const std::optional<FollowRunReport> camp = HeldCampReport(hearing_, keep))
+        emit reported(*camp);
 }
 
 CharacterFollow* FollowSet::Find(const CharacterKey& key) const {

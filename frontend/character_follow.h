@@ -88,6 +88,9 @@ public:
     void RunWaiting();
     // The minute of experience still open, told by the front end at the end.
     const ExperienceWindow& OpenMinute() const { return open_; }
+    // A camp's summary held back is reported now (the end of a --once run,
+    // or of following), after the open minute.
+    void TellHeldCamp();
     // The first pass is still to come.
     bool FirstPassPending() const { return hearing_.FirstPass(); }
     // Blocks until the run going has ended (its report still to come).
@@ -99,7 +102,8 @@ signals:
     void progress(double units, int percent);
     // A run ended and its changes took effect: what it tells.
     void reported(const tabrinth::FollowRunReport& report);
-    // A minute of experience left open is over (the log quiet, or gone).
+    // A minute of experience left open is over (the log quiet, or gone);
+    // a camp's summary held back is reported then too.
     void minuteClosed(const std::string& time, const std::string& text);
     void noted(tabrinth::FollowNote note, const QString& detail);
     // A run failed for another reason than another run's hold: following

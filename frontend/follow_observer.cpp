@@ -11,6 +11,21 @@ namespace {
 // run that did not count) changed nothing, and is not told.
 bool ChangesNothing(const RunEvent& event) { return event.kind == RunEvent::Kind::SkillUp && event.from == event.to; }
 
+// The game logs the player out 30 seconds after the camp's line.
+constexpr std::int64_t kCampSeconds = 30;
+
+// Whether a line at time shows the held camp done: 30 seconds passed (a
+// time that is no date cannot tell, and lets it go).
+bool CampDone(const ToldEntry& camp, std::string_view time) {
+    const auto from = GameSeconds(camp.time), to = GameSeconds(time);
+    return !from || !to || *to - *from >= kCampSeconds;
+}
+
+void TellSession(FollowRunReport& report, const ToldEntry& entry) {
+    report.feed.NoteAt(entry.time, "Session: " + SessionSummaryText(entry.session));
+    report.heard.push_back(entry);
+}
+
 } // namespace
 
 std::vector<const ToldEntry*> FollowHearing::Hear(const ToldEvents& told) {
@@ -56,9 +71,28 @@ void FollowObserver::SessionTold(const Session& session, std::string_view time) 
         HeardSession(session, time);
 }
 
+std::optional<FollowRunReport> HeldCampReport(FollowHearing& hearing, std::size_t keep) {
+    std::optional<ToldEntry> camp = hearing.TakeCamp();
+    if (!camp)
+        return std::nullopt;
+    FollowRunReport report;
+    report.feed = RunFeed(keep, ExperienceWindow());
+    report.committed = true;
+    TellSession(report, *camp);
+    report.lastTime = camp->time;
+    return report;
+}
+
+void FollowObserver::CampAbandoned(const Session&, std::string_view) {
+    if (firstPass_)
+        hearing_.TakeCamp();
+}
+
 void FollowObserver::Told(const ToldEvents& told) {
     for (const ToldEntry* entry : hearing_.Hear(told)) {
-        if (entry->isSession)
+        if (entry->abandoned)
+            hearing_.TakeCamp();
+        else if (entry->isSession)
             HeardSession(entry->session, entry->time);
         else
             Heard(entry->Event());
@@ -68,6 +102,8 @@ void FollowObserver::Told(const ToldEvents& told) {
 void FollowObserver::Heard(const RunEvent& event) {
     if (ChangesNothing(event))
         return;
+    if (hearing_.HeldCamp() && CampDone(*hearing_.HeldCamp(), event.time))
+        TellHeldCamp();
     report_.feed.Add(event);
     const std::optional<std::string> note = capNotes_.Note(event);
     if (note)
@@ -86,12 +122,22 @@ void FollowObserver::Heard(const RunEvent& event) {
 // When the player camps, or the next login or a line after the silence
 // shows the evening over.
 void FollowObserver::HeardSession(const Session& session, std::string_view time) {
-    report_.feed.NoteAt(time, "Session: " + SessionSummaryText(session));
+    // The same camp told again (its line read twice) replaces the one held.
+    if (!(session.camped && hearing_.HeldCamp() && hearing_.HeldCamp()->session.start == session.start))
+        TellHeldCamp();
     ToldEntry entry;
     entry.isSession = true;
     entry.time = time;
     entry.session = session;
-    report_.heard.push_back(std::move(entry));
+    if (session.camped)
+        hearing_.HoldCamp(std::move(entry));
+    else
+        TellSession(report_, entry);
+}
+
+void FollowObserver::TellHeldCamp() {
+    if (std::optional<ToldEntry> camp = hearing_.TakeCamp())
+        TellSession(report_, *camp);
 }
 
 } // namespace tabrinth

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tabrinth {
@@ -30,7 +31,16 @@ public:
     // and from now on those are heard.
     std::vector<const ToldEntry*> Hear(const ToldEvents& told);
 
+    // A camp's summary waits until the camp is sure: the player may abandon
+    // it within its 30 seconds and play on, and the summary is then told at
+    // the camp that ends the evening. It is told once a line shows the 30
+    // seconds over, the session ends, or the log has been quiet or is gone.
+    const std::optional<ToldEntry>& HeldCamp() const { return camp_; }
+    void HoldCamp(ToldEntry camp) { camp_ = std::move(camp); }
+    std::optional<ToldEntry> TakeCamp() { return std::exchange(camp_, std::nullopt); }
+
 private:
+    std::optional<ToldEntry> camp_;
     bool heardAny_ = false;
     std::uint64_t lastHeard_ = 0;
 };
@@ -55,6 +65,10 @@ struct FollowRunReport {
 CapNotes FollowCapNotes(const CharacterFiles& files, const std::string& name, const std::filesystem::path& programDir,
                         const std::string& server, ReadLog readLog, std::string* problem = nullptr);
 
+// The camp's summary held back, as the one line of a report (the log went
+// quiet or away after a camp); nothing when no camp is held.
+std::optional<FollowRunReport> HeldCampReport(FollowHearing& hearing, std::size_t keep);
+
 // The observer of every run of a follow.
 class FollowObserver final : public RunObserver {
 public:
@@ -68,6 +82,7 @@ public:
     bool WantsEvents() const override { return true; }
     void Event(const RunEvent& event) override;
     void SessionTold(const Session& session, std::string_view time) override;
+    void CampAbandoned(const Session& session, std::string_view time) override;
     void Told(const ToldEvents& told) override;
     void LinesCounted(std::uintmax_t lines) override { report_.feed.LinesCounted(lines); }
 
@@ -81,6 +96,7 @@ private:
     void RunFinished(const std::string& sheetText) override { report_.sheet = sheetText; }
     void Heard(const RunEvent& event);
     void HeardSession(const Session& session, std::string_view time);
+    void TellHeldCamp();
 
     FollowHearing& hearing_;
     FollowRunReport& report_;

@@ -17,27 +17,57 @@ FeedList::FeedList(QWidget* parent) : QListWidget(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void FeedList::AddLine(const QString& line) {
+namespace {
+
+bool IsDayRow(const QListWidgetItem* item) { return item && item->data(kFeedDayRole).isValid(); }
+
+} // namespace
+
+void FeedList::Insert(int row, QListWidgetItem* item) {
     // A player reading further down keeps their place; otherwise the newest
     // line shows whole at the top.
     const bool atTop = verticalScrollBar()->value() == verticalScrollBar()->minimum();
-    insertItem(0, line);
-    while (count() > kLength)
+    insertItem(row, item);
+    int lines = 0;
+    for (int i = 0; i < count(); ++i)
+        lines += IsDayRow(this->item(i)) ? 0 : 1;
+    for (; lines > kLength; --lines) {
+        while (IsDayRow(this->item(count() - 1)))
+            delete takeItem(count() - 1);
+        delete takeItem(count() - 1);
+    }
+    // A day row left with no line under it goes too.
+    while (count() > 0 && IsDayRow(this->item(count() - 1)))
         delete takeItem(count() - 1);
     if (atTop)
         scrollToTop();
 }
 
+void FeedList::AddLine(const QString& line) { Insert(0, new QListWidgetItem(line)); }
+
 void FeedList::AddLineAbout(const QString& name, const std::string& server, const QString& line, bool named,
                             const QString& day) {
-    AddLine(named ? "[" + name + "] " + line : line);
-    if (QListWidgetItem* first = item(0)) {
-        if (!day.isEmpty())
-            first->setToolTip(day);
-        first->setData(kFeedNameRole, name);
-        first->setData(kFeedServerRole, QString::fromStdString(server));
-        first->setData(kFeedLineRole, line);
+    auto* added = new QListWidgetItem(named ? "[" + name + "] " + line : line);
+    added->setData(kFeedNameRole, name);
+    added->setData(kFeedServerRole, QString::fromStdString(server));
+    added->setData(kFeedLineRole, line);
+    if (day.isEmpty()) {
+        Insert(0, added);
+        return;
     }
+    added->setToolTip(day);
+    // The newest lines stand at the top, under the row of their day.
+    if (IsDayRow(item(0)) && item(0)->data(kFeedDayRole).toString() == day) {
+        Insert(1, added);
+        return;
+    }
+    auto* dayRow = new QListWidgetItem(day);
+    dayRow->setData(kFeedDayRole, day);
+    QFont bold = font();
+    bold.setBold(true);
+    dayRow->setFont(bold);
+    Insert(0, added);
+    Insert(0, dayRow);
 }
 
 } // namespace tabrinth

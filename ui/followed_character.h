@@ -4,11 +4,21 @@
 #include "frontend/follow_observer.h"
 #include "settings/catalogue.h"
 
+#include <QString>
+#include <QTimer>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
 namespace tabrinth {
+
+// The day of the game's stamp "Wed Apr 24 20:14:03 2002": "Wed Apr 24 2002".
+inline QString GameDayText(const std::string& stamp) {
+    if (stamp.size() < 24 || stamp[10] != ' ' || stamp[19] != ' ')
+        return {};
+    return QString::fromLatin1((stamp.substr(0, 10) + stamp.substr(19)).c_str());
+}
 
 class GenerateJob;
 class LogFollower;
@@ -53,6 +63,7 @@ struct FollowedCharacter {
     bool busyTold = false;
     ExperienceWindow openExperience; // carried from one run to the next
     FollowHearing hearing;
+    std::unique_ptr<QTimer> quiet; // what a run left open waits for it
 };
 
 } // namespace tabrinth

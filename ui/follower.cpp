@@ -153,8 +153,12 @@ void Follower::StartRun(FollowedCharacter& followed) {
     const CharacterFiles files = MakeCharacterFiles(followed.gameFolder, row.ServerNumber, row.CharName, row.LogPath);
     // The game archives a log by moving it away and starting a new one: in
     // between there is no log, which is no reason to stop following.
+    if (followed.quiet)
+        followed.quiet->stop();
     std::error_code ec;
     if (!fs::exists(files.log, ec) && !ec) {
+        // Nothing of the minute follows in this log.
+        CloseOpenMinute(key);
         if (!followed.logMissingTold)
             emit feedLine(key, "The log is gone; waiting for the game to write it again.");
         followed.logMissingTold = true;
@@ -191,6 +195,21 @@ void Follower::StartRun(FollowedCharacter& followed) {
     followed.job->Start();
 }
 
+void Follower::CloseOpenMinute(const CharacterKey& character) {
+    const auto found = followed_.find(character);
+    // A run going carries the minute on itself.
+    if (found == followed_.end() || found->second->job || found->second->stopping)
+        return;
+    FollowedCharacter& followed = *found->second;
+    if (!followed.openExperience.Empty()) {
+        const ExperienceWindow closed = std::exchange(followed.openExperience, ExperienceWindow());
+        emit feedLine(character, QString::fromStdString(closed.Text()), GameDayText(closed.time));
+    }
+    if (const std::optional<FollowRunReport> camp = HeldCampReport(followed.hearing, kFeedLength))
+        for (const FeedLine& line : camp->feed.TimedLines(false))
+            emit feedLine(character, QString::fromStdString(line.text), GameDayText(line.time));
+}
+
 void Follower::OnRunEnded(const CharacterKey& character, const QString& failure) {
     const auto found = followed_.find(character);
     if (found == followed_.end())
@@ -203,9 +222,22 @@ void Follower::OnRunEnded(const CharacterKey& character, const QString& failure)
     bool retry = false;
     if (job && failure.isEmpty()) {
         followed.busyTold = false;
-        for (const std::string& line : job->feed().Lines(followed.runIsFirst, false))
-            emit feedLine(character, QString::fromStdString(line));
+        // Each event line knows its day (the summary of a first pass has none).
+        const std::vector<std::string> lines = job->feed().Lines(followed.runIsFirst, false);
+        const std::vector<FeedLine> timed = job->feed().TimedLines(false);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            emit feedLine(character, QString::fromStdString(lines[i]),
+                          lines.size() == timed.size() ? GameDayText(timed[i].time) : QString());
         followed.openExperience = job->feed().Carried(followed.runIsFirst);
+        if (!followed.openExperience.Empty() || followed.hearing.HeldCamp()) {
+            if (!followed.quiet) {
+                followed.quiet = std::make_unique<QTimer>();
+                followed.quiet->setSingleShot(true);
+                connect(followed.quiet.get(), &QTimer::timeout, this,
+                        [this, character] { CloseOpenMinute(character); });
+            }
+            followed.quiet->start(quietMilliseconds);
+        }
         for (const QString& notice : job->notices())
             emit feedLine(character, notice);
         if (!job->notable().Empty())

@@ -70,9 +70,14 @@ public:
     // this minute of experience open, having heard what hearing heard.
     void CarryOn(const CharacterKey& character, const ExperienceWindow& open, const FollowHearing& hearing);
 
+    // How long a log stays quiet before the minute of experience still open,
+    // and a camp's summary held back, are told.
+    int quietMilliseconds = 60'000;
+
 signals:
-    // A line for the feed about the character.
-    void feedLine(const CharacterKey& character, const QString& line);
+    // A line for the feed about the character; day: the game's day of an
+    // event line ("Wed Apr 24 2002"), empty for a line that is no event.
+    void feedLine(const CharacterKey& character, const QString& line, const QString& day = QString());
     // The character cannot be followed, and why.
     void cannotFollow(const QString& message);
     // A character is no longer followed, without being asked.
@@ -86,6 +91,8 @@ signals:
 private:
     void StartRun(FollowedCharacter& followed);
     void OnRunEnded(const CharacterKey& character, const QString& failure);
+    // The log went quiet, or away: what the last run left open is told.
+    void CloseOpenMinute(const CharacterKey& character);
 
     std::map<CharacterKey, std::unique_ptr<FollowedCharacter>> followed_;
     std::map<CharacterKey, FollowCarry> handedOver_;

@@ -71,6 +71,9 @@ void GenerateJob::GatherEvents(FollowHearing& hearing, std::size_t keep, Experie
 
 void GenerateJob::Event(const RunEvent& event) { follow_->Event(event); }
 void GenerateJob::SessionTold(const Session& session, std::string_view time) { follow_->SessionTold(session, time); }
+void GenerateJob::CampAbandoned(const Session& session, std::string_view time) {
+    follow_->CampAbandoned(session, time);
+}
 void GenerateJob::Told(const ToldEvents& told) {
     if (follow_)
         follow_->Told(told);

@@ -81,6 +81,7 @@ private:
     bool WantsEvents() const override { return follow_ != nullptr; }
     void Event(const RunEvent& event) override;
     void SessionTold(const Session& session, std::string_view time) override;
+    void CampAbandoned(const Session& session, std::string_view time) override;
     void Told(const ToldEvents& told) override;
 
     std::function<void(RunObserver&)> work_;

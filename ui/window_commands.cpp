@@ -16,12 +16,16 @@
 #include "ui/frm_charts.h"
 #endif
 #include "ui/character_selection.h"
+#include "ui/controls.h"
 #include "ui/feed_list.h"
 #include "ui/frm_help.h"
 #include "ui/frm_main.h"
 #include "ui/modal_boxes.h"
 #include "ui/save_places.h"
+#include "ui/sheet_pane.h"
 #include "ui/sheet_printer.h"
+#include "ui/text_boxes.h"
+#include "ui/window_views.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -137,6 +141,23 @@ void WindowCommands::DeleteSelected() {
         ModalBoxes::Warn(&w_, kWindowTitle,
                          "These files of the character cannot be deleted:\n" + names.join("\n") +
                              "\n\nThe others are deleted; the character stays in the list.");
+        return;
+    }
+    // A character whose log remains stays listed, its files gone: the
+    // game writes on to that log, and the next run starts it afresh.
+    // It stays selected, shown as its files are (none): nothing is written
+    // back for it until the player changes an option or generates.
+    std::error_code ec;
+    if (fs::exists(w_.SelectedFiles().log, ec)) {
+        w_.SuppressOptionSave = true;
+        for (OptionBox* box : w_.optionBoxes_)
+            box->SetState(0);
+        w_.SuppressOptionSave = false;
+        w_.UpdateCountingHint();
+        w_.sheet_->Clear();
+        w_.txtExtra->clear();
+        w_.views_->RefreshSkills();
+        w_.views_->RefreshOverview();
         return;
     }
     w_.catalogue_.Remove(static_cast<std::size_t>(w_.selectedRow_));

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace tabrinth {
@@ -45,18 +46,13 @@ constexpr std::uintmax_t kQuietBytes = 1024 * 1024;
 // A character whose log was written this recently is playing.
 constexpr std::chrono::minutes kPlayingWithin{10};
 
-// The day of the game's stamp "Wed Apr 24 20:14:03 2002": "Wed Apr 24 2002".
-QString GameDay(const std::string& stamp) {
-    if (stamp.size() < 24 || stamp[10] != ' ' || stamp[19] != ' ')
-        return {};
-    return QString::fromLatin1((stamp.substr(0, 10) + stamp.substr(19)).c_str());
-}
-
 } // namespace
 
 WindowFollow::WindowFollow(frmMain& window) : QObject(&window), w_(window) {
     follower_ = new LogFollower(this);
     connect(follower_, &LogFollower::changed, this, &WindowFollow::OnLogChanged);
+    quiet_.setSingleShot(true);
+    connect(&quiet_, &QTimer::timeout, this, &WindowFollow::CloseOpenMinute);
 
     others_ = new Follower(this);
     others_->heldElsewhere = [this](const CharacterKey& character) { return w_.job_ && character == w_.SelectedKey(); };
@@ -64,7 +60,9 @@ WindowFollow::WindowFollow(frmMain& window) : QObject(&window), w_(window) {
         return w_.views_->CapNotesOf(files, name, server);
     };
     connect(others_, &Follower::feedLine, this,
-            [this](const CharacterKey& character, const QString& line) { AddCharacterFeedLine(character, line); });
+            [this](const CharacterKey& character, const QString& line, const QString& day) {
+                AddCharacterFeedLine(character, line, day);
+            });
     connect(others_, &Follower::cannotFollow, this,
             [this](const QString& message) { ModalBoxes::Warn(&w_, kWindowTitle, message); });
     connect(others_, &Follower::followedChanged, this, &WindowFollow::FollowingChanged);
@@ -174,9 +172,12 @@ void WindowFollow::OnLogChanged() {
 void WindowFollow::StartFollowRun() {
     // The game archives a log by moving it away and starting a new one: in
     // between there is no log, which is no reason to stop following.
+    quiet_.stop();
     const fs::path log = w_.SelectedFiles().log;
     std::error_code ec;
     if (!fs::exists(log, ec) && !ec) {
+        // Nothing of the minute follows in this log.
+        CloseOpenMinute();
         if (!logMissingTold_)
             AddCharacterFeedLine(w_.SelectedKey(), "The log is gone; waiting for the game to write it again.");
         logMissingTold_ = true;
@@ -225,7 +226,7 @@ void WindowFollow::OnFollowRunFinished(const QByteArray& sheet) {
     const std::vector<FeedLine> timed = w_.job_->feed().TimedLines(false);
     for (std::size_t i = 0; i < lines.size(); ++i)
         AddCharacterFeedLine(w_.SelectedKey(), QString::fromStdString(lines[i]),
-                             lines.size() == timed.size() ? GameDay(timed[i].time) : QString());
+                             lines.size() == timed.size() ? GameDayText(timed[i].time) : QString());
     openExperience_ = w_.job_->feed().Carried(followRunIsFirst_);
     // Handed beside the selection while this run went: its follow goes on
     // from where this run left the minute.
@@ -239,6 +240,8 @@ void WindowFollow::OnFollowRunFinished(const QByteArray& sheet) {
     w_.views_->RefreshSkills();
     w_.commands_->ReloadOpenCharts();
     w_.views_->RefreshOverview();
+    if (IsFollowing() && (!openExperience_.Empty() || hearing_.HeldCamp()))
+        quiet_.start(quietMilliseconds);
     if (!w_.ContinueAfterRun())
         return;
     if (!w_.job_ && changedDuringRun_ && IsFollowing()) {
@@ -272,6 +275,19 @@ void WindowFollow::OnFollowRunFailed(const QString& message) {
         AddCharacterFeedLine(selected, notice);
     ModalBoxes::Warn(&w_, kWindowTitle, "Following stopped; the character sheet could not be generated:\n" + message);
     w_.ContinueAfterRun();
+}
+
+void WindowFollow::CloseOpenMinute() {
+    // A run going carries the minute on itself.
+    if (w_.followRun_ || !IsFollowing())
+        return;
+    if (!openExperience_.Empty()) {
+        const ExperienceWindow closed = std::exchange(openExperience_, ExperienceWindow());
+        AddCharacterFeedLine(w_.SelectedKey(), QString::fromStdString(closed.Text()), GameDayText(closed.time));
+    }
+    if (const std::optional<FollowRunReport> camp = HeldCampReport(hearing_, FeedList::kLength))
+        for (const FeedLine& line : camp->feed.TimedLines(false))
+            AddCharacterFeedLine(w_.SelectedKey(), QString::fromStdString(line.text), GameDayText(line.time));
 }
 
 void WindowFollow::EndFollowRun() {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -66,7 +67,14 @@ public:
     // for the window's run.
     void StartWaitingRuns();
 
+    // How long the log stays quiet before the minute of experience still
+    // open, and a camp's summary held back, are told.
+    int quietMilliseconds = 60'000;
+
 private:
+    // The log went quiet, or away: what the last run left open is told now
+    // rather than below later lines.
+    void CloseOpenMinute();
     void StartFollowing(FollowStart how = FollowStart::Asked, std::optional<FollowCarry> carried = std::nullopt);
     // The button and the menu item show whether the selected one is followed.
     void ShowFollowState();
@@ -94,6 +102,7 @@ private:
     bool followRunIsFirst_ = false;
     ExperienceWindow openExperience_; // carried from one follow run to the next
     FollowHearing hearing_;
+    QTimer quiet_;
     // The game wrote while a run was going: another run follows it.
     bool changedDuringRun_ = false;
     // The log's size when the last run while following started.

@@ -116,6 +116,7 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
             QObject::disconnect(ended);
             if (failure)
                 std::rethrow_exception(failure);
+            follow->TellHeldCamp();
         }
         return 0;
     }
@@ -144,8 +145,10 @@ int Follow(const QCommandLineParser& parser, std::ostream& out, std::ostream& er
     std::signal(SIGTERM, SIG_DFL);
     if (failure)
         std::rethrow_exception(failure);
-    for (const auto& [follow, printer] : followed)
+    for (const auto& [follow, printer] : followed) {
         printer->Finish(follow->OpenMinute());
+        follow->TellHeldCamp();
+    }
     return 0;
 }
 

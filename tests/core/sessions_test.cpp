@@ -65,6 +65,9 @@ struct Told final : RunObserver {
     void SessionTold(const Session& session, std::string_view time) override {
         told.push_back(std::string(time.substr(4, 15)) + " " + SessionSummaryText(session));
     }
+    void CampAbandoned(const Session&, std::string_view time) override {
+        told.push_back(std::string(time.substr(4, 15)) + " abandoned");
+    }
     std::vector<std::string> told;
 };
 
@@ -108,6 +111,42 @@ TEST(Sessions, TwoEveningsWholeAndInPiecesGiveTheSameFileAndSummaries) {
         }
         EXPECT_EQ(ReadBytes(game.data(".ses")), kExpected);
         EXPECT_EQ(observer.told, expectedTold);
+    }
+}
+
+// A camp abandoned within its 30 seconds takes its summary back, whole or
+// with the log cut right after the camp: the evening goes on to the next
+// camp, and the session is camped only if its last camp was not abandoned.
+TEST(Sessions, AnAbandonedCampTakesItsSummaryBack) {
+    const std::vector<std::string> lines = {
+        LogLine("24 20:00:00", "Welcome to EverQuest!"),
+        LogLine("24 20:10:00", "It will take you about 30 seconds to prepare your camp."),
+        LogLine("24 20:10:12", "You abandon your preparations to camp."),
+        LogLine("24 20:20:00", "You have slain a gnoll!"),
+        LogLine("24 20:30:00", "It will take you about 30 seconds to prepare your camp."),
+        LogLine("24 20:40:00", "You abandon your preparations to camp."),
+    };
+    const std::vector<std::string> expectedTold = {
+        "Apr 24 20:10:00 0 skill-ups, 0 deaths, 10 min",
+        "Apr 24 20:10:12 abandoned",
+        "Apr 24 20:30:00 0 skill-ups, 1 kill, 0 deaths, 30 min",
+        "Apr 24 20:40:00 abandoned",
+    };
+    const std::string whole = CrLf(lines);
+    const std::size_t cut = whole.find(LogLine("24 20:10:12", ""));
+    for (const bool inPieces : {false, true}) {
+        SCOPED_TRACE(inPieces ? "pieces" : "whole");
+        GameFolder game;
+        Told observer;
+        for (const std::string& piece :
+             inPieces ? std::vector<std::string>{whole.substr(0, cut), whole.substr(cut)} : std::vector{whole}) {
+            AppendBytes(game.log(), piece);
+            GenerateRun(game.Inputs(kKeep), observer, FixedClock());
+        }
+        EXPECT_EQ(observer.told, expectedTold);
+        // The last camp was abandoned too: the session is not camped.
+        EXPECT_NE(ReadBytes(game.data(".ses")).find(R"("1","0","")"), std::string::npos)
+            << ReadBytes(game.data(".ses"));
     }
 }
 

@@ -69,9 +69,13 @@ TEST(ToldEvents, KeepsTheNewestEntriesReadBackAsWritten) {
     session.session.zones = {"Highpass Hold", "East Karana"};
     session.session.camped = true;
     told.Add(session);
+    // Its camp abandoned: the session no longer camped.
+    session.abandoned = true;
+    session.session.camped = false;
+    told.Add(session);
     EXPECT_EQ(told.entries.size(), kToldKept);
-    EXPECT_EQ(told.entries.front().number, 7u);
-    EXPECT_EQ(told.last, kToldKept + 6);
+    EXPECT_EQ(told.entries.front().number, 8u);
+    EXPECT_EQ(told.last, kToldKept + 7);
     EXPECT_EQ(ParseToldEvents(ToldEventsBytes(told), "x.evt"), told);
     EXPECT_THROW(ParseToldEvents("\"Tabrinth told events\",\"1\"\r\n\"last\",\"1\"\r\n\"kill\",\"2\",\"\",\"a\",\"0\",\"0\"\r\n",
                                  "x.evt"),

@@ -112,6 +112,7 @@ TEST(CharacterFollow, TellsTheSessionAtTheCampAndNoSkillUpThatChangedNothing) {
     std::filesystem::create_directories(programDir);
     CharacterFollow follow(KeepLogInputs(game), programDir);
     follow.firstPass = FirstPassTold::Replayed;
+    follow.quietMinuteMilliseconds = 3000;
     Heard heard;
     heard.Connect(follow);
     follow.Start();
@@ -119,12 +120,22 @@ TEST(CharacterFollow, TellsTheSessionAtTheCampAndNoSkillUpThatChangedNothing) {
     for (const std::string& line : heard.lines)
         EXPECT_EQ(line.find("Offense 40 -> 40"), std::string::npos) << line;
 
+    // A camp abandoned is no end of the evening: its summary is never told,
+    // and the camp that ends the evening tells it once the log stays quiet.
+    int reports = heard.reports;
     testing::AppendBytes(game.log(), Line("24 20:10:00", "You have slain a gnoll!") +
                                          Line("24 20:11:00",
                                                           "It will take you about 30 seconds to prepare your camp."));
+    ASSERT_TRUE(RunUntil([&] { return heard.reports > reports; }));
+    testing::AppendBytes(game.log(), Line("24 20:11:10", "You abandon your preparations to camp.") +
+                                         Line("24 20:12:00", "You have slain a gnoll!"));
+    ASSERT_TRUE(RunUntil([&] { return heard.kills.size() == 2; }));
+    testing::AppendBytes(game.log(),
+                         Line("24 20:20:00", "It will take you about 30 seconds to prepare your camp."));
     EXPECT_TRUE(RunUntil([&] { return !heard.sessions.empty(); }));
+    RunUntil([] { return false; }, 3500); // no second summary follows
     ASSERT_EQ(heard.sessions.size(), 1u);
-    EXPECT_EQ(heard.sessions[0], "Wed Apr 24 20:11:00 2002");
+    EXPECT_EQ(heard.sessions[0], "Wed Apr 24 20:20:00 2002");
     follow.Stop();
 }
 

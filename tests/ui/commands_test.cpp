@@ -202,6 +202,8 @@ void CommandsTest::deleteOfTheOnlyCharacterEmptiesTheWindow() {
     auto window = StartWindow(folders);
     GenerateSelected(*window);
 
+    // Its log remains: it stays listed and selected, its files gone, and
+    // nothing writes them back.
     ModalBoxes::SetNextAnswer(QMessageBox::Yes);
     Click(window.get(), "cmdDelete");
     for (const char* extension : kNine)
@@ -209,6 +211,15 @@ void CommandsTest::deleteOfTheOnlyCharacterEmptiesTheWindow() {
     // The game's own files stay.
     QVERIFY(fs::exists(folders.game() / "eqlog_48_Thornwick.txt"));
     QVERIFY(fs::exists(folders.game() / "eqlog_48_Thornwick.bak"));
+    QCOMPARE(Find<QListWidget>(window.get(), "lstChar")->count(), 1);
+    QCOMPARE(window->CharName, std::string("Thornwick"));
+    QVERIFY(Find<QPlainTextEdit>(window.get(), "txtDisp")->toPlainText().isEmpty());
+    QVERIFY(!fs::exists(folders.data("48", "Thornwick", ".cfg")));
+
+    // With its log gone too, it goes from the list.
+    fs::remove(folders.game() / "eqlog_48_Thornwick.txt");
+    ModalBoxes::SetNextAnswer(QMessageBox::Yes);
+    Click(window.get(), "cmdDelete");
     QCOMPARE(window->catalogue().Count(), std::size_t{0});
     QCOMPARE(Find<QListWidget>(window.get(), "lstChar")->count(), 0);
     QVERIFY(!Find<QPushButton>(window.get(), "cmdGenerate")->isEnabled());
@@ -234,8 +245,11 @@ void CommandsTest::deleteOfSomeFilesAndOfOneThatCannotGo() {
     for (const char* extension : kNine)
         QVERIFY2(!fs::exists(folders.data("48", "Thornwick", extension)), extension);
     QCOMPARE(ModalBoxes::Count(), 1); // the question only
+    // Its log remains: it stays listed.
+    QCOMPARE(window->CharName, std::string("Thornwick"));
+    QCOMPARE(Find<QListWidget>(window.get(), "lstChar")->count(), 2);
+    Find<QListWidget>(window.get(), "lstChar")->setCurrentRow(1);
     QCOMPARE(window->CharName, std::string("Mira"));
-    QCOMPARE(Find<QListWidget>(window.get(), "lstChar")->count(), 1);
 
     // A sheet report that is a folder with a file in it cannot be deleted:
     // the message names it, the others go, and Mira stays listed.
@@ -247,7 +261,7 @@ void CommandsTest::deleteOfSomeFilesAndOfOneThatCannotGo() {
     QVERIFY2(ModalBoxes::LastText().contains("Skills_05_Mira.txt"), qPrintable(ModalBoxes::LastText()));
     QVERIFY(!fs::exists(folders.data("05", "Mira", ".fct")));
     QVERIFY(!fs::exists(folders.data("05", "Mira", ".dat")));
-    QCOMPARE(Find<QListWidget>(window.get(), "lstChar")->count(), 1);
+    QCOMPARE(Find<QListWidget>(window.get(), "lstChar")->count(), 2);
     QCOMPARE(window->CharName, std::string("Mira"));
 }
 
@@ -258,9 +272,16 @@ void CommandsTest::deletedCharacterWithLogComesBack() {
     GenerateSelected(*window);
     ModalBoxes::SetNextAnswer(QMessageBox::Yes);
     Click(window.get(), "cmdDelete");
+    // Its log remains: it stays listed, its files gone, also when the
+    // game writes on.
     auto* list = Find<QListWidget>(window.get(), "lstChar");
-    QCOMPARE(list->count(), 1);
-    QCOMPARE(list->item(0)->text(), QString("Mira"));
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), QString("Thornwick"));
+    QVERIFY(!fs::exists(folders.data("48", "Thornwick", ".dat")));
+    testing::AppendBytes(folders.game() / "eqlog_48_Thornwick.txt",
+                         testing::LogLine("24 23:00:00", "You have slain a gnoll!") + "\r\n");
+    QTest::qWait(200);
+    QCOMPARE(list->count(), 2);
 
     window->findChild<QAction*>("mnuSet")->trigger();
     frmSetDir* dialog = OpenDirectoryDialog(*window);

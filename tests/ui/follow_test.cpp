@@ -1,9 +1,11 @@
 #include "core/character_lock.h"
 #include "settings/followed_characters.h"
 #include "ui/frm_main.h"
+#include "ui/feed_list.h"
 #include "ui/frm_set_dir.h"
 #include "ui/modal_boxes.h"
 #include "ui/notifier.h"
+#include "ui/window_follow.h"
 #include "ui_test_support.h"
 
 #include <QAction>
@@ -28,12 +30,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The feed's lines, its day rows aside.
 QStringList FeedLines(const QObject* window) {
     QStringList lines;
     auto* feed = Find<QListWidget>(window, "lstFeed");
     for (int i = 0; i < feed->count(); ++i)
-        lines << feed->item(i)->text();
+        if (!feed->item(i)->data(kFeedDayRole).isValid())
+            lines << feed->item(i)->text();
     return lines;
+}
+
+// The feed's day rows, newest first.
+QStringList FeedDays(const QObject* window) {
+    QStringList days;
+    auto* feed = Find<QListWidget>(window, "lstFeed");
+    for (int i = 0; i < feed->count(); ++i)
+        if (feed->item(i)->data(kFeedDayRole).isValid())
+            days << feed->item(i)->text();
+    return days;
 }
 
 // Records whether a widget was shown or resized at any moment.
@@ -92,6 +106,7 @@ private slots:
     void failedRunStopsFollowingWithOneMessage();
     void anotherRunOnTheCharacterIsWaitedFor();
     void experienceIsAMinuteALineAndADeathOpensItsRecap();
+    void quietLogTellsTheOpenMinuteAndTheRealCampOnce();
     void archivingTheSelectedFollowedLogKeepsItFollowedAndCountsEachLineOnce();
     void followedCharactersAreFollowedAgainAtTheNextStart();
     void notificationsTellWhatHappensAfterTheCatchUpAsChosen();
@@ -337,8 +352,11 @@ void FollowTest::feedKeepsTheLast300Lines() {
     QTRY_VERIFY(!FeedLines(window.get()).isEmpty() && FeedLines(window.get()).first().endsWith("Baking 309 -> 310"));
     const QStringList feed = FeedLines(window.get());
     QCOMPARE(feed.size(), 300);
-    // Each line knows its day: the feed keeps the evenings across selections.
-    QCOMPARE(Find<QListWidget>(window.get(), "lstFeed")->item(0)->toolTip(), QString("Wed Apr 24 2002"));
+    // Each line knows its day: the feed keeps the evenings across selections,
+    // the lines of a day under a row that names it.
+    auto* list = Find<QListWidget>(window.get(), "lstFeed");
+    QCOMPARE(list->item(0)->text(), QString("Wed Apr 24 2002"));
+    QCOMPARE(list->item(1)->toolTip(), QString("Wed Apr 24 2002"));
     QVERIFY2(feed.last().endsWith("Baking 10 -> 11"), qPrintable(feed.last()));
 }
 
@@ -621,6 +639,38 @@ void FollowTest::experienceIsAMinuteALineAndADeathOpensItsRecap() {
     QVERIFY2(ModalBoxes::LastText().contains("09:41:12  a gnoll hits YOU for 50 points of damage."),
              qPrintable(ModalBoxes::LastText()));
     QVERIFY(!ModalBoxes::LastText().contains("sand giant"));
+}
+
+// The log quiet after a gain: the minute still open is told then, not below
+// later lines. A camp abandoned within its 30 seconds tells no summary; the
+// camp that ends the evening tells it once, when the log stays quiet. The
+// lines of the new day stand under its row.
+void FollowTest::quietLogTellsTheOpenMinuteAndTheRealCampOnce() {
+    Folders folders;
+    folders.StoreDirectory(folders.game());
+    const fs::path log = folders.game() / "eqlog_48_Thornwick.txt";
+    WriteBytes(folders.data("48", "Thornwick", ".cfg"), kKeepLogOptions);
+    auto window = StartWindow(folders);
+    window->findChild<WindowFollow*>()->quietMilliseconds = 500;
+    QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
+    QTRY_VERIFY(FeedLines(window.get()).join("\n").contains("Died: Sand Giant") && !window->IsRunning());
+    const qsizetype sessions = FeedLines(window.get()).filter("Session: ").size();
+
+    testing::AppendBytes(log, CrLf({LogLine("25 09:40:01", "You gain party experience! (1.500%)"),
+                                    LogLine("25 09:40:30", "You gain party experience! (2.000%)"),
+                                    LogLine("25 09:40:40", "It will take you about 30 seconds to prepare your camp."),
+                                    LogLine("25 09:40:50", "You abandon your preparations to camp.")}));
+    QTRY_VERIFY(FeedLines(window.get()).contains("[Thornwick] 09:40:30  +3.5% in the last minute (2 gains)"));
+    QCOMPARE(FeedLines(window.get()).filter("Session: ").size(), sessions);
+    QCOMPARE(FeedDays(window.get()).first(), QString("Wed Apr 25 2002"));
+    QCOMPARE(Find<QListWidget>(window.get(), "lstFeed")->item(0)->text(), QString("Wed Apr 25 2002"));
+
+    testing::AppendBytes(log, CrLf({LogLine("25 09:50:00", "It will take you about 30 seconds to prepare your camp.")}));
+    QTRY_COMPARE(FeedLines(window.get()).filter("Session: ").size(), sessions + 1);
+    QTest::qWait(1000);
+    const QStringList feed = FeedLines(window.get());
+    QCOMPARE(feed.filter("Session: ").size(), sessions + 1);
+    QVERIFY2(feed.first().startsWith("[Thornwick] 09:50:00  Session: "), qPrintable(feed.join("\n")));
 }
 
 #include "follow_test.moc"

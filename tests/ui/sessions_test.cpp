@@ -1,5 +1,6 @@
 #include "ui/frm_main.h"
 #include "ui/modal_boxes.h"
+#include "ui/window_follow.h"
 #include "ui_test_support.h"
 
 #include <QLabel>
@@ -46,6 +47,8 @@ void SessionsTest::campingTellsTheEveningAndProgressListsIt() {
     // Keep Log.
     WriteBytes(folders.data("48", "Thornwick", ".cfg"), "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n");
     auto window = StartWindow(folders);
+    // The camp's summary waits for the log to stay quiet past the camp.
+    window->findChild<WindowFollow*>()->quietMilliseconds = 300;
     auto* views = Find<QTabWidget>(window.get(), "tabViews");
     views->setCurrentWidget(Find<QWidget>(window.get(), "progressView"));
     QTest::mouseClick(Find<QPushButton>(window.get(), "cmdFollow"), Qt::LeftButton);
