@@ -91,7 +91,8 @@ void HostileInputTest::nameBeyondAsciiListsGeneratesAndDeletes() {
     for (const char* extension : {".dat", ".txt", ".cfg", ".kll"})
         QVERIFY2(!fs::exists(folders.data("48", zoe, extension)), extension);
     QVERIFY(fs::exists(folders.game() / PathFromText("eqlog_48_" + zoe + ".txt")));
-    QCOMPARE(window->catalogue().Count(), std::size_t{0});
+    // Her log is still there, so she stays listed, her files gone.
+    QCOMPARE(window->catalogue().Count(), std::size_t{1});
 }
 
 void HostileInputTest::logsWithNamesThatCannotNameFilesArePassedOverAndTold() {
